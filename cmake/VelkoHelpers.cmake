@@ -1,0 +1,49 @@
+# Shared build rules: warnings, sanitizers and the small helpers every folder's CMakeLists uses.
+
+add_library(velko_options INTERFACE)
+target_compile_options(velko_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+if(VELKO_SANITIZE)
+  target_compile_options(velko_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+  target_link_options(velko_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# velko_add_module(<name> [DEPS <targets>...])
+# A static library from every .cpp in the calling folder; the folder's parent (src/core) is the
+# include root, so headers are included as "files/TxIniFiles.h".
+function(velko_add_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${_sources} ${_headers})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
+  target_link_libraries(${name} PUBLIC velko_options ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# velko_add_test(<name> [DEPS <targets>...]): one GoogleTest program from every .cpp in the
+# calling folder, registered with CTest. Tests run with their own XDG folders under the build tree
+# so they never touch the developer's settings.
+function(velko_add_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE velko_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VELKO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    VELKO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELKO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(_home "${CMAKE_CURRENT_BINARY_DIR}/${name}-home")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;HOME=${_home}")
+endfunction()
+
+# velko_add_fuzzer(<name> <source> [DEPS <targets>...])
+function(velko_add_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE velko_options ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,135 @@
+#include "files/TxErrors.h"
+#include "files/TxFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+using namespace velko;
+
+struct FloatCase {
+    const char* fmt;
+    double value;
+    const char* expected;
+};
+
+class FormatFloat : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FormatFloat, MatchesTheSystemRules) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Format(c.fmt, c.value), c.expected) << c.fmt << " of " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatFloat,
+    testing::Values(
+        // General format: shortest text, fixed while |v| >= 0.00001 and integer digits <= N.
+        FloatCase{"%0.6g", 0.0000766, "0.0000766"}, FloatCase{"%0.6g", 0.00001, "0.00001"},
+        FloatCase{"%0.6g", 0.0000099, "9.9E-6"}, FloatCase{"%g", 1.5e-7, "1.5E-7"},
+        FloatCase{"%g", 2e20, "2E20"}, FloatCase{"%g", 123456789012345.0, "123456789012345"},
+        FloatCase{"%g", 1234567890123456.0, "1.23456789012346E15"},
+        FloatCase{"%0.6g", 1234567.0, "1.23457E6"}, FloatCase{"%0.6g", 123456.4, "123456"},
+        FloatCase{"%0.3g", 0.5, "0.5"}, FloatCase{"%g", 0.0, "0"}, FloatCase{"%g", -2.5, "-2.5"},
+        FloatCase{"%g", 0.1, "0.1"}, FloatCase{"%4.2g", 3.14159, " 3.1"},
+        FloatCase{"%0.6g", 999999.7, "1E6"},
+        // Fixed: ties round half away from zero (0.125 is exact in binary).
+        FloatCase{"%0.2f", 0.125, "0.13"},
+        FloatCase{"%0.2f", -0.125, "-0.13"}, FloatCase{"%0.0f", 0.5, "1"},
+        FloatCase{"%0.0f", 2.5, "3"}, FloatCase{"%0.3f", 101.325, "101.325"},
+        FloatCase{"%0.1f", 0.04, "0.0"}, FloatCase{"%0.2f", -0.001, "0.00"},
+        FloatCase{"%f", 1.0, "1.00"}, FloatCase{"%8.3f", 3.14159, "   3.142"},
+        FloatCase{"%-8.1f|", 3.14159, "3.1     |"}, FloatCase{"%0.1f", 99.96, "100.0"},
+        FloatCase{"%0.2n", 1234567.891, "1,234,567.89"}, FloatCase{"%0.0n", 999.5, "1,000"},
+        // Scientific.
+        FloatCase{"%e", 1.5, "1.50000000000000E+000"}, FloatCase{"%0.3e", -0.00012345, "-1.23E-004"},
+        FloatCase{"%0.3e", 0.0, "0.00E+000"}));
+
+TEST(Format, IntegersTextAndHex) {
+    EXPECT_EQ(Format("%d", 42), "42");
+    EXPECT_EQ(Format("%3.3d", 5), "005");
+    EXPECT_EQ(Format("%3.3d", -5), "-005");
+    EXPECT_EQ(Format("%5d|%-5d|", 7, 7), "    7|7    |");
+    EXPECT_EQ(Format("%x", 255), "FF");
+    EXPECT_EQ(Format("%.2x", 10), "0A");
+    EXPECT_EQ(Format("%x", -1), "FFFFFFFF");
+    EXPECT_EQ(Format("%s and %S", "a", std::string("b")), "a and b");
+    EXPECT_EQ(Format("%.2s", "abc"), "ab");
+    EXPECT_EQ(Format("100%% %1:s %0:s", "x", "y"), "100% y x");
+    EXPECT_EQ(Format("%*.*f", 7, 2, 3.14159), "   3.14");
+    EXPECT_EQ(Format("List index out of bounds (%d)", -1), "List index out of bounds (-1)");
+    EXPECT_EQ(Format("no args"), "no args");
+    EXPECT_EQ(Format("%0.3f", 2), "2.000"); // an integer argument serves a float conversion
+}
+
+TEST(Format, MismatchedOrMissingArgumentsRaise) {
+    EXPECT_THROW(Format("%d", 1.5), EConvertError);
+    EXPECT_THROW(Format("%s", 1), EConvertError);
+    EXPECT_THROW(Format("%f", "x"), EConvertError);
+    EXPECT_THROW(Format("%d %d", 1), EConvertError);
+    EXPECT_THROW(Format("%q", 1), EConvertError);
+    EXPECT_THROW(Format("%5", 1), EConvertError);
+}
+
+TEST(Format, IgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        EXPECT_EQ(Format("%0.2f", 1.5), "1.50");
+        EXPECT_DOUBLE_EQ(StrToFloat("1.5"), 1.5);
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Parse, Floats) {
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat(" 12.5 ", v));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    EXPECT_TRUE(TryStrToFloat("-1e-3", v));
+    EXPECT_DOUBLE_EQ(v, -0.001);
+    EXPECT_TRUE(TryStrToFloat(".5", v));
+    EXPECT_TRUE(TryStrToFloat("5.", v));
+    for (const char* bad : {"", " ", "12,5", "1e", "abc", "1.2.3", "inf", "nan", ".", "+", "1e999"})
+        EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
+    EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.0), 7.0);
+    try {
+        StrToFloat("12abc");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12abc' is not a valid floating point value");
+    }
+}
+
+TEST(Parse, Integers) {
+    EXPECT_EQ(StrToIntDef("0x1F", 0), 31);
+    EXPECT_EQ(StrToIntDef("$1f", 0), 31);
+    EXPECT_EQ(StrToIntDef("-12", 0), -12);
+    EXPECT_EQ(StrToIntDef("12abc", 9), 9);
+    EXPECT_EQ(StrToIntDef("12 ", 9), 9);
+    EXPECT_EQ(StrToIntDef("0x", 9), 9);
+    EXPECT_EQ(StrToIntDef("99999999999", 9), 9);
+    EXPECT_EQ(StrToIntDef("0xFFFFFFFF", 0), -1);
+    EXPECT_EQ(StrToIntDef("2147483647", 0), 2147483647);
+}
+
+TEST(Text, CaseAndTrim) {
+    EXPECT_TRUE(SameText("Air", "aIR"));
+    EXPECT_FALSE(SameText("Air", "Airs"));
+    EXPECT_LT(CompareText("abc", "ABD"), 0);
+    EXPECT_EQ(Trim("  a b \t"), "a b");
+    EXPECT_EQ(UpperCase("r134a"), "R134A");
+}
+
+TEST(Text, Windows1252RoundTrip) {
+    EXPECT_EQ(Win1252ToUtf8("\xB0" "C"), "°C");
+    EXPECT_EQ(Win1252ToUtf8("m\xB3/s"), "m³/s");
+    EXPECT_EQ(Win1252ToUtf8("\x80"), "€");
+    EXPECT_EQ(Utf8ToWin1252("kJ/kg·K"), "kJ/kg\xB7K");
+    EXPECT_EQ(Utf8ToWin1252("€ ✓"), "\x80 ?");
+    EXPECT_EQ(Utf8ToWin1252("\xC3"), "?"); // truncated sequence
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+}
