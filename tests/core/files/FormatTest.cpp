@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,8 @@ struct FloatCase {
     double value;
     const char* expected;
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.fmt << " of " << c.value; }
 
 class FormatFloat : public testing::TestWithParam<FloatCase> {};
 
