@@ -1,0 +1,474 @@
+#include "files/TxXMLFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/TxErrors.h"
+#include "files/TxFormat.h"
+#include "files/TxUserPrompt.h"
+
+namespace velko {
+
+namespace {
+
+bool SameName(const pugi::xml_node& n, std::string_view name) {
+    return n.type() == pugi::node_element && std::string_view(n.name()) == name;
+}
+
+bool IsTextNode(const pugi::xml_node& n) {
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+}
+
+// The text of an element that holds nothing but text ("" when empty); false when it holds
+// elements or other structure, which makes it unreadable as a value.
+bool TextOnly(const pugi::xml_node& element, std::string& text) {
+    text.clear();
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+        if (IsTextNode(c))
+            text += c.value();
+        else if (c.type() != pugi::node_comment && c.type() != pugi::node_pi)
+            return false;
+    }
+    return true;
+}
+
+std::string Parent(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+[[noreturn]] void CannotWrite(const std::string& path, int err) {
+    throw EFileError("Cannot create file \"" + path + "\". " + std::strerror(err));
+}
+
+void WriteAll(int fd, const std::string& data, const std::string& path, const std::string& tmp) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            CannotWrite(path, err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The parser is lenient about the top level; a well-formed document has exactly one element
+// there and nothing but declarations, comments and processing instructions beside it.
+std::string TopLevelFault(const pugi::xml_document& doc) {
+    int elements = 0;
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+        switch (c.type()) {
+        case pugi::node_element:
+            ++elements;
+            break;
+        case pugi::node_declaration:
+        case pugi::node_doctype:
+        case pugi::node_comment:
+        case pugi::node_pi:
+            break;
+        default:
+            return "Text outside the document element";
+        }
+    }
+    if (elements == 0)
+        return "No document element";
+    if (elements > 1)
+        return "More than one document element";
+    return {};
+}
+
+} // namespace
+
+TXMLFile::TXMLFile() = default;
+
+TXMLFile::TXMLFile(const std::string& fileName) : FileName(fileName) { Load(); }
+
+TXMLFile::TXMLFile(const std::string& fileName, TXMLNode& root, bool clear) : FileName(fileName) {
+    Load();
+    root = ReadStatus == rsOk ? Document.document_element() : TXMLNode();
+    if (clear)
+        ClearDocument();
+}
+
+void TXMLFile::Load() {
+    ReadStatus = rsOk;
+    std::error_code ec;
+    if (FileName.empty() || !std::filesystem::exists(FileName, ec))
+        return;
+    const pugi::xml_parse_result result =
+        Document.load_file(FileName.c_str(), pugi::parse_default, pugi::encoding_auto);
+    std::string structure;
+    if (result)
+        structure = TopLevelFault(Document);
+    if (!result || !structure.empty()) {
+        ReadStatus = rsLoadFailed;
+        if (result)
+            LastError = structure;
+        else
+            LastError = Format("%s at offset %d", result.description(),
+                               static_cast<std::int64_t>(result.offset));
+        Document.reset();
+    }
+}
+
+bool TXMLFile::CheckRoot(std::string_view rootName, std::string_view program,
+                         std::string_view version) {
+    ReadStatus = rsOk;
+    const pugi::xml_node root = Document.document_element();
+    if (!root) {
+        ReadStatus = rsLoadFailed;
+        return false;
+    }
+    if (!SameText(root.name(), rootName))
+        return false;
+    if (!program.empty() && !SameText(root.attribute("program").value(), program))
+        return false;
+    if (!version.empty() && !SameText(root.attribute("version").value(), version))
+        return false;
+    return true;
+}
+
+void TXMLFile::NewDocument(const std::string& rootName, const std::string& program, TXMLNode& root,
+                           const std::string& version) {
+    Document.reset();
+    root = Document.append_child(rootName.c_str());
+    root.append_attribute("program").set_value(program.c_str());
+    root.append_attribute("generator").set_value("Orvantis Software");
+    root.append_attribute("version").set_value(version.c_str());
+}
+
+void TXMLFile::ClearDocument() { Document.reset(); }
+
+void TXMLFile::SaveDocument() {
+    if (FileName.empty()) {
+        UserPrompt().Message("File name not known", TPromptKind::Error);
+        return;
+    }
+    std::ostringstream text;
+    Document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+    const std::string data = text.str();
+
+    // Write beside the target and rename over it, so the target is either the old file or the
+    // complete new one.
+    std::string tmp = Parent(FileName) + "/.velko-save-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        CannotWrite(FileName, errno);
+    WriteAll(fd, data, FileName, tmp);
+    if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        CannotWrite(FileName, err);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        CannotWrite(FileName, err);
+    }
+    if (::rename(tmp.c_str(), FileName.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        CannotWrite(FileName, err);
+    }
+}
+
+bool TXMLFile::FindChild(TXMLNode parent, std::string_view name, TXMLNode& child, int insertPos,
+                         bool create) {
+    child = TXMLNode();
+    if (!parent)
+        return false;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (SameName(c, name)) {
+            child = c;
+            return true;
+        }
+    if (!create)
+        return false;
+    const std::string n(name);
+    pugi::xml_node before;
+    if (insertPos >= 0) {
+        int index = 0;
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && index++ == insertPos) {
+                before = c;
+                break;
+            }
+    }
+    child = before ? parent.insert_child_before(n.c_str(), before) : parent.append_child(n.c_str());
+    return static_cast<bool>(child);
+}
+
+bool TXMLFile::FindPath(TXMLNode start, const std::vector<std::string>& names, TXMLNode& node,
+                        bool create) {
+    node = TXMLNode();
+    std::size_t first = 0;
+    TXMLNode current = start;
+    if (!current) {
+        if (names.empty())
+            return false;
+        const pugi::xml_node root = Document.document_element();
+        if (root && std::string_view(root.name()) == names[0])
+            current = root;
+        else if (!create || !FindChild(Document, names[0], current, -1, true))
+            return false;
+        first = 1;
+    }
+    for (std::size_t i = first; i < names.size(); ++i) {
+        TXMLNode next;
+        if (!FindChild(current, names[i], next, -1, create))
+            return false;
+        current = next;
+    }
+    node = current;
+    return static_cast<bool>(node);
+}
+
+bool TXMLFile::AddChildNode(TXMLNode parent, std::string_view name, TXMLNode& child) {
+    child = parent ? parent.append_child(std::string(name).c_str()) : TXMLNode();
+    return static_cast<bool>(child);
+}
+
+bool TXMLFile::FindChildWithValue(TXMLNode parent, std::string_view childName, TXMLNode& node,
+                                  bool create, std::string_view value, std::string_view subName) {
+    node = TXMLNode();
+    if (!parent)
+        return false;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (!SameName(c, childName))
+            continue;
+        const pugi::xml_node sub = c.child(std::string(subName).c_str());
+        std::string text;
+        if (sub && TextOnly(sub, text) && SameText(text, value)) {
+            node = c;
+            return true;
+        }
+    }
+    if (!create)
+        return false;
+    if (!AddChildNode(parent, childName, node))
+        return false;
+    TXMLNode sub;
+    WriteText(node, subName, sub, true, value);
+    return true;
+}
+
+void TXMLFile::SetAttr(TXMLNode node, std::string_view name, std::string_view value) {
+    if (!node || node.type() != pugi::node_element)
+        return;
+    const std::string n(name);
+    pugi::xml_attribute a = node.attribute(n.c_str());
+    if (!a)
+        a = node.append_attribute(n.c_str());
+    a.set_value(std::string(value).c_str());
+}
+
+void TXMLFile::ReadText(TXMLNode node, std::string_view childName, std::string& text,
+                        std::string_view def) {
+    ReadStatus = rsOk;
+    text = def;
+    if (!node) {
+        ReadStatus = rsNoParent;
+        return;
+    }
+    TXMLNode child;
+    FindChild(node, childName, child);
+    LastNode = child;
+    if (!child) {
+        ReadStatus = rsNoChild;
+        return;
+    }
+    std::string value;
+    if (!TextOnly(child, value)) {
+        ReadStatus = rsReadFailed;
+        return;
+    }
+    text = value;
+}
+
+void TXMLFile::ReadAttr(TXMLNode node, std::string_view attrName, std::string& text,
+                        std::string_view def) {
+    ReadStatus = rsOk;
+    text.clear();
+    if (node && node.type() == pugi::node_element)
+        text = node.attribute(std::string(attrName).c_str()).value();
+    if (text.empty()) {
+        text = def;
+        ReadStatus = rsEmptyAttr;
+    }
+}
+
+double TXMLFile::ReadAttrFloat(TXMLNode node, std::string_view attrName, double def) {
+    std::string text;
+    ReadAttr(node, attrName, text, "");
+    double v = 0;
+    if (ReadStatus != rsOk || !TryStrToFloat(text, v)) {
+        ReadStatus = rsConvert;
+        return def;
+    }
+    return v;
+}
+
+int TXMLFile::ReadAttrInteger(TXMLNode node, std::string_view attrName, int def) {
+    std::string text;
+    ReadAttr(node, attrName, text, "");
+    int v = 0;
+    if (ReadStatus != rsOk || !TryStrToInt(text, v)) {
+        ReadStatus = rsConvert;
+        return def;
+    }
+    return v;
+}
+
+void TXMLFile::ReadPathAttr(TXMLNode node, const std::vector<std::string>& names,
+                            std::string& text, std::string_view attrName, std::string_view def) {
+    TXMLNode found;
+    FindPath(node, names, found, false);
+    LastNode = found;
+    ReadAttr(found, attrName, text, def);
+}
+
+double TXMLFile::ReadFloat(TXMLNode node, std::string_view childName, double def) {
+    std::string text;
+    ReadText(node, childName, text, FloatToStr(def));
+    // A missing element gives the default itself, not its text read back (which would round it).
+    if (ReadStatus != rsOk)
+        return def;
+    double v = 0;
+    if (!TryStrToFloat(text, v)) {
+        ReadStatus = rsConvert;
+        return def;
+    }
+    return v;
+}
+
+double TXMLFile::ReadExtended(TXMLNode node, std::string_view childName, double def) {
+    return ReadFloat(node, childName, def);
+}
+
+bool TXMLFile::ReadBool(TXMLNode node, std::string_view childName, bool def) {
+    std::string text;
+    ReadText(node, childName, text, def ? "true" : "false");
+    if (ReadStatus != rsOk)
+        return def;
+    if (SameText(text, "true") || SameText(text, "T") || SameText(text, "Yes"))
+        return true;
+    if (SameText(text, "false") || SameText(text, "F") || SameText(text, "No"))
+        return false;
+    ReadStatus = rsConvert;
+    return def;
+}
+
+int TXMLFile::ReadInteger(TXMLNode node, std::string_view childName, int def) {
+    std::string text;
+    ReadText(node, childName, text, Format("%d", def));
+    if (ReadStatus != rsOk)
+        return def;
+    int v = 0;
+    if (!TryStrToInt(text, v)) {
+        ReadStatus = rsConvert;
+        return def;
+    }
+    return v;
+}
+
+void TXMLFile::ReadTextList(TXMLNode node, std::string_view childName,
+                            std::vector<std::string>& list, std::string_view subName) {
+    ReadStatus = rsOk;
+    list.clear();
+    if (!node) {
+        ReadStatus = rsNoChild;
+        return;
+    }
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (!SameName(c, childName))
+            continue;
+        std::string text;
+        const pugi::xml_node sub = c.child(std::string(subName).c_str());
+        if (sub && !TextOnly(sub, text)) {
+            list.clear();
+            ReadStatus = rsConvert;
+            return;
+        }
+        list.push_back(text);
+    }
+    if (list.empty())
+        ReadStatus = rsNoChild;
+}
+
+void TXMLFile::ChildNodes(TXMLNode node, std::string_view childName, std::vector<TXMLNode>& nodes) {
+    nodes.clear();
+    if (!node)
+        return;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (SameName(c, childName))
+            nodes.push_back(c);
+}
+
+void TXMLFile::WriteText(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
+                         std::string_view text) {
+    WriteStatus = wsOk;
+    child = TXMLNode();
+    if (!node) {
+        WriteStatus = wsNoParent;
+        return;
+    }
+    if (reuse)
+        FindChild(node, name, child);
+    if (!child)
+        AddChildNode(node, name, child);
+    if (!child || child.type() != pugi::node_element) {
+        WriteStatus = wsSetFailed;
+        return;
+    }
+    // Only an element that holds text (or nothing) takes a value; one with child elements keeps
+    // its structure.
+    std::string old;
+    if (!TextOnly(child, old)) {
+        WriteStatus = wsSetFailed;
+        return;
+    }
+    while (child.first_child())
+        child.remove_child(child.first_child());
+    if (!text.empty())
+        child.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+}
+
+void TXMLFile::WriteFloat(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
+                          std::string_view format, double number) {
+    WriteText(node, name, child, reuse, Format(format, number));
+}
+
+void TXMLFile::WriteExtended(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
+                             std::string_view format, double number) {
+    WriteFloat(node, name, child, reuse, format, number);
+}
+
+void TXMLFile::WriteBool(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
+                         bool flag) {
+    WriteText(node, name, child, reuse, flag ? "true" : "false");
+}
+
+void TXMLFile::WriteInteger(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
+                            int number) {
+    WriteText(node, name, child, reuse, Format("%d", number));
+}
+
+} // namespace velko

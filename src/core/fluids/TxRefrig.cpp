@@ -1,0 +1,328 @@
+#include "fluids/TxRefrig.h"
+
+#include <cmath>
+#include <span>
+
+#include "files/TxErrors.h"
+#include "files/TxFolders.h"
+#include "files/TxFormat.h"
+#include "files/TxIniFiles.h"
+#include "files/TxStringList.h"
+
+namespace velko {
+
+namespace {
+
+TRefrigData MakeDefaultR22() {
+    TRefrigData d;
+    d.InternalNumber = 0;
+    d.RNumber = "R22";
+    d.Formula = "CHClF2";
+    d.ChemicalName = "chlorodifluoromethane";
+    d.CASNumber = "";
+    d.Components = 1;
+    d.RefState = "IIR";
+    d.SourceFile = "R22.FLD";
+    d.FluidType = "Halocarbon-Methane Series";
+    d.TCrit = 96.1;
+    d.PCrit = 4990;
+    d.DCrit = 523.842;
+    d.wm = 86.468;
+    d.TTrip = -157.42;
+    d.TBoil = -40.8;
+    d.TMax = 60;
+    d.TMin = -60;
+    d.dp = {21.39916, -2103.23, 254.0905};
+    d.bp = {21.39916, -2103.23, 254.0905};
+    d.lh = {200005.4, 1169.513, 1.346602, 0.01149432};
+    d.th = {-184.4358, 0.0008925503, 6.406324e-10, -2.462772e-15};
+    d.vh = {251040.6, 373.4119, -1.685585, -0.01689365, 154002.2};
+    d.sh = {0.002846625, 6.958993e-07, 1.108134e-05, -5.134816e-08, 1.497383e-07, -7.479003e-10};
+    d.vv = {-11.92094, 2418.916, 1.009912, 0.000931342, -1.615272e-05, -2.761813e-07};
+    d.sv = {0.005239268, -4.672763e-06, 2.254271e-05, -1.07398e-07, 3.083406e-07, -7.039037e-10};
+    d.ic = {1.135672,      -0.001607226, -5.582052e-06, -4.64092e-06,
+            -1.812148e-07, 2.579754e-08, 2.212816e-09,  -0.0004593027};
+    d.sc = {0.0002879333, -2.264442e-06, 1.550121e-05, -7.615213e-08};
+    d.lv = {0.0007803834, 2.02297e-06, 1.027511e-08, 1.380161e-10};
+    d.cl = {1169.949, 2.800445, 0.01805555, 9.210114e-05, 8.627718e-06};
+    d.cv = {739.9727, 4.333812, 0.0249997, 0.0001732778, 1.181484e-05};
+    d.ul = {215.9089, -2.368515, 0.01461229, -9.02754e-05};
+    d.uv = {11.36384, 0.04225998, 8.919252e-05, 1.776812e-06};
+    d.kl = {94.74255, -0.4489948, 5.499795e-05, -4.30647e-06};
+    d.kv = {9.414686, 0.0641507, 0.0002790965, 7.05162e-06};
+    d.si = {11.6939363, -0.149722876, 0.000187963205, 5.52245508e-07};
+    return d;
+}
+
+// c0 + c1·x + c2·x² + ... in nested form.
+template <std::size_t N> double Poly(const std::array<double, N>& c, double x) {
+    double r = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;)
+        r = r * x + c[i];
+    return fp::Check(r);
+}
+
+// A transport polynomial that gives exactly zero (a section without data for it) is answered
+// with the built-in coefficients of the same key.
+double WithFallback(const std::array<double, 4>& own, const std::array<double, 4>& builtIn,
+                    double T, double scale) {
+    const double r = Poly(own, T);
+    if (r != 0.0)
+        return fp::Check(r * scale);
+    return fp::Check(Poly(builtIn, T) * scale);
+}
+
+// One coefficient key: empty keeps the array, a list of nothing but "0" items keeps it, otherwise
+// the first N items must be numbers.
+template <std::size_t N>
+void ReadCoefficients(const TIniFile& ini, const std::string& section, const char* key,
+                      std::array<double, N>& a) {
+    const std::string text = ini.ReadString(section, key, "");
+    if (text.empty())
+        return;
+    std::vector<std::string> items;
+    SplitDelimited(text, ',', '"', false, items);
+    bool allZero = true;
+    for (const auto& item : items)
+        if (item != "0") {
+            allZero = false;
+            break;
+        }
+    if (allZero)
+        return;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i >= items.size())
+            throw EListError(Format("List index out of bounds (%d)", static_cast<int>(i)));
+        a[i] = StrToFloat(items[i]);
+    }
+}
+
+void ReadInt(const TIniFile& ini, const std::string& section, const char* key,
+             std::int32_t& value) {
+    int v = 0;
+    if (TryStrToInt(ini.ReadString(section, key, ""), v))
+        value = v;
+}
+
+void ReadText(const TIniFile& ini, const std::string& section, const char* key,
+              std::string& value) {
+    value = ini.ReadString(section, key, value);
+}
+
+void ReadNumber(const TIniFile& ini, const std::string& section, const char* key,
+                double& value) {
+    value = ini.ReadFloat(section, key, value);
+}
+
+} // namespace
+
+const TRefrigData& DefaultRefrigData() {
+    static const TRefrigData d = MakeDefaultR22();
+    return d;
+}
+
+namespace refcalc {
+
+double SatPressure(const TRefrigData& d, double T) {
+    return fp::Exp(d.dp[0] + fp::Div(d.dp[1], T + d.dp[2]));
+}
+
+double SatTemperature(const TRefrigData& d, double P) {
+    return fp::Check(fp::Div(d.dp[1], fp::Ln(P) - d.dp[0]) - d.dp[2]);
+}
+
+double MinPropertyTemperature(const TRefrigData& d) { return d.TMin < -273 ? -273 : d.TMin; }
+
+double MaxPropertyTemperature(const TRefrigData& d) { return 0.8 * d.TCrit + 0.2 * d.TMax; }
+
+double LiquidVolume(const TRefrigData& d, double T) { return Poly(d.lv, T); }
+
+double LiquidViscosity(const TRefrigData& d, double T) {
+    return WithFallback(d.ul, DefaultRefrigData().ul, T, 1e-6);
+}
+
+double VapourViscosity(const TRefrigData& d, double T) {
+    return WithFallback(d.uv, DefaultRefrigData().uv, T, 1e-6);
+}
+
+double LiquidConductivity(const TRefrigData& d, double T) {
+    return WithFallback(d.kl, DefaultRefrigData().kl, T, 0.001);
+}
+
+double LiquidEnthalpy(const TRefrigData& d, double T) { return Poly(d.lh, T); }
+
+double LiquidCp(const TRefrigData& d, double T) { return Poly(d.cl, T); }
+
+double VapourEnthalpyTerm(const TRefrigData& d, double T) {
+    return fp::Check(d.vh[0] + T * (d.vh[1] + T * (d.vh[2] + T * d.vh[3])));
+}
+
+double VapourEnthalpy(const TRefrigData& d, double T) {
+    return fp::Check(VapourEnthalpyTerm(d, T) + d.vh[4]);
+}
+
+double SuperheatFactor(const std::array<double, 6>& c, double X, double Y) {
+    return fp::Check(X * (c[0] + c[1] * X + Y * (c[2] + c[3] * X + c[4] * Y + c[5] * X * Y)));
+}
+
+double SuperheatEnthalpy(const TRefrigData& d, double Ts, double T) {
+    const double dT = T - Ts;
+    return fp::Check(VapourEnthalpyTerm(d, Ts) * (1 + SuperheatFactor(d.sh, dT, Ts)) + d.vh[4]);
+}
+
+double VapourVolume(const TRefrigData& d, double T) {
+    const double e = fp::Exp(d.vv[0] + fp::Div(d.vv[1], T + 273.15));
+    const double p = d.vv[2] + T * (d.vv[3] + T * (d.vv[4] + T * d.vv[5]));
+    return fp::Check(e * p);
+}
+
+double SuperheatVolume(const TRefrigData& d, double P, double T) {
+    const double Ts = SatTemperature(d, P);
+    return fp::Check(VapourVolume(d, Ts) * (1 + SuperheatFactor(d.sv, T - Ts, Ts)));
+}
+
+double PolytropicIndexBase(const TRefrigData& d, double Te, double L) {
+    const auto& c = d.ic;
+    return fp::Check(c[0] + c[7] * L +
+                     Te * (c[1] + c[2] * Te + L * (c[3] + c[4] * Te + c[5] * L + c[6] * Te * L)));
+}
+
+double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L) {
+    const auto& c = d.sc;
+    return fp::Check(PolytropicIndexBase(d, Te, L) *
+                     (1 + SH * (c[0] + c[1] * SH + Te * (c[2] + c[3] * SH))));
+}
+
+double PolytropicWork(double n, double Pin, double vin, double Pout) {
+    const double f = fp::Div(n - 1, n);
+    const double ratio = fp::Power(fp::Div(Pout, Pin), f);
+    return fp::Div((ratio - 1) * Pin * vin, f);
+}
+
+double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts) {
+    const double Pe = SatPressure(d, Te);
+    const double Pc = SatPressure(d, Tc);
+    const double L = Tc - Te;
+    const double SH = Ts - Te;
+    const double n = PolytropicIndex(d, Te, SH, L);
+    const double vs = SuperheatVolume(d, Pe, Ts);
+    return PolytropicWork(n, Pe, vs, Pc);
+}
+
+} // namespace refcalc
+
+TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
+    FData = DefaultRefrigData();
+    FSelectionKey.clear();
+    TStringList sections;
+    TIniFile(FFileName).ReadSections(sections);
+    TStringList sorted;
+    sorted.SetDuplicates(TDuplicates::dupIgnore);
+    sorted.SetSorted(true);
+    for (const auto& name : sections)
+        sorted.Add(name);
+    FNames = sorted.Items();
+    SelectRefrigerant("R22");
+}
+
+void TRefrigLib::SelectRefrigerant(const std::string& Name) {
+    if (!FSelectionKey.empty() && SameText(Name, FSelectionKey))
+        return;
+    FData = DefaultRefrigData();
+    const TIniFile ini(FFileName);
+    if (ini.SectionExists(Name)) {
+        // Keys in file order; a failing list leaves the keys read so far in the held record.
+        ReadInt(ini, Name, "InternalNumber", FData.InternalNumber);
+        ReadText(ini, Name, "RNumber", FData.RNumber);
+        ReadText(ini, Name, "Formula", FData.Formula);
+        ReadText(ini, Name, "ChemicalName", FData.ChemicalName);
+        ReadText(ini, Name, "CASNumber", FData.CASNumber);
+        ReadInt(ini, Name, "Components", FData.Components);
+        ReadText(ini, Name, "RefState", FData.RefState);
+        ReadText(ini, Name, "SourceFile", FData.SourceFile);
+        ReadText(ini, Name, "FluidType", FData.FluidType);
+        ReadNumber(ini, Name, "TCrit", FData.TCrit);
+        ReadNumber(ini, Name, "PCrit", FData.PCrit);
+        ReadNumber(ini, Name, "DCrit", FData.DCrit);
+        ReadNumber(ini, Name, "wm", FData.wm);
+        ReadNumber(ini, Name, "TTrip", FData.TTrip);
+        ReadNumber(ini, Name, "TBoil", FData.TBoil);
+        ReadNumber(ini, Name, "TMax", FData.TMax);
+        ReadNumber(ini, Name, "TMin", FData.TMin);
+        ReadCoefficients(ini, Name, "dp", FData.dp);
+        ReadCoefficients(ini, Name, "bp", FData.bp);
+        ReadCoefficients(ini, Name, "lh", FData.lh);
+        ReadCoefficients(ini, Name, "th", FData.th);
+        ReadCoefficients(ini, Name, "vh", FData.vh);
+        ReadCoefficients(ini, Name, "sh", FData.sh);
+        ReadCoefficients(ini, Name, "vv", FData.vv);
+        ReadCoefficients(ini, Name, "sv", FData.sv);
+        ReadCoefficients(ini, Name, "ic", FData.ic);
+        ReadCoefficients(ini, Name, "sc", FData.sc);
+        ReadCoefficients(ini, Name, "lv", FData.lv);
+        ReadCoefficients(ini, Name, "cl", FData.cl);
+        ReadCoefficients(ini, Name, "cv", FData.cv);
+        ReadCoefficients(ini, Name, "ul", FData.ul);
+        ReadCoefficients(ini, Name, "uv", FData.uv);
+        ReadCoefficients(ini, Name, "kl", FData.kl);
+        ReadCoefficients(ini, Name, "kv", FData.kv);
+        ReadCoefficients(ini, Name, "si", FData.si);
+    }
+    FSelectionKey = FData.RNumber;
+    FRefIndex = -1;
+    for (std::size_t i = 0; i < FNames.size(); ++i)
+        if (SameText(FNames[i], Name)) {
+            FRefIndex = static_cast<int>(i);
+            break;
+        }
+}
+
+void TRefrigLib::SelectByIndex(int Index) {
+    FRefIndex = Index;
+    if (Index < 0 || Index >= static_cast<int>(FNames.size()))
+        throw EListError(Format("List index out of bounds (%d)", Index));
+    SelectRefrigerant(FNames[static_cast<std::size_t>(Index)]);
+}
+
+void TRefrigLib::SelectByNumber(int Number) {
+    const TIniFile ini(FFileName);
+    for (const auto& name : FNames) {
+        int n = -1;
+        if (!TryStrToInt(ini.ReadString(name, "InternalNumber", ""), n))
+            n = -1;
+        if (n == Number) {
+            SelectRefrigerant(name);
+            return;
+        }
+    }
+}
+
+std::string DefaultRefrigLibFile() { return Folders().CommonFolder + "RefLib8.rdf"; }
+
+namespace {
+// The one owner of the process-wide library.
+struct TRefrigLibOwner {
+    std::unique_ptr<TRefrigLib> lib;
+};
+TRefrigLibOwner& Owner() {
+    static TRefrigLibOwner owner;
+    return owner;
+}
+} // namespace
+
+TRefrigLib& RefrigLib() {
+    auto& o = Owner();
+    if (!o.lib)
+        o.lib = std::make_unique<TRefrigLib>(DefaultRefrigLibFile());
+    return *o.lib;
+}
+
+TRefrigLib& CreateRefrigLib(const std::string& fileName) {
+    auto& o = Owner();
+    o.lib = std::make_unique<TRefrigLib>(fileName);
+    return *o.lib;
+}
+
+void ResetRefrigLib() { Owner().lib.reset(); }
+
+} // namespace velko

@@ -1,0 +1,169 @@
+#pragma once
+// The refrigerant library: closed-form property correlations whose coefficients are read, per
+// refrigerant, from the INI file "RefLib8.rdf". The process holds one library, which holds one
+// refrigerant at a time; every fluid and the refrigerant state share that selection.
+//
+// Units: temperatures °C, pressures Pa (absolute), enthalpies J/kg, specific volumes m³/kg,
+// specific heat J/(kg·K), viscosities Pa·s, conductivity W/(m·K), compression work J/kg.
+// Property operations check no ranges; a floating-point fault (logarithm of a non-positive
+// pressure, division by zero, index n = 1) throws EMathError instead of returning NaN.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velko {
+
+// The coefficient record of one refrigerant, fields in file order.
+struct TRefrigData {
+    std::int32_t InternalNumber = 0;
+    std::string RNumber;
+    std::string Formula;
+    std::string ChemicalName;
+    std::string CASNumber;
+    std::int32_t Components = 1;
+    std::string RefState;
+    std::string SourceFile;
+    std::string FluidType;
+    double TCrit = 0;
+    double PCrit = 0;
+    double DCrit = 0;
+    double wm = 0;
+    double TTrip = 0;
+    double TBoil = 0;
+    double TMax = 0;
+    double TMin = 0;
+    std::array<double, 3> dp{};
+    std::array<double, 3> bp{};
+    std::array<double, 4> lh{};
+    std::array<double, 4> th{};
+    std::array<double, 5> vh{};
+    std::array<double, 6> sh{};
+    std::array<double, 6> vv{};
+    std::array<double, 6> sv{};
+    std::array<double, 8> ic{};
+    std::array<double, 4> sc{};
+    std::array<double, 4> lv{};
+    std::array<double, 5> cl{};
+    std::array<double, 5> cv{};
+    std::array<double, 4> ul{};
+    std::array<double, 4> uv{};
+    std::array<double, 4> kl{};
+    std::array<double, 4> kv{};
+    std::array<double, 4> si{};
+};
+
+// The built-in R22 record compiled into the program: the start of every selection, the fallback
+// for missing keys and for the three transport correlations.
+const TRefrigData& DefaultRefrigData();
+
+// The correlations on any record, without a library object (used by the library itself and by
+// the coefficient fit tool). Each throws EMathError on a floating-point fault.
+namespace refcalc {
+double SatPressure(const TRefrigData& d, double T);
+double SatTemperature(const TRefrigData& d, double P);
+double MinPropertyTemperature(const TRefrigData& d);
+double MaxPropertyTemperature(const TRefrigData& d);
+double LiquidVolume(const TRefrigData& d, double T);
+double LiquidViscosity(const TRefrigData& d, double T);
+double VapourViscosity(const TRefrigData& d, double T);
+double LiquidConductivity(const TRefrigData& d, double T);
+double LiquidEnthalpy(const TRefrigData& d, double T);
+double LiquidCp(const TRefrigData& d, double T);
+double VapourEnthalpyTerm(const TRefrigData& d, double T);
+double VapourEnthalpy(const TRefrigData& d, double T);
+double SuperheatEnthalpy(const TRefrigData& d, double Ts, double T);
+double VapourVolume(const TRefrigData& d, double T);
+double SuperheatVolume(const TRefrigData& d, double P, double T);
+double PolytropicIndexBase(const TRefrigData& d, double Te, double L);
+double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L);
+double PolytropicWork(double n, double Pin, double vin, double Pout);
+double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts);
+// The superheat factor F(c; X, Y) = X·(c0 + c1·X + Y·(c2 + c3·X + c4·Y + c5·X·Y)).
+double SuperheatFactor(const std::array<double, 6>& c, double X, double Y);
+} // namespace refcalc
+
+class TRefrigLib {
+public:
+    // Reads the section names of fileName (a missing file gives an empty list) and selects "R22".
+    explicit TRefrigLib(std::string fileName);
+
+    TRefrigLib(const TRefrigLib&) = delete;
+    TRefrigLib& operator=(const TRefrigLib&) = delete;
+
+    const std::string& FileName() const { return FFileName; }
+
+    // Makes the section Name the held refrigerant. A name equal to the held RNumber (ignoring
+    // case) is a no-op. A missing section gives the built-in record, RNumber "R22", index -1.
+    // A malformed coefficient list throws (EListError or EConvertError); the selection key and
+    // index then keep their previous values.
+    void SelectRefrigerant(const std::string& Name);
+    // RefrigerantNames[Index]; outside the list the index is set and EListError
+    // "List index out of bounds (%d)" is thrown with the held record unchanged.
+    void SelectByIndex(int Index);
+    // The first section in name order whose InternalNumber equals Number; none: no change.
+    void SelectByNumber(int Number);
+
+    std::string GetRNumber() const { return FData.RNumber; }
+    int GetRefIndex() const { return FRefIndex; }
+    int GetInternalNumber() const { return FData.InternalNumber; }
+    // The section names, sorted ignoring case, without duplicates; fixed at creation.
+    const std::vector<std::string>& RefrigerantNames() const { return FNames; }
+    // The held record (the "held" keys are exposed here).
+    const TRefrigData& Data() const { return FData; }
+
+    double SatPressure(double T) const { return refcalc::SatPressure(FData, T); }
+    double SatTemperature(double P) const { return refcalc::SatTemperature(FData, P); }
+    double CriticalTemperature() const { return FData.TCrit; }
+    double MinPropertyTemperature() const { return refcalc::MinPropertyTemperature(FData); }
+    double MaxPropertyTemperature() const { return refcalc::MaxPropertyTemperature(FData); }
+    double LiquidVolume(double T) const { return refcalc::LiquidVolume(FData, T); }
+    double LiquidViscosity(double T) const { return refcalc::LiquidViscosity(FData, T); }
+    double VapourViscosity(double T) const { return refcalc::VapourViscosity(FData, T); }
+    double LiquidConductivity(double T) const { return refcalc::LiquidConductivity(FData, T); }
+    double LiquidEnthalpy(double T) const { return refcalc::LiquidEnthalpy(FData, T); }
+    double LiquidCp(double T) const { return refcalc::LiquidCp(FData, T); }
+    double VapourEnthalpyTerm(double T) const { return refcalc::VapourEnthalpyTerm(FData, T); }
+    double VapourEnthalpy(double T) const { return refcalc::VapourEnthalpy(FData, T); }
+    double SuperheatEnthalpy(double Ts, double T) const {
+        return refcalc::SuperheatEnthalpy(FData, Ts, T);
+    }
+    double VapourVolume(double T) const { return refcalc::VapourVolume(FData, T); }
+    double SuperheatVolume(double P, double T) const {
+        return refcalc::SuperheatVolume(FData, P, T);
+    }
+    double PolytropicIndexBase(double Te, double L) const {
+        return refcalc::PolytropicIndexBase(FData, Te, L);
+    }
+    double PolytropicIndex(double Te, double SH, double L) const {
+        return refcalc::PolytropicIndex(FData, Te, SH, L);
+    }
+    double PolytropicWork(double n, double Pin, double vin, double Pout) const {
+        return refcalc::PolytropicWork(n, Pin, vin, Pout);
+    }
+    double CompressionWork(double Te, double Tc, double Ts) const {
+        return refcalc::CompressionWork(FData, Te, Tc, Ts);
+    }
+
+private:
+    std::string FFileName;
+    TRefrigData FData;
+    std::string FSelectionKey;
+    int FRefIndex = -1;
+    std::vector<std::string> FNames;
+};
+
+// The file the process-wide library reads: Folders().CommonFolder + "RefLib8.rdf".
+std::string DefaultRefrigLibFile();
+
+// The process-wide library. Created on first use from DefaultRefrigLibFile() unless one was
+// installed; lives until ResetRefrigLib or the end of the process.
+TRefrigLib& RefrigLib();
+// Creates the process-wide library on fileName (start-up, tests) and returns it.
+TRefrigLib& CreateRefrigLib(const std::string& fileName);
+// Forgets the process-wide library; the next RefrigLib() creates it again.
+void ResetRefrigLib();
+
+} // namespace velko

@@ -1,0 +1,716 @@
+#include "geometry/TxFinAndTube.h"
+
+#include "files/TxErrors.h"
+#include "files/TxFiler.h"
+#include "files/TxFormat.h"
+#include "files/TxIniFiles.h"
+#include "files/TxXMLFile.h"
+#include "report/TxReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace velko {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Nearest integer, a tie going to the even neighbour. Values outside the 32-bit range are a fault.
+int RoundEven(double x) {
+    fp::Check(x);
+    double r = std::round(x);
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        r = 2.0 * std::round(x / 2.0);
+    if (r > std::numeric_limits<std::int32_t>::max() || r < std::numeric_limits<std::int32_t>::min())
+        throw EMathError("Invalid floating point operation");
+    return static_cast<int>(r);
+}
+
+// Integer part of a finite value, as a 64-bit integer; a fault when it does not fit.
+std::int64_t TruncInt(double x) {
+    fp::Check(x);
+    if (std::fabs(x) >= 9.2e18)
+        throw EMathError("Invalid floating point operation");
+    return static_cast<std::int64_t>(x);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+const std::array<TMaterial, MaterialCount> Materials = {{
+    {"Cu", "Copper", 8900, 0.384},
+    {"Al", "Aluminium", 2700, 0.209},
+    {"St", "Steel", 7850, 0.054},
+    {"GI", "Galvanised Iron", 7800, 0.054},
+    {"SS", "Stainless Steel", 7800, 0.054},
+    {"Ale", "Epoxy Coated Aluminium", 2700, 0.19},
+    {"TI", "Titanium", 4510, 0.0156},
+    {"Br", "Brass", 8522, 0.111},
+}};
+
+int MaterialIndex(std::string_view name, int def) {
+    for (int i = 0; i < MaterialCount; ++i)
+        if (SameText(name, Materials[i].Short))
+            return i;
+    return def;
+}
+
+const TMaterial& MaterialOf(int index) {
+    // Material codes come from files; one outside the table must not read past it.
+    if (index < 0)
+        index = 0;
+    if (index >= MaterialCount)
+        index = MaterialCount - 1;
+    return Materials[index];
+}
+
+#define VELKO_SERP(n, d) {#n "/" #d, static_cast<double>(n) / (d)}
+#define VELKO_SERP_MIXED(w, n, d) {#w "-" #n "/" #d, (w) + static_cast<double>(n) / (d)}
+#define VELKO_SERP_WHOLE(w) {#w, static_cast<double>(w)}
+
+const std::array<TSerpentine, SerpentineCount> Serpentines = {{
+    VELKO_SERP(3, 40), VELKO_SERP(1, 13), VELKO_SERP(3, 38), VELKO_SERP(3, 37), VELKO_SERP(1, 12),
+    VELKO_SERP(3, 35), VELKO_SERP(3, 34), VELKO_SERP(1, 11), VELKO_SERP(3, 32), VELKO_SERP(3, 31),
+    VELKO_SERP(1, 10), VELKO_SERP(4, 39), VELKO_SERP(3, 29), VELKO_SERP(2, 19), VELKO_SERP(3, 28),
+    VELKO_SERP(4, 37), VELKO_SERP(1, 9),  VELKO_SERP(4, 35), VELKO_SERP(3, 26), VELKO_SERP(2, 17),
+    VELKO_SERP(3, 25), VELKO_SERP(4, 33), VELKO_SERP(1, 8),  VELKO_SERP(5, 39), VELKO_SERP(4, 31),
+    VELKO_SERP(3, 23), VELKO_SERP(5, 38), VELKO_SERP(2, 15), VELKO_SERP(5, 37), VELKO_SERP(3, 22),
+    VELKO_SERP(4, 29), VELKO_SERP(5, 36), VELKO_SERP(1, 7),  VELKO_SERP(5, 34), VELKO_SERP(4, 27),
+    VELKO_SERP(3, 20), VELKO_SERP(5, 33), VELKO_SERP(2, 13), VELKO_SERP(5, 32), VELKO_SERP(3, 19),
+    VELKO_SERP(4, 25), VELKO_SERP(5, 31), VELKO_SERP(6, 37), VELKO_SERP(1, 6),  VELKO_SERP(6, 35),
+    VELKO_SERP(5, 29), VELKO_SERP(4, 23), VELKO_SERP(3, 17), VELKO_SERP(5, 28), VELKO_SERP(2, 11),
+    VELKO_SERP(5, 27), VELKO_SERP(3, 16), VELKO_SERP(4, 21), VELKO_SERP(5, 26), VELKO_SERP(6, 31),
+    VELKO_SERP(1, 5),  VELKO_SERP(8, 39), VELKO_SERP(6, 29), VELKO_SERP(5, 24), VELKO_SERP(4, 19),
+    VELKO_SERP(3, 14), VELKO_SERP(8, 37), VELKO_SERP(5, 23), VELKO_SERP(2, 9),  VELKO_SERP(5, 22),
+    VELKO_SERP(8, 35), VELKO_SERP(3, 13), VELKO_SERP(4, 17), VELKO_SERP(5, 21), VELKO_SERP(6, 25),
+    VELKO_SERP(8, 33), VELKO_SERP(1, 4),  VELKO_SERP(8, 31), VELKO_SERP(6, 23), VELKO_SERP(5, 19),
+    VELKO_SERP(4, 15), VELKO_SERP(3, 11), VELKO_SERP(8, 29), VELKO_SERP(5, 18), VELKO_SERP(2, 7),
+    VELKO_SERP(5, 17), VELKO_SERP(8, 27), VELKO_SERP(3, 10), VELKO_SERP(4, 13), VELKO_SERP(5, 16),
+    VELKO_SERP(6, 19), VELKO_SERP(8, 25), VELKO_SERP(1, 3),  VELKO_SERP(8, 23), VELKO_SERP(6, 17),
+    VELKO_SERP(5, 14), VELKO_SERP(4, 11), VELKO_SERP(3, 8),  VELKO_SERP(8, 21), VELKO_SERP(5, 13),
+    VELKO_SERP(2, 5),  VELKO_SERP(5, 12), VELKO_SERP(8, 19), VELKO_SERP(3, 7),  VELKO_SERP(4, 9),
+    VELKO_SERP(5, 11), VELKO_SERP(6, 13), VELKO_SERP(8, 17), VELKO_SERP(1, 2),  VELKO_SERP(8, 15),
+    VELKO_SERP(6, 11), VELKO_SERP(5, 9),  VELKO_SERP(4, 7),  VELKO_SERP(3, 5),  VELKO_SERP(8, 13),
+    VELKO_SERP(5, 8),  VELKO_SERP(2, 3),  VELKO_SERP(5, 7),  VELKO_SERP(8, 11), VELKO_SERP(3, 4),
+    VELKO_SERP(4, 5),  VELKO_SERP(5, 6),  VELKO_SERP(6, 7),  VELKO_SERP(8, 9),  VELKO_SERP_WHOLE(1),
+    VELKO_SERP_MIXED(1, 1, 7), VELKO_SERP_MIXED(1, 1, 5), VELKO_SERP_MIXED(1, 1, 4),
+    VELKO_SERP_MIXED(1, 1, 3), VELKO_SERP_MIXED(1, 1, 2), VELKO_SERP_MIXED(1, 3, 5),
+    VELKO_SERP_MIXED(1, 2, 3), VELKO_SERP_WHOLE(2), VELKO_SERP_MIXED(2, 1, 2),
+    VELKO_SERP_MIXED(2, 2, 3), VELKO_SERP_WHOLE(3), VELKO_SERP_WHOLE(4), VELKO_SERP_WHOLE(5),
+    VELKO_SERP_WHOLE(6), VELKO_SERP_WHOLE(8), VELKO_SERP_WHOLE(10), VELKO_SERP_WHOLE(12),
+    VELKO_SERP_WHOLE(14), VELKO_SERP_WHOLE(16), VELKO_SERP_WHOLE(18), VELKO_SERP_WHOLE(20),
+    VELKO_SERP_WHOLE(40),
+}};
+
+#undef VELKO_SERP
+#undef VELKO_SERP_MIXED
+#undef VELKO_SERP_WHOLE
+
+// Galloping search from the hint: circuit edits move the ratio a little, so the answer is
+// usually next to the previous index. The bracket's upper end never passes the last index, so
+// only a hint already at the last entry can answer it.
+int NearestSerpentine(int Hint, double Ratio) {
+    constexpr int Last = SerpentineCount - 1;
+    auto value = [](int i) { return Serpentines[i].Value; };
+    int lo = 0;
+    int hi = Last;
+    if (Hint >= 0 && Hint <= Last) {
+        if (Ratio == value(Hint))
+            return Hint;
+        int step = 1;
+        if (Ratio > value(Hint)) {
+            lo = Hint;
+            hi = std::min(lo + step, Last);
+            while (hi < Last && value(hi) <= Ratio) {
+                lo = hi;
+                step *= 2;
+                hi = std::min(lo + step, Last);
+            }
+        } else {
+            hi = Hint;
+            lo = std::max(hi - step, 0);
+            while (lo > 0 && value(lo) > Ratio) {
+                hi = lo;
+                step *= 2;
+                lo = std::max(hi - step, 0);
+            }
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (value(mid) <= Ratio)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+std::string SerpentineText(int index) {
+    if (index < 0 || index >= SerpentineCount)
+        return {};
+    return Serpentines[index].Text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and setters
+
+TFinAndTube::TFinAndTube() { UpdateGeometry(); }
+
+TFinAndTube::TFinAndTube(const std::string& Maker, std::uint8_t TubeCode, std::uint8_t Code,
+                         const std::string& ModelString) {
+    FRec.Code = Code;
+    SetModelString(ModelString);
+    SetMakerTube(Maker, TubeCode);
+}
+
+void TFinAndTube::SetMakerTube(const std::string& Maker, std::uint8_t TubeCode) {
+    FRec.Mnf = Maker;
+    FRec.Tube = TubeCode;
+    TakeMnfRec(CoilMakers().LookupTube(Maker, TubeCode));
+    UpdateGeometry();
+}
+
+namespace {
+
+// Reads the five main values of a model string. Returns 0 or the error code.
+int ParseModelString(const std::string& text, double (&values)[5]) {
+    TLineParser parser;
+    parser.SetSeparators(" ()-/Xcfrx");
+    parser.SetLine(text);
+    for (double& v : values) {
+        v = parser.ReadFloat();
+        if (parser.GetStatus() != TLineParser::psRunning || !std::isfinite(v))
+            return fatBadNumber;
+    }
+    int code = fatOk;
+    const double height = values[0] / 1000.0;
+    const double length = values[1] / 1000.0;
+    if (!(height >= 0.00625 && height <= 25))
+        code = fatBadHeight;
+    if (!(length >= 0.1 && length <= 50))
+        code = fatBadLength;
+    if (!(values[2] >= 1 && values[2] <= 20))
+        code = fatBadRows;
+    if (!(values[3] >= 0 && values[3] <= 30))
+        code = fatBadFins;
+    if (!(values[4] >= 1 && values[4] <= 1600))
+        code = fatBadCircuits;
+    return code;
+}
+
+} // namespace
+
+void TFinAndTube::SetModelString(const std::string& text) {
+    double values[5] = {};
+    const int code = ParseModelString(text, values);
+    if (code != fatOk) {
+        FError = code;
+        return;
+    }
+    FRec.fHeight = values[0] / 1000.0;
+    FRec.fLength = values[1] / 1000.0;
+    FRec.Rows = values[2];
+    FRec.fpi = values[3];
+    FRec.Circ = values[4];
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetHeight(double value) {
+    FRec.fHeight = value;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetLength(double value) {
+    FRec.fLength = value;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetRows(double value) {
+    FRec.Rows = value;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetFinsPerInch(double value) {
+    FRec.fpi = value;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetCircuits(double value) {
+    // NaN fails both comparisons and ends at the lower limit.
+    FRec.Circ = value <= 1600 ? (value >= 1 ? value : 1) : 1600;
+    if (std::isnan(value))
+        FRec.Circ = 1;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetSerpentine(int index) {
+    index = std::clamp(index, 0, SerpentineCount - 1);
+    FRec.Serp = index;
+    const double per = FRec.cb == 1 ? FRec.Rows : static_cast<double>(FTubesHigh);
+    SetCircuits(Serpentines[index].Value * per);
+}
+
+void TFinAndTube::SetFinMaterial(int index) {
+    FRec.Mf = static_cast<std::uint8_t>(index);
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetModelRec(const TModelRec& rec) {
+    FRec = rec;
+    UpdateGeometry();
+}
+
+void TFinAndTube::SetMakerModelLine(const std::string& Maker, const std::string& Line) {
+    TMnfRec entry = ParseEntryLine(Maker, Line);
+    CoilMakers().MatchCatalogue(Maker, entry);
+    TakeMnfRec(entry);
+    UpdateGeometry();
+}
+
+int TFinAndTube::TakeError() {
+    const int e = FError;
+    FError = 0;
+    return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derived geometry
+
+void TFinAndTube::UpdateGeometry() {
+    try {
+        UpdateSteps();
+    } catch (const EMathError&) {
+        FError = fatBadNumber;
+    }
+}
+
+void TFinAndTube::UpdateSteps() {
+    TModelRec& r = FRec;
+    FFaceArea = fp::Check(r.fHeight * r.fLength);
+    FTubesHigh = RoundEven(fp::Div(r.fHeight, r.Sy));
+    FTubeCount = fp::Check(FTubesHigh * r.Rows);
+    // The serpentine follows the circuits as they were set, before they are forced to at least 1.
+    r.Serp = NearestSerpentine(r.Serp, r.cb == 1 ? fp::Div(r.Circ, r.Rows)
+                                                 : fp::Div(r.Circ, FTubesHigh));
+    if (!(r.Circ >= 1))
+        r.Circ = 1;
+    // An odd number of tubes per circuit puts the connections at opposite ends.
+    FConnEnd = static_cast<int>(TruncInt(fp::Div(FTubeCount, r.Circ)) % 2 != 0);
+    if (!(r.fpi > 0))
+        r.fpi = 2;
+    FFinPitch = fp::Div(0.0254, r.fpi);
+    FFinCount = fp::Div(r.fLength, FFinPitch);
+    {
+        const double whole = std::trunc(fp::Check(r.Rows));
+        FDepth = fp::Check((whole + (r.Rows != whole ? 1 : 0)) * r.Sx);
+    }
+    FDc = fp::Check(r.OD + 2 * r.tf);
+    FFinHeight = fp::Check((fp::Sqrt(4 * r.Sx * r.Sy / Pi) - FDc) / 2);
+    FFinArea = fp::Check(2 * FFinCount *
+                         (r.Sx * r.Sy * FTubeCount * r.fc + (r.fHeight + FDepth) * r.tf -
+                          FTubeCount * Pi * FDc * FDc / 4));
+    FTotalArea =
+        fp::Check(Pi * FTubeCount * FDc * (r.fLength - FFinCount * r.tf) + FFinArea);
+    FAreaPerFaceRow = fp::Div(fp::Div(FTotalArea, FFaceArea), r.Rows);
+    FSigma = fp::Div((FFinPitch - r.tf) * (r.Sy - FDc), r.Sy * FFinPitch);
+    FFreeFlowArea = fp::Check(FFaceArea * FSigma);
+    FDh = fp::Div(4 * FSigma * r.Sx, FAreaPerFaceRow);
+    FTubeFlowArea = fp::Check(Pi * r.ID * r.ID / 4);
+    // Each tube counts its straight length plus half a return bend across the diagonal pitch.
+    FInsideArea = fp::Check((Pi / 2 * fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * Pi *
+                            r.ID * FTubeCount * r.ft);
+    FAreaRatio = fp::Div(FTotalArea, FInsideArea);
+    FIntVolume = fp::Check(FTubeCount * FTubeFlowArea * (Pi * r.Sy / 2 + r.fLength));
+    // 0.08 is twice an air-side coefficient of 0.04 kW/(m²·K).
+    const double k = MaterialOf(r.Mf).Conductivity;
+    FmL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * FFinHeight);
+    FFinEff = fp::Div(std::tanh(FmL), FmL);
+    FSurfEff = fp::Check(1 - fp::Div(FFinArea, FTotalArea) * (1 - FFinEff));
+    FModelString = FormatModelString(r.fHeight, r.fLength, r.Rows, r.fpi, r.Circ);
+}
+
+std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows,
+                                           double fpi, double circ) {
+    return Format("%0.6g x %0.6g  %0.4gr  %0.6gf  %0.4gc", heightM * 1000, lengthM * 1000, rows,
+                  fpi, circ);
+}
+
+void TFinAndTube::TubeSide(TTubeSideRec& rec) const {
+    const TModelRec& r = FRec;
+    rec.ID = r.ID;
+    rec.Wall = (r.OD - r.ID) / 2;
+    rec.Kt = MaterialOf(r.Mt).Conductivity;
+    rec.InsideArea = fp::Div(FInsideArea, r.Circ);
+    rec.TubeArea = Pi * r.ID * r.ID / 4;
+    rec.FlowArea = rec.TubeArea * r.Circ;
+    rec.Perimeter = Pi * r.ID;
+    // Each return bend counts as 40 inside diameters of straight tube.
+    rec.EqLength = fp::Div(FTubeCount * r.fLength + (FTubeCount - 1) * 40 * r.ID, r.Circ);
+    rec.CircLength = fp::Div(
+        (Pi / 2 * std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * FTubeCount, r.Circ);
+}
+
+void TFinAndTube::AirSide(TAirSideRec& rec) const {
+    const TModelRec& r = FRec;
+    rec.Rows = r.Rows;
+    rec.Tube = r.Tube;
+    rec.Sx = r.Sx;
+    rec.Sy = r.Sy;
+    rec.tp = r.tp;
+    rec.OD = r.OD;
+    rec.FaceArea = FFaceArea;
+    rec.FinGap = FFinPitch - r.tf;
+    rec.FinHeight = FFinHeight;
+    rec.tf = r.tf;
+    rec.FinPitch = FFinPitch;
+    rec.Dc = FDc;
+    rec.Kf = MaterialOf(r.Mf).Conductivity;
+    rec.Kt = MaterialOf(r.Mt).Conductivity;
+    rec.Sigma = FSigma;
+    rec.Dh = FDh;
+    rec.SurfEff = FSurfEff;
+}
+
+double TFinAndTube::CoilWeight() {
+    const TModelRec& r = FRec;
+    const double a = Pi * (r.OD * r.OD - r.ID * r.ID) / 4 * MaterialOf(r.Mt).Density;
+    FWtTubes = fp::Check(FTubeCount * r.fLength * a);
+    FWtFins = fp::Check(FFinCount * r.tf * MaterialOf(r.Mf).Density * r.fHeight * FDepth);
+    FWtCasing =
+        fp::Check(2 * (r.fHeight + r.fLength) * (0.05 + FDepth) * r.tc * MaterialOf(r.Mc).Density);
+    FWtBends = fp::Check(FTubeCount * a * Pi * r.Sx / 2);
+    // Two headers of wall thickness 8 % of their diameter.
+    const double d = 0.05 * fp::Power(r.fHeight, 0.75);
+    FWtHeaders = fp::Check(2 * Pi * r.fHeight * d * (0.08 * d) * MaterialOf(r.Mt).Density);
+    FWeight = fp::Check(1.05 * (FWtTubes + FWtFins + FWtCasing + FWtBends + FWtHeaders));
+    return FWeight;
+}
+
+void TFinAndTube::ManufacturingReport(TRichReport& sink) {
+    const TModelRec& r = FRec;
+    auto line = [&](const std::string& text) { AddReportLine(sink, text); };
+    auto heading = [&](const std::string& text) { AddReportLine(sink, text, fsBold); };
+
+    line("");
+    heading("Coil Manufacturing Report");
+    line(r.Mnf + " (" + r.Model + ")");
+    line(FModelString);
+    const std::string makerName = MakerModelName(r);
+    if (!makerName.empty())
+        line(makerName);
+    line("");
+
+    heading("Dimensions");
+    line(Format("Height\t%0.1f\tmm", r.fHeight * 1000));
+    line(Format("Length\t%0.1f\tmm", r.fLength * 1000));
+    line(Format("Depth\t%0.1f\tmm", FDepth * 1000));
+    line(Format("Rows\t%0.1f\t", r.Rows));
+    line(Format("Fins\t%0.2f\tfpi", r.fpi));
+    line(Format("Weight\t%0.1f\tkg", CoilWeight()));
+    line("");
+
+    heading("Circuiting");
+    line(Format("Tubes High\t%d\t", FTubesHigh));
+    line(Format("Tube Count\t%0.1f\t", FTubeCount));
+    line(Format("Circuits\t%0.0f\t", r.Circ));
+    line(Format("Circuit Basis\t%s", CircuitBasisNames[r.cb == 1 ? 1 : 0]));
+    const std::int64_t h = TruncInt(fp::Div(FTubeCount, r.Circ));
+    line(Format("Tubes/Circuits\t%d\t", h));
+    if (h > 0) {
+        const double linked = static_cast<double>(TruncInt(FTubeCount / (h * r.Circ))) * h * r.Circ;
+        line(Format("Unlinked tubes\t%d\t", TruncInt(FTubeCount - linked)));
+    }
+    line(Format("Serpentine\t%s\t", SerpentineText(r.Serp)));
+    TTubeSideRec tubeSide{};
+    TubeSide(tubeSide);
+    line(Format("Eq Length\t%0.1f\tm", tubeSide.EqLength));
+    line(Format("Connections\t%s end\t", ConnectionEndNames[FConnEnd ? 1 : 0]));
+    line("");
+
+    heading(Format("Tube (%s Pattern)", TubePatternNames[r.tp == 1 ? 1 : 0]));
+    line(Format("ID\t%0.3f\tmm", r.ID * 1000));
+    line(Format("OD\t%0.3f\tmm", r.OD * 1000));
+    line(Format("Sx\t%0.3f\tmm", r.Sx * 1000));
+    line(Format("Sy\t%0.3f\tmm", r.Sy * 1000));
+    line("");
+
+    heading("Fin");
+    line(Format("Thickness\t%0.3f\tmm", r.tf * 1000));
+    line(Format("Area factor\t%0.3f\tmm", r.fc));
+    line("");
+
+    heading("Material");
+    line(Format("Fin\t%s\t", MaterialOf(r.Mf).Short));
+    line(Format("Tube\t%s\t", MaterialOf(r.Mt).Short));
+    line(Format("Casing\t%s\t", MaterialOf(r.Mc).Short));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue entries
+
+void TFinAndTube::TakeMnfRec(const TMnfRec& entry) {
+    FRec.Mnf = entry.maker;
+    FRec.Model = entry.name;
+    FRec.Tube = static_cast<std::uint8_t>(entry.d);
+    FRec.ID = entry.id;
+    FRec.OD = entry.od;
+    FRec.Sx = entry.sx;
+    FRec.Sy = entry.sy;
+    FRec.tp = entry.kind;
+    FRec.tf = entry.t;
+    FRec.Mt = static_cast<std::uint8_t>(MaterialIndex(entry.tubemat, 0));
+    FRec.Mf = static_cast<std::uint8_t>(MaterialIndex(entry.finmat, 1));
+    FRec.fc = entry.finf;
+    FRec.ft = entry.tubef;
+    FRec.cb = entry.basis;
+}
+
+TMnfRec TFinAndTube::ToMnfRec() const {
+    TMnfRec e;
+    e.maker = FRec.Mnf;
+    e.name = FRec.Model;
+    e.d = FRec.Tube;
+    e.id = FRec.ID;
+    e.od = FRec.OD;
+    e.sx = FRec.Sx;
+    e.sy = FRec.Sy;
+    e.kind = FRec.tp;
+    e.t = FRec.tf;
+    e.tubemat = MaterialOf(FRec.Mt).Short;
+    e.finmat = MaterialOf(FRec.Mf).Short;
+    e.finf = FRec.fc;
+    e.tubef = FRec.ft;
+    e.basis = FRec.cb;
+    return e;
+}
+
+// A stored coil always ends up with the catalogue's current tube data for its closest entry.
+void TFinAndTube::ReadBack() {
+    TMnfRec entry = ToMnfRec();
+    CoilMakers().MatchCatalogue(FRec.Mnf, entry);
+    TakeMnfRec(entry);
+    UpdateGeometry();
+}
+
+// ---------------------------------------------------------------------------------------------
+// FAT stream
+
+void TFinAndTube::WriteStream(TValueWriter& w) const {
+    const TModelRec& r = FRec;
+    w.WriteString(FatStreamVersion);
+    w.WriteString(r.Mnf);
+    w.WriteString(r.Model);
+    w.WriteInteger(r.Tube);
+    w.WriteInteger(r.Code);
+    w.WriteFloat(r.fHeight);
+    w.WriteFloat(r.fLength);
+    w.WriteFloat(r.Rows);
+    w.WriteFloat(r.fpi);
+    w.WriteFloat(r.Circ);
+    w.WriteInteger(r.cb);
+    w.WriteInteger(r.Serp);
+    w.WriteFloat(r.Sx);
+    w.WriteFloat(r.Sy);
+    w.WriteInteger(r.tp);
+    w.WriteFloat(r.ID);
+    w.WriteFloat(r.OD);
+    w.WriteFloat(r.tf);
+    w.WriteFloat(r.fc);
+    w.WriteFloat(r.ft);
+    w.WriteBoolean(r.Rifle);
+    w.WriteInteger(r.Sections);
+    w.WriteInteger(r.Mf);
+    w.WriteInteger(r.Mt);
+    w.WriteInteger(r.Mc);
+    w.WriteFloat(r.tc);
+}
+
+namespace {
+
+bool IsCatalogueMaker(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (const auto& maker : CoilMakers().MakerList())
+        if (SameText(maker, name))
+            return true;
+    return false;
+}
+
+template <class T> T LoadLE(const std::uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
+void TFinAndTube::ReadStream(TValueReader& reader) {
+    // The oldest layout is a fixed record that starts with the maker's name; the versioned ones
+    // start with the version text.
+    if (IsCatalogueMaker(Win1252ToUtf8(reader.PeekShortText()))) {
+        std::uint8_t raw[FatLegacyRecordSize];
+        reader.ReadRaw(raw, sizeof raw);
+        ReadLegacyRecord(raw);
+        ReadBack();
+        return;
+    }
+    // Values go into a copy first, so a read error leaves the definition as it was.
+    TModelRec r = FRec;
+    const std::string version = reader.ReadString();
+    const bool v1 = version == "FAT 1.0.0.1";
+    const bool v2 = version == "FAT 1.0.0.2";
+    r.Mnf = reader.ReadString();
+    r.Model = (v1 || v2) ? std::string() : reader.ReadString();
+    r.Tube = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.Code = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.fHeight = reader.ReadFloat();
+    r.fLength = reader.ReadFloat();
+    r.Rows = std::trunc(reader.ReadFloat());
+    r.fpi = reader.ReadFloat();
+    r.Circ = reader.ReadFloat();
+    r.cb = v1 ? 0 : reader.ReadInteger();
+    r.Serp = reader.ReadInteger();
+    r.Sx = reader.ReadFloat();
+    r.Sy = reader.ReadFloat();
+    r.tp = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.ID = reader.ReadFloat();
+    r.OD = reader.ReadFloat();
+    r.tf = reader.ReadFloat();
+    r.fc = reader.ReadFloat();
+    r.ft = (v1 || v2) ? 1.0 : reader.ReadFloat();
+    r.Rifle = reader.ReadBoolean();
+    r.Sections = reader.ReadInteger();
+    r.Mf = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.Mt = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.Mc = static_cast<std::uint8_t>(reader.ReadInteger());
+    r.tc = reader.ReadFloat();
+    FRec = r;
+    ReadBack();
+}
+
+void TFinAndTube::ReadLegacyRecord(const std::uint8_t* raw) {
+    TModelRec r = FRec;
+    // A record from a damaged file may hold anything; only finite values are taken, so no NaN or
+    // infinity reaches the geometry.
+    auto real = [&](int offset, double current) {
+        const double v = LoadLE<double>(raw + offset);
+        return std::isfinite(v) ? v : current;
+    };
+    const int len = raw[0];
+    r.Mnf = Win1252ToUtf8(std::string_view(reinterpret_cast<const char*>(raw + 1), len));
+    r.Tube = raw[256];
+    r.Model.clear();
+    r.fHeight = real(264, r.fHeight);
+    r.fLength = real(272, r.fLength);
+    r.Rows = real(280, r.Rows);
+    r.fpi = LoadLE<std::int32_t>(raw + 288);
+    r.Circ = real(296, r.Circ);
+    r.Serp = LoadLE<std::int32_t>(raw + 304);
+    r.Sx = real(312, r.Sx);
+    r.Sy = real(320, r.Sy);
+    r.ID = real(328, r.ID);
+    r.OD = real(336, r.OD);
+    r.tf = real(344, r.tf);
+    r.fc = real(352, r.fc);
+    r.Rifle = raw[360] != 0;
+    r.Sections = LoadLE<std::int32_t>(raw + 364);
+    r.Mf = raw[368];
+    r.Mt = raw[369];
+    r.Mc = raw[370];
+    r.tc = real(376, r.tc);
+    r.cb = 0;
+    r.tp = 0;
+    r.ft = 1;
+    FRec = r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design document node
+
+void TFinAndTube::WriteXml(TXMLFile& xml, pugi::xml_node parent) const {
+    const TModelRec& r = FRec;
+    TXMLNode fat;
+    xml.FindPath(parent, {"fat"}, fat, true);
+    TXMLNode child;
+    xml.WriteText(fat, "Mnf", child, true, r.Mnf);
+    xml.WriteInteger(fat, "Tube", child, true, r.Tube);
+    xml.WriteText(fat, "Model", child, true, r.Model);
+    xml.WriteInteger(fat, "Code", child, true, r.Code);
+    xml.SetAttr(child, "caption", r.Code < 6 ? CoilCodeNames[r.Code] : "");
+    xml.WriteFloat(fat, "fHeight", child, true, "%0.6g", r.fHeight);
+    xml.WriteFloat(fat, "fLength", child, true, "%0.6g", r.fLength);
+    xml.WriteFloat(fat, "Rows", child, true, "%0.6g", r.Rows);
+    xml.WriteFloat(fat, "fpi", child, true, "%0.6g", r.fpi);
+    xml.WriteFloat(fat, "Circ", child, true, "%0.6g", r.Circ);
+    xml.WriteInteger(fat, "cb", child, true, r.cb);
+    xml.SetAttr(child, "text", (r.cb == 0 || r.cb == 1) ? CircuitBasisNames[r.cb] : "");
+    xml.WriteInteger(fat, "Serp", child, true, r.Serp);
+    xml.SetAttr(child, "caption", SerpentineText(r.Serp));
+    xml.WriteFloat(fat, "Sx", child, true, "%0.7f", r.Sx);
+    xml.WriteFloat(fat, "Sy", child, true, "%0.7f", r.Sy);
+    xml.WriteInteger(fat, "tp", child, true, r.tp);
+    xml.SetAttr(child, "text", r.tp <= 1 ? TubePatternNames[r.tp] : "");
+    xml.WriteFloat(fat, "ID", child, true, "%0.7f", r.ID);
+    xml.WriteFloat(fat, "OD", child, true, "%0.7f", r.OD);
+    xml.WriteFloat(fat, "tf", child, true, "%0.7f", r.tf);
+    xml.WriteFloat(fat, "fc", child, true, "%0.5f", r.fc);
+    xml.WriteFloat(fat, "ft", child, true, "%0.5f", r.ft);
+    xml.WriteBool(fat, "Rifle", child, true, r.Rifle);
+    xml.WriteInteger(fat, "Sections", child, true, r.Sections);
+    auto material = [](int index) {
+        return index < MaterialCount ? std::string(Materials[index].Short) : std::string();
+    };
+    xml.WriteInteger(fat, "Mf", child, true, r.Mf);
+    xml.SetAttr(child, "caption", material(r.Mf));
+    xml.WriteInteger(fat, "Mt", child, true, r.Mt);
+    xml.SetAttr(child, "caption", material(r.Mt));
+    xml.WriteInteger(fat, "Mc", child, true, r.Mc);
+    xml.SetAttr(child, "caption", material(r.Mc));
+    xml.WriteFloat(fat, "tc", child, true, "%0.5f", r.tc);
+}
+
+void TFinAndTube::ReadXml(TXMLFile& xml, pugi::xml_node parent) {
+    TXMLNode fat;
+    if (!xml.FindPath(parent, {"fat"}, fat, false) &&
+        !xml.FindPath(parent, {"finandtube"}, fat, false))
+        return;
+    TModelRec& r = FRec;
+    auto byte = [&](std::string_view name, std::uint8_t current) {
+        return static_cast<std::uint8_t>(xml.ReadInteger(fat, name, current));
+    };
+    xml.ReadText(fat, "Mnf", r.Mnf, std::string(r.Mnf));
+    r.Tube = byte("Tube", r.Tube);
+    xml.ReadText(fat, "Model", r.Model, std::string(r.Model));
+    r.Code = byte("Code", r.Code);
+    r.fHeight = xml.ReadFloat(fat, "fHeight", r.fHeight);
+    r.fLength = xml.ReadFloat(fat, "fLength", r.fLength);
+    r.Rows = xml.ReadFloat(fat, "Rows", r.Rows);
+    r.fpi = xml.ReadFloat(fat, "fpi", r.fpi);
+    r.Circ = xml.ReadFloat(fat, "Circ", r.Circ);
+    r.cb = xml.ReadInteger(fat, "cb", r.cb);
+    r.Serp = xml.ReadInteger(fat, "Serp", r.Serp);
+    r.Sx = xml.ReadFloat(fat, "Sx", r.Sx);
+    r.Sy = xml.ReadFloat(fat, "Sy", r.Sy);
+    r.tp = byte("tp", r.tp);
+    r.ID = xml.ReadFloat(fat, "ID", r.ID);
+    r.OD = xml.ReadFloat(fat, "OD", r.OD);
+    r.tf = xml.ReadFloat(fat, "tf", r.tf);
+    r.fc = xml.ReadFloat(fat, "fc", r.fc);
+    r.ft = xml.ReadFloat(fat, "ft", r.ft);
+    r.Rifle = xml.ReadBool(fat, "Rifle", r.Rifle);
+    r.Sections = xml.ReadInteger(fat, "Sections", r.Sections);
+    r.Mf = byte("Mf", r.Mf);
+    r.Mt = byte("Mt", r.Mt);
+    r.Mc = byte("Mc", r.Mc);
+    r.tc = xml.ReadFloat(fat, "tc", r.tc);
+    ReadBack();
+}
+
+} // namespace velko

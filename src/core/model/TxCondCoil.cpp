@@ -1,0 +1,343 @@
+#include "model/TxCondCoil.h"
+
+#include "files/TxErrors.h"
+#include "files/TxFiler.h"
+#include "files/TxFormat.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+#include "model/TxRefrigState.h"
+#include "numeric/TxNumeric.h"
+#include "psychro/TxPsychro.h"
+#include "report/TxReport.h"
+#include "units/TxUnitCategories.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace velko {
+
+double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid) {
+    Fluid.CondRate = fp::Div(Fluid.Flux * TubeData.Perimeter, Fluid.hfg);
+    const double X = fp::Div(Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81,
+                             Fluid.mu * Fluid.CondRate);
+    // A vapour denser than its liquid has no condensate film: the correlation has no real root.
+    if (X < 0)
+        throw EMathError("Invalid floating point operation");
+    return 0.8 * 0.951 * Fluid.Ko * std::cbrt(X);
+}
+
+TCondCoil::TCondCoil(const std::string& Maker, std::uint8_t TubeCode, const std::string& Model,
+                     double SubCooling)
+    : TRefrigCoil(Maker, TubeCode, 4, Model), CondState(std::make_unique<TCondRefrigState>()) {
+    Caption = "Condenser Coil";
+    State = CondState.get();
+    CondState->sc = SubCooling;
+    CondState->FPhase = 5;
+    DutyFactor = hoFactor = hiFactor = FluidDPFactor = AirDPFactor = 1;
+    FluidDPLimit = 80;
+    DutyPerAirVolume = 11.3;
+    DesignVf = 2.75;
+    DesignAspect = 1.4;
+    DesignRows = 3;
+    DesignFins = 10;
+    DefaultFluidIn = 49;
+    DefaultAirOn = "30.0/20.0";
+    DefaultVf = 2.8;
+    DefaultAspect = 1.0;
+    DefaultRows = 3;
+    DefaultFins = 8;
+    MaxHeight = 9.144;
+    MinHeight = 0.0254;
+    MaxLength = 10;
+    MinLength = 0.1;
+    AirDPLimit = 250;
+    UseFouling = true;
+}
+
+TCondCoil::~TCondCoil() = default;
+
+void TCondCoil::Connect(TAirStateRec& airIn, TAirStateRec& airOut, TCondensingRefrig& fluid) {
+    AirIn = &airIn;
+    AirOut = &airOut;
+    Fluid = &fluid;
+    FRefFluid = &fluid;
+    CondState->Fluid = &fluid;
+    CondState->CondFluid = &fluid;
+}
+
+static TCondensingRefrig& Connected(TCondensingRefrig* fluid) {
+    if (fluid == nullptr)
+        throw EVelkoError("The coil has no refrigerant");
+    return *fluid;
+}
+
+std::uint8_t TCondCoil::Solve() {
+    TCondensingRefrig& fluid = Connected(FRefFluid);
+    Rf = UseFouling ? 0.0048 : 0.0;
+    if (!(Qt > 0))
+        Qt = 1;
+    if (!(fluid.Flux > 0))
+        fluid.Flux = 10;
+    Status = ssIterating;
+    int n = 0;
+
+    // The saturated properties depend on the condensing temperature only and the air-side
+    // coefficient on the on-coil air only, so both are evaluated once; each pass then repeats
+    // the property update's flux rule, which is the only thing it would change.
+    fluid.UpdateProperties();
+    ho = hoFn(SurfaceData, *AirIn, hoDetails) * hoFactor * SurfaceEfficiency;
+    const double kw = WallConductivity, tw = WallThickness;
+    AirNtu = fp::Div(ho * Ao, AirCapacity);
+    BypassFactor = fp::Exp(-AirNtu);
+    const double airResistance = fp::Div(1.01, ho);
+    Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
+    bool first = true;
+    while (Status == ssIterating) {
+        if (!first) {
+            if (!(fluid.Flux > 0))
+                fluid.Flux = 10;
+            else if (fluid.Flux > 1e6)
+                fluid.Flux = 100;
+        }
+        first = false;
+        hi = CondensingCoefficient(TubeData, fluid) * hiFactor;
+        Ui = fp::Div(hi * kw, kw + hi * tw);
+        ConductanceRatio = fp::Div(ho * Ao, Ui * Ai);
+        Uo = fp::Div(1.0, airResistance + fp::Div(AreaRatio, Ui) + Rf);
+        Ntu = fp::Div(Uo * Ao, AirCapacity);
+        e = fp::Check(EffectivenessFn(Ntu, 0)) * DutyFactor;
+        const double previous = Qt;
+        Qt = fp::Check(e * Qmax);
+        fluid.Flux = std::fabs(fp::Div(Qt, Ai));
+        if (std::fabs(Qt - previous) <= 1e-5)
+            Status = ssNone;
+        if (n > 100)
+            Status = ssCountOut;
+        ++n;
+    }
+    Passes = n;
+
+    CondState->SetDuty(Qt);
+    FluidPressureDrop(); // for its refrigerant velocity
+    if (!(Qt > 0))
+        Qt = 0;
+    Qs = Qt;
+    AirOut->db = AirIn->db + fp::Div(Qt, AirCapacity);
+    AirOut->wa = AirIn->wa;
+    TAirStateRec rec = *AirOut;
+    AirState(rec, *AirOut, pmTW);
+    *AirOut = rec;
+    DewPointIn = AirIn->td;
+    LastDewPoint().Value = DewPointIn;
+    return Status;
+}
+
+void TCondCoil::StepByStep(double& Duty) {
+    Connected(FRefFluid);
+    const TRefrigLib& lib = RefrigLib();
+    ResizeProfile();
+    const double dA = Ao / 100;
+    const TAirStateRec Ain = *AirIn;
+    TAirStateRec Aguess = *AirOut;
+    const double tc = CondState->GetCondensingTemp();
+    const double hfg = (lib.VapourEnthalpy(tc) - lib.LiquidEnthalpy(tc)) * 0.001;
+    const double w = std::fabs(FRefFluid->m);
+    const double cr = ConductanceRatio;
+    int p = 0;
+    for (;;) {
+        TAirStateRec A = Aguess;
+        double T = 90;
+        double condensed = 0;
+        Duty = 0;
+        for (int i = 0; i < 100; ++i) {
+            const double Ts = (cr * A.db + T) / (1 + cr);
+            const double dQ = ho * dA * (Ts - A.db);
+            Duty += dQ;
+            if (T > tc) {
+                // superheated vapour
+                const double cpv =
+                    (lib.SuperheatEnthalpy(tc, T + 0.1) - lib.SuperheatEnthalpy(tc, T)) * 0.001 /
+                    0.1;
+                T = T - fp::Div(dQ, w * cpv);
+                if (T < tc)
+                    T = tc;
+            } else if (condensed < hfg) {
+                condensed += fp::Div(dQ, w);
+                T = tc;
+            } else {
+                // sub-cooled liquid
+                const double cpl = (lib.LiquidEnthalpy(T) - lib.LiquidEnthalpy(T - 0.1)) * 0.001 / 0.1;
+                T = T - fp::Div(dQ, w * cpl);
+            }
+            A.db = A.db - fp::Div(dQ, AirCapacity);
+            TAirStateRec next = A;
+            AirState(next, A, pmTW);
+            A = next;
+            Profile[0][i] = T;
+            Profile[1][i] = A.db;
+            Profile[2][i] = Ts;
+            Profile[3][i] = A.td;
+        }
+        const double r = A.db - Ain.db;
+        Aguess.db = Aguess.db - 0.2 * r;
+        TAirStateRec next = Aguess;
+        AirState(next, Aguess, pmTW);
+        Aguess = next;
+        if (std::fabs(r) <= 1e-5 || p > 100)
+            break;
+        ++p;
+    }
+}
+
+double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho, double L,
+                                      double w) {
+    const TRefrigLib& lib = RefrigLib();
+    const double D = ConnectionSizes[row].ID * 0.001;
+    const double V = fp::Div(fp::Div(w, rho), std::numbers::pi * D * D / 4);
+    State->Vr = V;
+    const double Re = fp::Div(rho * V * D, mu);
+    int regime = 0;
+    const double f = FrictionFactor(false, Re, D, RefrigPipeRoughness, 0.013, regime);
+    const double dP = PipePressureGradient(rho, f, V, D) * 0.001 * L;
+    const double Ps = lib.SatPressure(tc) * 0.001;
+    if (Ps > dP)
+        return tc - lib.SatTemperature((Ps - dP) * 1000);
+    return -1;
+}
+
+int TCondCoil::ConnectionSize() {
+    TCondensingRefrig& fluid = Connected(FRefFluid);
+    const TRefrigLib& lib = RefrigLib();
+    const double tc = CondState->GetCondensingTemp();
+    const double Tl = tc - CondState->sc;
+    const double rho = fp::Div(1.0, lib.LiquidVolume(Tl));
+    const double mu = lib.LiquidViscosity(Tl);
+    for (int row = 0; row < static_cast<int>(ConnectionSizes.size()); ++row) {
+        const double d = LineTemperatureDrop(row, tc, mu, rho, LiquidLineLength, 2 * fluid.m);
+        if (d > 0 && d <= MaxLineTempDrop)
+            return ConnectionSizes[row].Nominal;
+    }
+    return -1;
+}
+
+void TCondCoil::PrepareSizing(double) {
+    // Sized coils are circuited half the tubes high.
+    Tube->SetSerpentine(103);
+    Tube->TubeSide(TubeData);
+    UpdateTubeWall();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+void TCondCoil::ReadFromStream(TValueReader& reader) {
+    TCondensingRefrig& fluid = Connected(FRefFluid);
+    TCoil::ReadFromStream(reader);
+    fluid.ReadStream(reader);
+    CondState->sc = reader.ReadFloat();
+    CondState->SetCondensingTemp(fluid.GetTemperature());
+}
+
+void TCondCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
+    TXMLNode coil;
+    if (!doc.FindChild(node, "velko", coil) && !doc.FindChild(node, "condcoil", coil))
+        return;
+    TRefrigCoil::ReadFromXML(doc, coil);
+}
+
+void TCondCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
+    TXMLNode coil;
+    doc.FindPath(node, {"velko"}, coil, true);
+    const TModelRec& rec = Tube->Rec();
+    doc.SetAttr(coil, "caption", Format("%s, %d, %s", rec.Mnf, static_cast<int>(rec.Tube),
+                                        Tube->ModelString()));
+    TRefrigCoil::WriteToXML(doc, coil);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+void TCondCoil::WriteReport(TRichReport& report) {
+    AddReportLine(report, "");
+    AddReportLine(report, "Condenser Coil", fsBold);
+    AddReportLine(report, "");
+    TRefrigCoil::WriteReport(report);
+    AddReportLine(report, "");
+    AddReportLine(report, "Performance", fsBold);
+    AddReportLine(report,
+                  "Heat Rejection\t" + UnitValueText(UnitCat("hex", "duty"), true, "\t", false, Qt));
+    if (Status != ssNone)
+        AddReportLine(report, ("Solve Status\t" + std::string(SolveStatusName(Status))).substr(0, 29));
+}
+
+std::string TCondCoil::GetCSVRows() {
+    return TRefrigCoil::GetCSVRows() + "\r\nHeat Rejection," +
+           UnitValueText(UnitCat("hex", "duty"), true, ",", false, Qt);
+}
+
+TCondCoilResults TCondCoil::Results() {
+    TCondensingRefrig& fluid = Connected(FRefFluid);
+    TCondCoilResults r;
+    r.Status = Status;
+    r.Passes = Passes;
+    r.Qt = Qt;
+    r.Qs = Qs;
+    r.Qmax = Qmax;
+    r.e = e;
+    r.Ntu = Ntu;
+    r.Cr = Cr;
+    r.AirNtu = AirNtu;
+    r.AirSideDuty = (AirOut->ha - AirIn->ha) * AirMassFlow;
+    r.SensibleAirDuty = AirMassFlow * AirIn->cp * (AirOut->db - AirIn->db);
+    r.DutyPerAirVolume = AirVolume != 0 ? std::fabs(Qt / AirVolume) : 0;
+    r.ho = ho;
+    r.hi = hi;
+    r.Uo = Uo;
+    r.Ui = Ui;
+    r.Rf = Rf;
+    r.ConductanceRatio = ConductanceRatio;
+    r.BypassFactor = BypassFactor;
+    r.hoDetails = hoDetails;
+    r.FaceArea = FaceArea();
+    r.Ao = Ao;
+    r.Ai = Ai;
+    r.AoPerFaceRow = r.FaceArea * GetRows() != 0 ? Ao / (r.FaceArea * GetRows()) : 0;
+    r.Vi = Vi;
+    r.FinArea = FinArea;
+    r.AreaRatio = AreaRatio;
+    r.SurfaceEfficiency = SurfaceEfficiency;
+    r.Barometer = AirIn->pa;
+    r.Altitude = Altitude(AirIn->pa);
+    r.AirVolume = AirVolume;
+    r.AirMassFlow = AirMassFlow;
+    r.FaceVelocity = FaceVelocity;
+    r.AirCapacity = AirCapacity;
+    r.DbIn = AirIn->db;
+    r.WbIn = AirIn->wb;
+    r.DbOut = AirOut->db;
+    r.WbOut = AirOut->wb;
+    r.DewPointIn = DewPointIn;
+    r.CondensateRate = CondensateRate();
+    r.IceRate = IceRate;
+    r.AirPressureDrop = AirPressureDrop();
+    r.Refrigerant = RefrigLib().GetRNumber();
+    r.CondensingTemp = fluid.GetTemperature();
+    r.Pressure = fluid.GetPressure();
+    r.LiquidDensity = fluid.ro;
+    r.EnthalpyChange = fluid.EnthalpyChange;
+    r.MassFlow = fluid.m;
+    r.RefrigSideDuty = fluid.m * fluid.EnthalpyChange;
+    r.SubCooling = CondState->sc;
+    r.Flux = fluid.Flux;
+    r.CondRate = fluid.CondRate;
+    r.FluidPressureDrop = FluidPressureDrop();
+    r.TubeVelocity = State->Vr;
+    TTubeSideRec tube;
+    Tube->TubeSide(tube);
+    r.DPRate = tube.EqLength != 0 ? r.FluidPressureDrop / tube.EqLength : 0;
+    r.ConnectionSize = ConnectionSize();
+    r.LineVelocity = State->Vr;
+    return r;
+}
+
+} // namespace velko

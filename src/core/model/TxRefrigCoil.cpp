@@ -1,0 +1,116 @@
+#include "model/TxRefrigCoil.h"
+
+#include "files/TxErrors.h"
+#include "files/TxFormat.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+#include "model/TxRefrigState.h"
+#include "numeric/TxNumeric.h"
+#include "report/TxReport.h"
+#include "units/TxUnitCategories.h"
+
+namespace velko {
+
+TRefrigCoil::TRefrigCoil(const std::string& Maker, std::uint8_t TubeCode, std::uint8_t Code,
+                         const std::string& Model)
+    : TCoil(Maker, TubeCode, Code, Model) {
+    Caption = "Refrigerant Coil";
+    FluidDPLimit = 80;
+}
+
+double TRefrigCoil::FluidPressureDrop() {
+    TTubeSideRec tube;
+    Tube->TubeSide(tube);
+    const TRefrigFluid& f = *State->Fluid;
+    const double G = fp::Div(State->RefRatio * f.m, tube.FlowArea);
+    State->Vr = fp::Div(G, f.ro);
+    const double Re = fp::Div(tube.ID * G, f.mu);
+    int regime = 0;
+    const double ff = FrictionFactor(false, Re, tube.ID, RefrigPipeRoughness, 0.02, regime);
+    return 0.0005 * State->FPhase * FluidDPFactor * f.ro * ff * tube.EqLength * State->Vr *
+           fp::Div(State->Vr, tube.ID);
+}
+
+int TRefrigCoil::ConnectionSize() { return -1; }
+
+void TRefrigCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
+    TCoil::ReadFromXML(doc, node);
+    State->ReadFromXML(doc, node);
+}
+
+void TRefrigCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
+    TCoil::WriteToXML(doc, node);
+    State->WriteToXML(doc, node);
+    TXMLNode child;
+    doc.WriteFloat(node, "refrig_dp", child, true, "%0.3f", FluidPressureDrop());
+    doc.SetAttr(child, "units", "kPa");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+void TRefrigCoil::WriteStateReport(TRichReport& report) {
+    const TRefrigFluid& f = *State->Fluid;
+    AddReportLine(report, "");
+    AddReportLine(report, "Refrigerant (" + f.GetDescription() + ")", fsBold);
+    AddReportLine(report, FormatUnitValue("Temperature\t%s\t%s", UnitCat("ref", "t"), false,
+                                          f.GetTemperature()));
+    AddReportLine(report, FormatUnitValue("Abs. Press\t%s\t%s", UnitCat("ref", "p"), false,
+                                          f.GetPressure()));
+    AddReportLine(report,
+                  FormatUnitValue("Density\t%s\t%s", UnitCat("ref", "rho"), false, f.ro));
+    AddReportLine(report, FormatUnitValue("Enthalpy Change\t%s\t%s", UnitCat("ref", "h"), false,
+                                          f.EnthalpyChange));
+    AddReportLine(report,
+                  FormatUnitValue("Mass Flow\t%s\t%s", UnitCat("ref", "mass_flow"), false, f.m));
+}
+
+void TRefrigCoil::WriteReport(TRichReport& report) {
+    TCoil::WriteReport(report);
+    WriteStateReport(report);
+    TTubeSideRec tube;
+    Tube->TubeSide(tube);
+    const double dp = FluidPressureDrop();
+    AddReportLine(report, "dP Rate\t" + UnitValueText(UnitCat("ref", "dp_rate"), true, "\t",
+                                                      false, fp::Div(dp, tube.EqLength)));
+    AddReportLine(report,
+                  "Press Drop\t" + UnitValueText(UnitCat("ref", "dp"), true, "\t", false, dp));
+    AddReportLine(report, "Pipe Conn\t" + UnitValueText(UnitCat("hex", "pipe_conn"), true, "\t",
+                                                        false, ConnectionSize()));
+}
+
+void TRefrigCoil::WriteDiagnostics(TRichReport& report) {
+    TCoil::WriteDiagnostics(report);
+    const TRefrigFluid& f = *State->Fluid;
+    AddReportLine(report, "Refrigerant (" + RefrigLib().GetRNumber() + ") Duty", fsBold);
+    AddReportLine(report,
+                  FormatUnitValue("Sub-cooling = %s %s", UnitCat("ref", "dt"), false, State->sc));
+    AddReportLine(report, FormatUnitValue("Mass flow = %s %s (approx)",
+                                          UnitCat("ref", "mass_flow"), false, f.m));
+    AddReportLine(report, FormatUnitValue("Mass flux = %s %s (approx)",
+                                          UnitCat("ref", "mass_flux"), false, f.ro * State->Vr));
+    AddReportLine(report, FormatUnitValue("Velocity = %s %s", UnitCat("ref", "v"), false, State->Vr));
+    AddReportLine(report, "Qt = mr x dh");
+    AddReportLine(report, FormatUnitValue("   = %s %s", UnitCat("hex", "duty"), false,
+                                          f.m * f.EnthalpyChange));
+    AddReportLine(report, "");
+}
+
+std::string TRefrigCoil::StateCSVRows() {
+    const TRefrigFluid& f = *State->Fluid;
+    std::string rows = "Refrigerant," + RefrigLib().GetRNumber();
+    rows += "\r\n" +
+            FormatUnitValue("Temperature,%s,%s", UnitCat("ref", "t"), false, f.GetTemperature());
+    rows += "\r\n" + FormatUnitValue("Pressure,%s,%s", UnitCat("ref", "p"), false, f.GetPressure());
+    return rows;
+}
+
+std::string TRefrigCoil::GetCSVRows() {
+    std::string rows = TCoil::GetCSVRows();
+    rows += "\r\n" + StateCSVRows();
+    rows += "\r\nRefrigDP," +
+            UnitValueText(UnitCat("ref", "dp"), true, ",", false, FluidPressureDrop());
+    return rows;
+}
+
+} // namespace velko

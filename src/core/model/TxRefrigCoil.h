@@ -1,0 +1,36 @@
+#pragma once
+// A coil with a refrigerant in its tubes: adds the refrigerant state, the tube-side pressure
+// drop and the refrigerant lines of the reports.
+
+#include "model/TxCoil.h"
+
+namespace velko {
+
+class TRefrigState;
+
+// Pipe roughness of the refrigerant tubes and liquid lines, m.
+inline constexpr double RefrigPipeRoughness = 1.5e-6;
+
+class TRefrigCoil : public TCoil {
+public:
+    TRefrigCoil(const std::string& Maker, std::uint8_t TubeCode, std::uint8_t Code,
+                const std::string& Model);
+
+    // Refrigerant pressure drop through one circuit, kPa. Sets State->Vr.
+    double FluidPressureDrop() override;
+    int ConnectionSize() override;
+    void ReadFromXML(TXMLFile& doc, TXMLNode node) override;
+    void WriteToXML(TXMLFile& doc, TXMLNode node) override;
+    void WriteReport(TRichReport& report) override;
+    void WriteDiagnostics(TRichReport& report) override;
+    std::string GetCSVRows() override;
+
+    TRefrigState* State = nullptr;
+
+protected:
+    // The refrigerant state's own report lines and export rows.
+    void WriteStateReport(TRichReport& report);
+    std::string StateCSVRows();
+};
+
+} // namespace velko

@@ -1,0 +1,80 @@
+#include "model/TxRefrigState.h"
+
+#include <cmath>
+
+#include "files/TxErrors.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+
+namespace velko {
+
+double TRefrigState::GetCondensingTemp() const { throw EAbstractError(); }
+double TRefrigState::GetEvaporatingTemp() const { throw EAbstractError(); }
+void TRefrigState::SetCondensingTemp(double) { throw EAbstractError(); }
+void TRefrigState::SetEvaporatingTemp(double) { throw EAbstractError(); }
+void TRefrigState::SetDuty(double) { throw EAbstractError(); }
+
+void TRefrigState::ReadFromXML(TXMLFile& doc, TXMLNode node) {
+    TXMLNode own;
+    if (!doc.FindPath(node, {"refstate"}, own, false))
+        return;
+    if (Fluid)
+        Fluid->ReadXml(doc, own);
+    SetEvaporatingTemp(doc.ReadFloat(own, "te", GetEvaporatingTemp()));
+    SetCondensingTemp(doc.ReadFloat(own, "tc", GetCondensingTemp()));
+    Vr = doc.ReadFloat(own, "Vr", Vr);
+    FPhase = doc.ReadFloat(own, "FPhase", FPhase);
+    RefRatio = doc.ReadFloat(own, "RefRatio", RefRatio);
+    sh = doc.ReadFloat(own, "sh", sh);
+    sc = doc.ReadFloat(own, "sc", sc);
+    Ie = doc.ReadFloat(own, "Ie", Ie);
+}
+
+void TRefrigState::WriteToXML(TXMLFile& doc, TXMLNode node) const {
+    TXMLNode own;
+    doc.FindPath(node, {"refstate"}, own, true);
+    if (Fluid)
+        Fluid->WriteXml(doc, own);
+    TXMLNode child;
+    doc.WriteFloat(own, "te", child, true, "%0.3f", GetEvaporatingTemp());
+    doc.WriteFloat(own, "tc", child, true, "%0.3f", GetCondensingTemp());
+    doc.WriteFloat(own, "Vr", child, true, "%0.3f", Vr);
+    doc.WriteFloat(own, "FPhase", child, true, "%0.3f", FPhase);
+    doc.WriteFloat(own, "RefRatio", child, true, "%0.3f", RefRatio);
+    doc.WriteFloat(own, "sh", child, true, "%0.3f", sh);
+    doc.WriteFloat(own, "sc", child, true, "%0.3f", sc);
+    doc.WriteFloat(own, "Ie", child, true, "%0.3f", Ie);
+}
+
+double TCondRefrigState::GetCondensingTemp() const {
+    if (!CondFluid)
+        throw EVelkoError("Refrigerant state has no condensing fluid");
+    return CondFluid->GetTemperature();
+}
+
+double TCondRefrigState::GetEvaporatingTemp() const { return te; }
+
+void TCondRefrigState::SetCondensingTemp(double T) {
+    if (!CondFluid)
+        throw EVelkoError("Refrigerant state has no condensing fluid");
+    CondFluid->SetTemperature(T);
+}
+
+void TCondRefrigState::SetEvaporatingTemp(double T) { te = T; }
+
+void TCondRefrigState::SetDuty(double Q) {
+    if (!CondFluid)
+        throw EVelkoError("Refrigerant state has no condensing fluid");
+    const TRefrigLib& lib = RefrigLib();
+    const double e = GetEvaporatingTemp();
+    const double tc = GetCondensingTemp();
+    const double Ts = e + sh;
+    const double h1 = lib.SuperheatEnthalpy(e, Ts);
+    const double w = lib.CompressionWork(e, tc, Ts);
+    const double h2 = fp::Div(w, Ie) + h1;
+    const double h3 = lib.LiquidEnthalpy(tc - sc);
+    CondFluid->EnthalpyChange = std::fabs(h2 - h3) * 0.001;
+    CondFluid->m = std::fabs(fp::Div(Q, CondFluid->EnthalpyChange));
+}
+
+} // namespace velko

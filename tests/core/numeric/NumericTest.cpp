@@ -1,0 +1,136 @@
+#include "numeric/TxNumeric.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "files/TxErrors.h"
+
+namespace velko {
+namespace {
+
+// 1/sqrt(f) residual of the Colebrook equation.
+double ColebrookResidual(double f, double Re, double r) {
+    const double x = 1.0 / std::sqrt(f);
+    return x + 2.0 * std::log10(r / 3.7 + 2.51 * x / Re);
+}
+
+TEST(Friction, LaminarLimit) {
+    EXPECT_DOUBLE_EQ(0.064, LaminarFriction(1000));
+    EXPECT_DOUBLE_EQ(0.02, LaminarFriction(50)); // 1.28 exceeds 1
+    EXPECT_DOUBLE_EQ(1.0, LaminarFriction(64));  // exactly 1 does not exceed it
+    EXPECT_DOUBLE_EQ(0.02, LaminarFriction(0));
+}
+
+TEST(Friction, ClosedForms) {
+    EXPECT_NEAR(0.01962, FullyRoughFriction(0.001), 5e-6);
+    EXPECT_DOUBLE_EQ(1000 * 2 * 0.05 / 0.01, ReynoldsNumber(1000, 2, 0.05, 0.01));
+    EXPECT_DOUBLE_EQ(4 * 0.5 * 1000 * 0.02 / 0.01, PipePressureGradient(1000, 0.02, 2, 0.01));
+    EXPECT_EQ(0.0, PipePressureGradient(1000, 0.02, 2, 0));
+}
+
+TEST(Friction, ColebrookSolvesTheEquation) {
+    const double f = ColebrookFriction(1e5, 1.5e-4, 0.02);
+    EXPECT_NEAR(0.01876, f, 5e-6);
+    EXPECT_LE(std::fabs(ColebrookResidual(f, 1e5, 1.5e-4)), 1e-6);
+    // Far from the start value it still converges within its iteration budget.
+    const double rough = ColebrookFriction(5e6, 0.01, 0.5);
+    EXPECT_LE(std::fabs(ColebrookResidual(rough, 5e6, 0.01)), 1e-6);
+}
+
+TEST(Friction, SmoothPipeSolvesItsEquation) {
+    for (double f0 : {0.0, 0.02, 0.5}) {
+        const double f = SmoothPipeFriction(1e5, f0);
+        EXPECT_NEAR(0.01799, f, 5e-6) << f0;
+        const double c = 1.0 / std::sqrt(f);
+        EXPECT_NEAR(c, 2.0 * std::log10(1e5 / c) - 0.8, 1e-5);
+    }
+}
+
+struct RegimeCase {
+    bool mode;
+    double Re, D, e, f0;
+    int regime;
+    double f; // expected value; < 0: compare with the solver named by the regime
+};
+
+class FrictionRegime : public ::testing::TestWithParam<RegimeCase> {};
+
+TEST_P(FrictionRegime, PicksTheRegime) {
+    const RegimeCase c = GetParam();
+    int regime = 99;
+    const double f = FrictionFactor(c.mode, c.Re, c.D, c.e, c.f0, regime);
+    EXPECT_EQ(c.regime, regime);
+    if (c.f >= 0) {
+        EXPECT_NEAR(c.f, f, 5e-6);
+        return;
+    }
+    const double r = c.e / c.D;
+    switch (regime) {
+    case 1:
+        EXPECT_LE(std::fabs(ColebrookResidual(f, c.Re, r)), 1e-6);
+        break;
+    case 2:
+        EXPECT_DOUBLE_EQ(FullyRoughFriction(r), f);
+        break;
+    default:
+        ADD_FAILURE() << "no reference for regime " << regime;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrictionRegime,
+    ::testing::Values(
+        // No flow: the start value when it is a sensible factor, else 0.02.
+        RegimeCase{false, 0, 0.01, 0, 0.013, -1, 0.013},
+        RegimeCase{false, 0, 0.01, 0, 1.5, -1, 0.02},
+        RegimeCase{false, -50, 0.01, 0, -0.1, -1, 0.02},
+        RegimeCase{false, 1000, 0.01, 1e-5, 0.02, 3, 0.064},
+        RegimeCase{false, 1e5, 0.01, 0, 0.02, 0, 0.01799},
+        // Moderate roughness: Colebrook, also when it has to find its own start value.
+        RegimeCase{false, 1e5, 0.01, 1.5e-6, 0.02, 1, -1},
+        RegimeCase{false, 1e5, 0.01, 1.5e-6, 0, 1, -1},
+        // sqrt(f) * Re * r far above 200: fully rough.
+        RegimeCase{false, 1e7, 0.01, 1e-4, 0, 2, -1},
+        // Mode true forces Colebrook above Re 10 and gives up below.
+        RegimeCase{true, 1e7, 0.01, 1e-4, 0.02, 1, -1},
+        RegimeCase{true, 5, 0.01, 1e-4, 0.03, -1, 0.03}));
+
+TEST(Friction, FaultsAreMathErrors) {
+    int regime = 0;
+    EXPECT_THROW(ReynoldsNumber(1000, 1, 0.01, 0), EMathError);
+    EXPECT_THROW(FullyRoughFriction(0), EMathError);
+    EXPECT_THROW(ColebrookFriction(1e5, 1e-4, 0), EMathError);       // 1/sqrt(0)
+    EXPECT_THROW(FrictionFactor(false, 1e5, 0, 1e-5, 0, regime), EMathError); // e / 0
+    EXPECT_THROW(SmoothPipeFriction(-1e5, 0), EMathError);           // log of a negative
+}
+
+TEST(Helpers, SignRoundingRemainder) {
+    EXPECT_EQ(1.0, SignOf(0.0));
+    EXPECT_EQ(1.0, SignOf(3.0));
+    EXPECT_EQ(-1.0, SignOf(-1e-300));
+
+    struct Case {
+        double X, Step, Tol, expected;
+    };
+    const Case rounding[] = {
+        {2.3, 0.5, 0.01, 2.5},
+        {2.004, 0.5, 0.01, 2.0}, // within the tolerance above a multiple
+        {2.004, 0.5, -0.01, 2.0}, // the tolerance's sign does not matter
+        {2.5, 0.5, 0.0, 2.5},    // a multiple stays
+        {7, 5, 0.01, 10},
+        {-2.3, 0.5, 0.01, -2.0}, // negative values go toward zero
+    };
+    for (const auto& c : rounding)
+        EXPECT_NEAR(c.expected, RoundUpToMultiple(c.X, c.Step, c.Tol), 1e-12) << c.X;
+    EXPECT_THROW(RoundUpToMultiple(1, 0, 0.01), EMathError);
+
+    EXPECT_EQ(1, IntRemainder(7.5, 2));
+    EXPECT_EQ(-1, IntRemainder(-7.5, 2));
+    EXPECT_EQ(6, IntRemainder(26, 10));
+    EXPECT_EQ(0, IntRemainder(20, 10));
+    EXPECT_THROW(IntRemainder(1, 0), EMathError);
+}
+
+} // namespace
+} // namespace velko
