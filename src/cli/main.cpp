@@ -1,8 +1,92 @@
-#include "files/TxFormat.h"
+// velko-cli: the design engine from the command line.
 
-#include <cstdio>
+#include "CliArgs.h"
+#include "Command.h"
+#include "Json.h"
 
-int main() {
-    std::puts(velko::Format("Velko %s", "command-line tool").c_str());
-    return 0;
+#include "files/TxErrors.h"
+#include "files/TxFolders.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifndef VELKO_VERSION
+#define VELKO_VERSION "0.0.0"
+#endif
+
+using namespace velko::cli;
+
+namespace {
+
+void PrintUsage(std::ostream& out, const std::vector<std::unique_ptr<Command>>& commands) {
+    out << "Usage: velko-cli COMMAND [options]\n\n"
+           "Rates and sizes air-cooled condenser coils.\n\nCommands:\n";
+    for (const auto& c : commands) {
+        std::string name = c->Name();
+        name.resize(14, ' ');
+        out << "  " << name << c->Summary() << "\n";
+    }
+    out << "\n'velko-cli COMMAND --help' describes a command's options; --version prints the "
+           "version.\n";
+}
+
+int Fail(int status, const std::string& message, bool json) {
+    if (json) {
+        JsonWriter w;
+        w.BeginObject().Field("error", message).FieldInt("status", status).EndObject();
+        std::cout << w.Text();
+    }
+    std::cerr << "velko-cli: " << message << "\n";
+    return status;
+}
+
+} // namespace
+
+bool Command::WantsJson(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a == "--json")
+            return true;
+    return false;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto commands = MakeCommands();
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage(std::cout, commands);
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "velko-cli " << VELKO_VERSION << "\n";
+        return 0;
+    }
+    Command* command = nullptr;
+    for (auto& c : commands)
+        if (c->Name() == args[0])
+            command = c.get();
+    if (!command) {
+        std::cerr << "velko-cli: unknown command '" << args[0] << "'\n";
+        PrintUsage(std::cerr, commands);
+        return 2;
+    }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const auto& a : rest)
+        if (a == "--help" || a == "-h") {
+            std::cout << command->Help();
+            return 0;
+        }
+    bool json = Command::WantsJson(rest);
+    try {
+        return command->Run(rest, std::cout);
+    } catch (const UsageError& e) {
+        return Fail(2, e.what(), json);
+    } catch (const FileError& e) {
+        return Fail(3, e.what(), json);
+    } catch (const velko::EFileError& e) {
+        return Fail(3, e.what(), json);
+    } catch (const std::exception& e) {
+        return Fail(1, e.what(), json);
+    }
 }

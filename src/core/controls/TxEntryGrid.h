@@ -317,8 +317,9 @@ private:
     void BuildRow(int row);
     void LoadCurrent(int col, int row);
     void UpdateCurrentRange();
-    void ApplyUnits(int row);
-    void ApplyUnitsOrReset(int row, const char* message);
+    // readBefore: the value as read before a custom conversion replaced the old one.
+    void ApplyUnits(int row, const TVariant* readBefore = nullptr);
+    void ApplyUnitsOrReset(int row, const char* message, const TVariant* readBefore = nullptr);
     void ListSelect(int itemIndex);
     bool CycleEnum(int direction);
     void Spin(bool up);

@@ -85,6 +85,8 @@ class TValueReader {
 public:
     explicit TValueReader(std::span<const std::uint8_t> data);
     explicit TValueReader(std::string_view data);
+    // The reader does not own its bytes: a temporary would leave it dangling.
+    explicit TValueReader(std::string&&) = delete;
 
     std::size_t Position() const { return pos_; }
     std::size_t Size() const { return data_.size(); }

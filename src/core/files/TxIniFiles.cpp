@@ -845,7 +845,8 @@ void TMemIniFile::ReadSection(std::string_view section, TStringList& strings) co
 void TMemIniFile::ReadSections(TStringList& strings) const {
     strings.Clear();
     for (const auto& section : sections_)
-        strings.Add(section->name);
+        if (!section->name.empty()) // "[]" holds nothing a read can reach
+            strings.Add(section->name);
 }
 
 void TMemIniFile::ReadSectionValues(std::string_view section, TStringList& strings) const {

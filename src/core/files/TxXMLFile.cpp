@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -94,6 +95,16 @@ std::string TopLevelFault(const pugi::xml_document& doc) {
     return {};
 }
 
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return !in.bad();
+}
+
 } // namespace
 
 TXMLFile::TXMLFile() = default;
@@ -112,8 +123,17 @@ void TXMLFile::Load() {
     std::error_code ec;
     if (FileName.empty() || !std::filesystem::exists(FileName, ec))
         return;
-    const pugi::xml_parse_result result =
-        Document.load_file(FileName.c_str(), pugi::parse_default, pugi::encoding_auto);
+    // Read the bytes first: only a regular file is a document (a folder or a device would make
+    // the parser guess its size).
+    std::string bytes;
+    if (!std::filesystem::is_regular_file(FileName, ec) || !ReadBytes(FileName, bytes)) {
+        ReadStatus = rsLoadFailed;
+        LastError = "Cannot open file \"" + FileName + "\"";
+        Document.reset();
+        return;
+    }
+    const pugi::xml_parse_result result = Document.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     std::string structure;
     if (result)
         structure = TopLevelFault(Document);

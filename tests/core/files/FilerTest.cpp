@@ -250,7 +250,8 @@ TEST(ValueReader, TextEncodings) {
 }
 
 TEST(ValueReader, BooleanTakesOnlyNineAsTrue) {
-    TValueReader r(Bytes({9, 8, 2, 0}));
+    const std::string data = Bytes({9, 8, 2, 0});
+    TValueReader r(data);
     EXPECT_TRUE(r.ReadBoolean());
     EXPECT_FALSE(r.ReadBoolean());
     EXPECT_FALSE(r.ReadBoolean()); // consumes the tag only
@@ -340,11 +341,13 @@ TEST(ValueReader, NonFiniteStoredFloatsAreMathErrors) {
 }
 
 TEST(ValueReader, PeekShortTextLeavesPosition) {
-    TValueReader r(Bytes({4, 'Z', 'e', 'n', 0xE9, 'x'}));
+    const std::string data = Bytes({4, 'Z', 'e', 'n', 0xE9, 'x'});
+    TValueReader r(data);
     EXPECT_EQ("Zen\u00e9", r.PeekShortText());
     EXPECT_EQ(0u, r.Position());
     // A length byte beyond the data is clipped rather than read past the end.
-    TValueReader shortData(Bytes({200, 'a', 'b'}));
+    const std::string clipped = Bytes({200, 'a', 'b'});
+    TValueReader shortData(clipped);
     EXPECT_EQ("ab", shortData.PeekShortText());
     EXPECT_EQ("", TValueReader(std::string_view()).PeekShortText());
 }

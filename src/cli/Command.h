@@ -1,0 +1,31 @@
+#pragma once
+// One velko-cli command: a name, its help text and a Run over the words after the name.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velko::cli {
+
+class Command {
+public:
+    virtual ~Command() = default;
+    virtual std::string Name() const = 0;
+    virtual std::string Summary() const = 0;
+    virtual std::string Help() const = 0;
+    // Returns the exit status; throws UsageError (2) or FileError (3).
+    virtual int Run(const std::vector<std::string>& args, std::ostream& out) = 0;
+    // Whether the words ask for JSON output, so errors can be reported as JSON too.
+    static bool WantsJson(const std::vector<std::string>& args);
+};
+
+std::vector<std::unique_ptr<Command>> MakeCommands();
+
+std::unique_ptr<Command> MakeAirCommand();
+std::unique_ptr<Command> MakeRefrigerantsCommand();
+
+// Where the data files are: --data-dir, else the program's common files folder.
+std::string DataFolder(const std::string& dataDirOption);
+
+} // namespace velko::cli

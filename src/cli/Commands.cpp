@@ -1,0 +1,40 @@
+#include "Command.h"
+
+#include "files/TxFolders.h"
+
+#include <filesystem>
+
+namespace velko::cli {
+
+std::vector<std::unique_ptr<Command>> MakeCommands() {
+    std::vector<std::unique_ptr<Command>> list;
+    list.push_back(MakeAirCommand());
+    list.push_back(MakeRefrigerantsCommand());
+    return list;
+}
+
+std::string DataFolder(const std::string& dataDirOption) {
+    if (dataDirOption.empty()) {
+        // The common files folder of the installation, found without the side effects of the
+        // full folder set (which creates the user's documents folder): the command-line tool
+        // leaves the user's folders alone.
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::string programFolder = ec ? std::string("./") : exe.parent_path().string() + "/";
+        TEnvironment env = ProcessEnvironment();
+        std::string dataHome;
+        if (auto it = env.find("XDG_DATA_HOME"); it != env.end() && !it->second.empty())
+            dataHome = it->second;
+        else if (auto home = env.find("HOME"); home != env.end())
+            dataHome = home->second + "/.local/share";
+        if (!dataHome.empty() && dataHome.back() != '/')
+            dataHome += '/';
+        return MakerFolderFor(programFolder, dataHome) + "Common Files/";
+    }
+    std::string dir = dataDirOption;
+    if (dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+} // namespace velko::cli

@@ -1,0 +1,527 @@
+#include "geometry/TxFinAndTube.h"
+
+#include "CatalogueFixture.h"
+#include "files/TxErrors.h"
+#include "files/TxFiler.h"
+#include "files/TxXMLFile.h"
+#include "report/TxReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace velko {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Derived geometry of definitions that need no catalogue
+
+TEST(FinAndTube, DefaultDefinitionDerivedValues) {
+    TFinAndTube fat;
+    EXPECT_EQ(fat.TakeError(), 0);
+    EXPECT_EQ(fat.TubesHigh(), 14);
+    EXPECT_DOUBLE_EQ(fat.TubeCount(), 56);
+    EXPECT_NEAR(fat.FinCount(), 291.34, 0.005);
+    EXPECT_NEAR(fat.Depth(), 0.132, 1e-12);
+    EXPECT_NEAR(fat.CollarDiameter() * 1000, 13.64, 0.005);
+    EXPECT_NEAR(fat.FreeFlowRatio(), 0.60348, 1e-9);
+    EXPECT_NEAR(fat.FinEfficiency(), 0.8761, 5e-5);
+    EXPECT_NEAR(fat.SurfaceEfficiency(), 0.8815, 5e-5);
+    EXPECT_NEAR(fat.FaceArea(), 0.5334 * 0.74, 1e-12);
+    EXPECT_NEAR(fat.TotalArea(), 37.986, 5e-4);
+    EXPECT_NEAR(fat.InsideArea(), 1.80466, 5e-5);
+    EXPECT_NEAR(fat.AreaPerFacePerRow(), 24.0591, 5e-4);
+    EXPECT_NEAR(fat.HydraulicDiameter() * 1000, 3.311, 5e-4);
+    EXPECT_NEAR(fat.InternalVolume(), 0.0055163, 5e-7);
+    EXPECT_EQ(fat.ConnectionEnd(), 0);
+    EXPECT_EQ(fat.ModelString(), "533.4 x 740  4r  10f  7c");
+    EXPECT_NEAR(fat.CoilWeight(), 24.22, 0.005);
+    EXPECT_NEAR(fat.Weight(), fat.CoilWeight(), 1e-12);
+
+    TTubeSideRec tube{};
+    fat.TubeSide(tube);
+    EXPECT_NEAR(tube.EqLength, 9.856, 5e-4);
+    EXPECT_DOUBLE_EQ(tube.ID, 0.0125222);
+    EXPECT_NEAR(tube.Wall, (0.013335 - 0.0125222) / 2, 1e-15);
+    EXPECT_DOUBLE_EQ(tube.Kt, 0.384);
+    EXPECT_NEAR(tube.InsideArea * 7, fat.InsideArea(), 1e-12);
+    EXPECT_NEAR(tube.FlowArea, tube.TubeArea * 7, 1e-15);
+    EXPECT_NEAR(tube.CircLength * 7, 56 * (3.14159265358979 / 2 * 0.0502213 + 0.74), 1e-4);
+
+    TAirSideRec air{};
+    fat.AirSide(air);
+    EXPECT_DOUBLE_EQ(air.Rows, 4);
+    EXPECT_EQ(air.Tube, 4);
+    EXPECT_NEAR(air.FinGap, 0.00254 - 0.0001524, 1e-15);
+    EXPECT_DOUBLE_EQ(air.Kf, 0.209);
+    EXPECT_DOUBLE_EQ(air.SurfEff, fat.SurfaceEfficiency());
+    EXPECT_DOUBLE_EQ(air.Dh, fat.HydraulicDiameter());
+}
+
+TEST(FinAndTube, ModelStringReadsAndDerives) {
+    TFinAndTube fat;
+    fat.SetModelString("686 1720 3r 8f 9c");
+    EXPECT_EQ(fat.TakeError(), 0);
+    EXPECT_DOUBLE_EQ(fat.Rec().fHeight, 0.686);
+    EXPECT_DOUBLE_EQ(fat.Rec().fLength, 1.72);
+    EXPECT_EQ(fat.TubesHigh(), 18); // 686 / 38.1 = 18.005
+    EXPECT_DOUBLE_EQ(fat.TubeCount(), 54);
+    EXPECT_EQ(static_cast<int>(fat.TubeCount() / fat.Rec().Circ), 6);
+    EXPECT_EQ(fat.ConnectionEnd(), 0);
+    EXPECT_EQ(fat.ModelString(), "686 x 1720  3r  8f  9c");
+
+    fat.SetModelString("544 x 720 4r 12f  (14c) and the rest");
+    EXPECT_EQ(fat.TakeError(), 0);
+    EXPECT_EQ(fat.ModelString(), "544 x 720  4r  12f  14c");
+    // 14 high x 4 rows / 14 circuits = 4 tubes a circuit: same end; 7 circuits would be 8.
+    fat.SetModelString("533.4 x 740 3r 10f 14c");
+    EXPECT_EQ(fat.ConnectionEnd(), 1); // 42 / 14 = 3 tubes a circuit
+}
+
+struct ModelStringCase {
+    const char* text;
+    int code;
+};
+
+class ModelStringErrors : public ::testing::TestWithParam<ModelStringCase> {};
+
+TEST_P(ModelStringErrors, FailureKeepsDefinitionAndCode) {
+    TFinAndTube fat;
+    fat.SetModelString("686 1720 3r 8f 9c");
+    const TModelRec before = fat.Rec();
+    fat.SetModelString(GetParam().text);
+    EXPECT_EQ(fat.Rec(), before);
+    EXPECT_EQ(fat.ModelString(), "686 x 1720  3r  8f  9c");
+    EXPECT_EQ(fat.TakeError(), GetParam().code);
+    EXPECT_EQ(fat.TakeError(), 0); // read once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ModelStringErrors,
+    ::testing::Values(ModelStringCase{"686 1720 3r 8f", 1}, ModelStringCase{"", 1},
+                      ModelStringCase{"686 1720 three 8f 9c", 1},
+                      ModelStringCase{"686 1720 3r 40f 9c", 2},
+                      // the fins test follows the rows test and overwrites its code
+                      ModelStringCase{"686 1720 25r 40f 9c", 2},
+                      ModelStringCase{"6 1720 3r 8f 9c", 5}, ModelStringCase{"686 99 3r 8f 9c", 6},
+                      ModelStringCase{"686 51000 3r 8f 9c", 6},
+                      ModelStringCase{"686 1720 0.5r 8f 9c", 7},
+                      ModelStringCase{"686 1720 3r 8f 0c", 8},
+                      ModelStringCase{"686 1720 3r 8f 1601c", 8},
+                      ModelStringCase{"30000 1720 3r 8f 0c", 8}));
+
+TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
+    TFinAndTube fat;
+    fat.SetRows(2.5);
+    EXPECT_NEAR(fat.Depth(), 3 * 0.033, 1e-15);
+
+    TModelRec rec;
+    rec.fpi = 0;
+    rec.Circ = 0;
+    fat.SetModelRec(rec);
+    EXPECT_EQ(fat.TakeError(), 0);
+    EXPECT_DOUBLE_EQ(fat.Rec().fpi, 2);
+    EXPECT_DOUBLE_EQ(fat.Rec().Circ, 1);
+    // The serpentine was chosen from the ratio 0 before the circuits were forced to 1.
+    EXPECT_EQ(fat.GetSerpentine(), 0);
+    EXPECT_EQ(SerpentineText(fat.GetSerpentine()), "3/40");
+
+    fat.SetCircuits(5000);
+    EXPECT_DOUBLE_EQ(fat.Rec().Circ, 1600);
+    fat.SetCircuits(-3);
+    EXPECT_DOUBLE_EQ(fat.Rec().Circ, 1);
+
+    fat.SetModelRec(TModelRec{});
+    ASSERT_EQ(fat.TubesHigh(), 14);
+    fat.SetSerpentine(103);
+    EXPECT_DOUBLE_EQ(fat.Rec().Circ, 7);
+    EXPECT_EQ(fat.GetSerpentine(), 103);
+    // Basis "Rows deep": circuits per row.
+    rec = TModelRec{};
+    rec.cb = 1;
+    fat.SetModelRec(rec);
+    fat.SetSerpentine(127); // "2"
+    EXPECT_DOUBLE_EQ(fat.Rec().Circ, 8);
+    EXPECT_EQ(fat.GetSerpentine(), 127);
+}
+
+TEST(FinAndTube, FloatingPointFaultSetsCodeOneAndKeepsEarlierSteps) {
+    TFinAndTube fat;
+    EXPECT_EQ(fat.TakeError(), 0);
+    TModelRec rec;
+    rec.Sy = 0;
+    rec.fLength = 1.0;
+    fat.SetModelRec(rec);
+    EXPECT_EQ(fat.TakeError(), 1);
+    EXPECT_NEAR(fat.FaceArea(), 0.5334, 1e-12); // step 1 done before the fault
+    EXPECT_EQ(fat.ModelString(), "533.4 x 740  4r  10f  7c"); // step 24 not reached
+
+    // A zero fin thickness makes the fin parameter infinite; no NaN reaches the results.
+    rec = TModelRec{};
+    rec.tf = 0;
+    fat.SetModelRec(rec);
+    EXPECT_EQ(fat.TakeError(), 1);
+    EXPECT_TRUE(std::isfinite(fat.FinEfficiency()));
+}
+
+// The search gives the largest value not above the ratio, from any hint, except that the last
+// entry is reached only from a hint already there.
+TEST(Serpentine, NearestFromEveryHint) {
+    ASSERT_EQ(SerpentineCount, 142);
+    EXPECT_STREQ(Serpentines[0].Text, "3/40");
+    EXPECT_DOUBLE_EQ(Serpentines[0].Value, 0.075);
+    EXPECT_STREQ(Serpentines[103].Text, "1/2");
+    EXPECT_STREQ(Serpentines[119].Text, "1");
+    EXPECT_STREQ(Serpentines[124].Text, "1-1/2");
+    EXPECT_STREQ(Serpentines[141].Text, "40");
+    for (int i = 1; i < SerpentineCount; ++i)
+        ASSERT_LT(Serpentines[i - 1].Value, Serpentines[i].Value) << i;
+
+    std::vector<double> ratios = {0, 0.01, 0.0749, 39.99, 40, 41, 1e6};
+    for (int i = 0; i < SerpentineCount; ++i) {
+        ratios.push_back(Serpentines[i].Value);
+        ratios.push_back(Serpentines[i].Value * (1 + 1e-9));
+        ratios.push_back(Serpentines[i].Value * (1 - 1e-9));
+    }
+    for (int hint = -2; hint <= SerpentineCount; ++hint) {
+        for (double ratio : ratios) {
+            int expected = 0;
+            for (int i = 0; i < SerpentineCount; ++i)
+                if (Serpentines[i].Value <= ratio)
+                    expected = i;
+            if (expected == 141 && !(hint == 141))
+                expected = 140;
+            ASSERT_EQ(NearestSerpentine(hint, ratio), expected) << "hint " << hint << " ratio "
+                                                               << ratio;
+        }
+    }
+}
+
+TEST(Materials, LookupIgnoresCase) {
+    EXPECT_EQ(MaterialIndex("cu", 5), 0);
+    EXPECT_EQ(MaterialIndex("ALE", 0), 5);
+    EXPECT_EQ(MaterialIndex("br", 0), 7);
+    EXPECT_EQ(MaterialIndex("Zn", 3), 3);
+    EXPECT_EQ(MaterialIndex("", 1), 1);
+    EXPECT_STREQ(Materials[6].Long, "Titanium");
+    EXPECT_DOUBLE_EQ(Materials[7].Density, 8522);
+}
+
+// ---------------------------------------------------------------------------------------------
+// With a catalogue
+
+class FinAndTubeCatalogue : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        UseShippedCatalogue();
+    }
+};
+
+TEST_F(FinAndTubeCatalogue, CreationTakesTheCatalogueTube) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    EXPECT_EQ(fat.TakeError(), 0);
+    EXPECT_EQ(fat.Rec().Mnf, "Typical");
+    EXPECT_EQ(fat.Rec().Model, "1/2 inch");
+    EXPECT_EQ(fat.Rec().Code, 4);
+    EXPECT_DOUBLE_EQ(fat.Rec().tf, 0.00015);
+    EXPECT_EQ(fat.ModelString(), "686 x 1720  3r  8f  9c");
+    EXPECT_TRUE(prompt_.Shown().empty());
+
+    // A bad model string at creation keeps the default dimensions and waits in the error code.
+    TFinAndTube bad("Typical", 3, 4, "686 1720 3r");
+    EXPECT_EQ(bad.TakeError(), 1);
+    EXPECT_EQ(bad.Rec().Model, "3/8 inch");
+    EXPECT_EQ(bad.ModelString(), "533.4 x 740  4r  10f  7c");
+
+    fat.SetMakerTube("Typical", 107);
+    EXPECT_EQ(fat.Rec().Model, "7 mm");
+    EXPECT_DOUBLE_EQ(fat.Rec().OD, 0.007);
+    EXPECT_EQ(fat.TubesHigh(), 33); // 686 / 21 = 32.67
+}
+
+TEST_F(FinAndTubeCatalogue, MakerModelLineRestoresTheTube) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    fat.SetMakerTube("Typical", 5);
+    ASSERT_EQ(fat.Rec().Model, "5/8 inch");
+    const std::string line = EntryLine(fat.ToMnfRec());
+    TFinAndTube other("Typical", 4, 4, "686 1720 3r 8f 9c");
+    other.SetMakerModelLine("Typical", line);
+    EXPECT_EQ(other.Rec().Model, "5/8 inch");
+    EXPECT_EQ(other.Rec().Tube, 5);
+    EXPECT_DOUBLE_EQ(other.Rec().OD, fat.Rec().OD);
+}
+
+// Golden bytes: tags, texts and integers spelled out; the float bodies of 4, 10 and 7 too.
+TEST_F(FinAndTubeCatalogue, StreamBytes) {
+    TFinAndTube fat;
+    TValueWriter w;
+    fat.WriteStream(w);
+    auto ext = [](double v) {
+        const TExtended80 e = DoubleToExtended(v);
+        return std::string("\x05", 1) + std::string(reinterpret_cast<const char*>(e.Bytes), 10);
+    };
+    using namespace std::string_literals;
+    const std::string four = "\x05\0\0\0\0\0\0\0\x80\x01\x40"s;
+    const std::string ten = "\x05\0\0\0\0\0\0\0\xA0\x02\x40"s;
+    const std::string seven = "\x05\0\0\0\0\0\0\0\xE0\x01\x40"s;
+    EXPECT_EQ(ext(4), four);
+    const std::string expected = "\x06\x0B" "FAT 1.0.0.3"s + "\x06\x07" "Default"s + "\x06\x00"s +
+                                 "\x02\x04"s + "\x02\x00"s + ext(0.5334) + ext(0.74) + four + ten +
+                                 seven + "\x02\x00"s + "\x02\x67"s + ext(0.033) + ext(0.0381) +
+                                 "\x02\x00"s + ext(0.0125222) + ext(0.013335) + ext(0.0001524) +
+                                 ext(1) + ext(1) + "\x08"s + "\x02\x01"s + "\x02\x01"s +
+                                 "\x02\x00"s + "\x02\x03"s + ext(0.0016);
+    EXPECT_EQ(w.Data(), expected);
+    EXPECT_EQ(w.Size(), 13u + 9 + 2 + 4 + 5 * 11 + 4 + 2 * 11 + 2 + 5 * 11 + 1 + 8 + 11);
+}
+
+TEST_F(FinAndTubeCatalogue, StreamRoundTripFitsTheCatalogue) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    TModelRec rec = fat.Rec();
+    rec.Rifle = true;
+    rec.Sections = 2;
+    rec.Mc = 4;
+    rec.tc = 0.002;
+    rec.Rows = 3.7;
+    fat.SetModelRec(rec);
+    TValueWriter w;
+    fat.WriteStream(w);
+
+    TFinAndTube back;
+    TValueReader r(w.Data());
+    back.ReadStream(r);
+    EXPECT_TRUE(r.AtEnd());
+    TModelRec expected = fat.Rec();
+    expected.Rows = 3; // the stream keeps whole rows
+    EXPECT_EQ(back.Rec().Mnf, "Typical");
+    EXPECT_EQ(back.Rec().Model, "1/2 inch");
+    EXPECT_DOUBLE_EQ(back.Rec().Rows, 3);
+    EXPECT_EQ(back.Rec().Serp, back.GetSerpentine());
+    expected.Serp = back.Rec().Serp;
+    EXPECT_EQ(back.Rec(), expected);
+}
+
+TEST_F(FinAndTubeCatalogue, ReadsOlderStreamVersions) {
+    for (const char* version : {"FAT 1.0.0.1", "FAT 1.0.0.2"}) {
+        SCOPED_TRACE(version);
+        const bool v1 = std::string(version) == "FAT 1.0.0.1";
+        TValueWriter w;
+        w.WriteString(version);
+        w.WriteString("Typical");
+        w.WriteInteger(3);
+        w.WriteInteger(4);
+        w.WriteFloat(0.686);
+        w.WriteFloat(1.72);
+        w.WriteFloat(3.7);
+        w.WriteFloat(8);
+        w.WriteFloat(9);
+        if (!v1)
+            w.WriteInteger(1); // cb
+        w.WriteInteger(103);
+        w.WriteFloat(0.022);
+        w.WriteFloat(0.0254);
+        w.WriteInteger(1); // tp
+        w.WriteFloat(0.008805);
+        w.WriteFloat(0.009525);
+        w.WriteFloat(0.00012);
+        w.WriteFloat(1);
+        w.WriteBoolean(false);
+        w.WriteInteger(1);
+        w.WriteInteger(1);
+        w.WriteInteger(0);
+        w.WriteInteger(3);
+        w.WriteFloat(0.0016);
+        w.WriteInteger(77); // whatever follows belongs to the caller
+
+        TFinAndTube fat;
+        TValueReader r(w.Data());
+        fat.ReadStream(r);
+        EXPECT_EQ(r.ReadInteger(), 77);
+        EXPECT_DOUBLE_EQ(fat.Rec().Rows, 3);
+        EXPECT_DOUBLE_EQ(fat.Rec().ft, 1);
+        EXPECT_DOUBLE_EQ(fat.Rec().fLength, 1.72);
+        // No candidate matches the in-line pattern or the basis: the d = 3 entry is taken.
+        EXPECT_EQ(fat.Rec().Model, "3/8 inch");
+        EXPECT_EQ(fat.Rec().tp, 0);
+        EXPECT_EQ(fat.Rec().cb, 0);
+    }
+}
+
+TEST_F(FinAndTubeCatalogue, ReadsTheFixedLegacyRecord) {
+    std::uint8_t raw[FatLegacyRecordSize] = {};
+    const std::string maker = "TYPICAL";
+    raw[0] = static_cast<std::uint8_t>(maker.size());
+    std::memcpy(raw + 1, maker.data(), maker.size());
+    raw[256] = 4;
+    auto put = [&](int offset, auto value) { std::memcpy(raw + offset, &value, sizeof value); };
+    put(264, 0.686);
+    put(272, 1.72);
+    put(280, 2.5);
+    put(288, std::int32_t{12});
+    put(296, 9.0);
+    put(304, std::int32_t{110});
+    put(312, 0.033);
+    put(320, 0.0381);
+    put(328, 0.0125222);
+    put(336, 0.013335);
+    put(344, 0.00015);
+    put(352, 1.0);
+    raw[360] = 1;
+    put(364, std::int32_t{2});
+    raw[368] = 1;
+    raw[369] = 7;
+    raw[370] = 2;
+    put(376, 0.0012);
+    std::string data(reinterpret_cast<const char*>(raw), sizeof raw);
+    data += "\x02\x2A";
+
+    TFinAndTube fat;
+    TModelRec start;
+    start.Code = 4;
+    start.tp = 1;
+    start.Model = "old";
+    fat.SetModelRec(start);
+    TValueReader r(data);
+    fat.ReadStream(r);
+    EXPECT_EQ(r.Position(), 384u);
+    const TModelRec& rec = fat.Rec();
+    EXPECT_EQ(rec.Mnf, "Typical"); // fitted to the catalogue entry
+    EXPECT_EQ(rec.Model, "1/2 inch");
+    EXPECT_EQ(rec.Code, 4);
+    EXPECT_DOUBLE_EQ(rec.Rows, 2.5);
+    EXPECT_DOUBLE_EQ(rec.fpi, 12);
+    EXPECT_TRUE(rec.Rifle);
+    EXPECT_EQ(rec.Sections, 2);
+    EXPECT_EQ(rec.Mt, 7); // the record's brass tube survives the fit
+    EXPECT_EQ(rec.Mc, 2);
+    EXPECT_DOUBLE_EQ(rec.tc, 0.0012);
+    EXPECT_EQ(rec.tp, 0);
+}
+
+TEST_F(FinAndTubeCatalogue, StreamErrorsPropagateAndChangeNothing) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    TValueWriter w;
+    fat.WriteStream(w);
+    const TModelRec before = fat.Rec();
+    TFinAndTube target("Typical", 3, 4, "544 720 4r 12f 14c");
+    const TModelRec targetBefore = target.Rec();
+
+    TValueReader shortStream(std::string_view(w.Data()).substr(0, w.Size() - 3));
+    EXPECT_THROW(target.ReadStream(shortStream), EReadError);
+    EXPECT_EQ(target.Rec(), targetBefore);
+
+    std::string bad = w.Data();
+    bad[bad.find("\x02\x04")] = '\x07'; // the tube code under a tag no integer has
+    TValueReader badTag(bad);
+    EXPECT_THROW(target.ReadStream(badTag), EReadError);
+    EXPECT_EQ(target.Rec(), targetBefore);
+    EXPECT_EQ(fat.Rec(), before);
+}
+
+TEST_F(FinAndTubeCatalogue, XmlNodeWritesEveryFieldAndReadsBack) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    TModelRec rec = fat.Rec();
+    rec.Rows = 3.7;
+    fat.SetModelRec(rec);
+
+    TXMLFile xml;
+    TXMLNode root;
+    xml.NewDocument("datafile", "velko", root, "1.0.0.0");
+    TXMLNode velko;
+    xml.FindPath(root, {"velko"}, velko, true);
+    fat.WriteXml(xml, velko);
+    fat.WriteXml(xml, velko); // a second write reuses the elements
+
+    const TXMLNode node = velko.child("fat");
+    std::vector<std::string> names;
+    for (auto c = node.first_child(); c; c = c.next_sibling())
+        names.push_back(c.name());
+    const std::vector<std::string> expected = {
+        "Mnf", "Tube", "Model", "Code", "fHeight", "fLength", "Rows", "fpi", "Circ",
+        "cb", "Serp", "Sx", "Sy", "tp", "ID", "OD", "tf", "fc", "ft", "Rifle",
+        "Sections", "Mf", "Mt", "Mc", "tc"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(node.child("Sx").text().get(), "0.0330000");
+    EXPECT_STREQ(node.child("fHeight").text().get(), "0.686");
+    EXPECT_STREQ(node.child("Rows").text().get(), "3.7");
+    EXPECT_STREQ(node.child("fc").text().get(), "1.00000");
+    EXPECT_STREQ(node.child("Rifle").text().get(), "false");
+    EXPECT_STREQ(node.child("Code").attribute("caption").value(), "CD");
+    EXPECT_STREQ(node.child("cb").attribute("text").value(), "Tubes high");
+    EXPECT_STREQ(node.child("tp").attribute("text").value(), "Staggered");
+    EXPECT_STREQ(node.child("Mt").attribute("caption").value(), "Cu");
+    EXPECT_STREQ(node.child("Serp").attribute("caption").value(),
+                 SerpentineText(fat.GetSerpentine()).c_str());
+
+    TFinAndTube back;
+    back.ReadXml(xml, velko);
+    EXPECT_DOUBLE_EQ(back.Rec().Rows, 3.7); // the document keeps fractional rows
+    EXPECT_EQ(back.Rec().Model, "1/2 inch");
+    EXPECT_EQ(back.ModelString(), fat.ModelString());
+    EXPECT_NEAR(back.Rec().Sx, fat.Rec().Sx, 1e-12);
+
+    // The older element name, and a node with neither leaves the definition alone.
+    node.parent().remove_child("fat");
+    TXMLNode old;
+    xml.FindPath(velko, {"finandtube"}, old, true);
+    TXMLNode child;
+    xml.WriteFloat(old, "fLength", child, true, "%0.6g", 2.0);
+    TFinAndTube fromOld("Typical", 4, 4, "686 1720 3r 8f 9c");
+    fromOld.ReadXml(xml, velko);
+    EXPECT_DOUBLE_EQ(fromOld.Rec().fLength, 2.0);
+    EXPECT_DOUBLE_EQ(fromOld.Rec().fHeight, 0.686);
+    TFinAndTube untouched("Typical", 4, 4, "686 1720 3r 8f 9c");
+    const TModelRec u = untouched.Rec();
+    untouched.ReadXml(xml, root);
+    EXPECT_EQ(untouched.Rec(), u);
+}
+
+TEST_F(FinAndTubeCatalogue, ManufacturingReportLines) {
+    TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
+    TRichReport sink;
+    fat.ManufacturingReport(sink);
+    const std::string text = sink.PlainText();
+    const std::string expected_start = "\nCoil Manufacturing Report\nTypical (1/2 inch)\n"
+                                       "686 x 1720  3r  8f  9c\n\nDimensions\n"
+                                       "Height\t686.0\tmm\nLength\t1720.0\tmm\nDepth\t99.0\tmm\n"
+                                       "Rows\t3.0\t\nFins\t8.00\tfpi\nWeight\t";
+    EXPECT_EQ(text.substr(0, expected_start.size()), expected_start);
+    EXPECT_NE(text.find("\nCircuiting\nTubes High\t18\t\nTube Count\t54.0\t\nCircuits\t9\t\n"
+                        "Circuit Basis\tTubes high\nTubes/Circuits\t6\t\nUnlinked tubes\t0\t\n"
+                        "Serpentine\t1/2\t\nEq Length\t"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nConnections\tSame end\t\n\nTube (Staggered Pattern)\nID\t12.522\tmm\n"
+                        "OD\t13.335\tmm\nSx\t33.000\tmm\nSy\t38.100\tmm\n\nFin\n"
+                        "Thickness\t0.150\tmm\nArea factor\t1.000\tmm\n\nMaterial\nFin\tAl\t\n"
+                        "Tube\tCu\t\nCasing\tGI\t\n"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 11), "Casing\tGI\t\n");
+
+    // Headings are bold, every line 8 points.
+    for (const auto& line : sink.Lines())
+        for (const auto& run : line.Runs) {
+            EXPECT_EQ(run.Size, 8);
+            const bool heading = run.Text.find('\t') == std::string::npos &&
+                                 (run.Text == "Coil Manufacturing Report" ||
+                                  run.Text == "Dimensions" || run.Text == "Circuiting" ||
+                                  run.Text.starts_with("Tube (") || run.Text == "Fin" ||
+                                  run.Text == "Material");
+            EXPECT_EQ(run.Style == fsBold, heading) << run.Text;
+        }
+
+    // A maker with a model name of its own adds it under the model string; 7 circuits of 54
+    // tubes leave 54 - 7 x 7 = 5 tubes unlinked.
+    TModelRec rec = fat.Rec();
+    rec.Mnf = "GEA";
+    rec.Circ = 7;
+    fat.SetModelRec(rec);
+    TRichReport gea;
+    fat.ManufacturingReport(gea);
+    EXPECT_NE(gea.PlainText().find("686 x 1720  3r  8f  7c\n18T 3.0NR 1720A 3P 7NC\n\n"),
+              std::string::npos);
+    EXPECT_NE(gea.PlainText().find("Tubes/Circuits\t7\t\nUnlinked tubes\t5\t\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace velko
