@@ -22,21 +22,18 @@ function(velko_add_module name)
 endfunction()
 
 # velko_add_test(<name> [DEPS <targets>...]): one GoogleTest program from every .cpp in the
-# calling folder, registered with CTest. Tests run with their own XDG folders under the build tree
-# so they never touch the developer's settings.
+# calling folder, registered with CTest. The shared test main points HOME and the XDG folders at a
+# fresh temporary folder, so tests never touch the developer's settings.
 function(velko_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE velko_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE velko_options ${ARG_DEPS} velko_test_main)
   target_compile_definitions(${name} PRIVATE
     VELKO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VELKO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELKO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(_home "${CMAKE_CURRENT_BINARY_DIR}/${name}-home")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;HOME=${_home}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # velko_add_fuzzer(<name> <source> [DEPS <targets>...])

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -317,6 +319,9 @@ struct TRange {
 
 // The superheat limit the enthalpy target is stated for.
 constexpr double kSuperheatLimit = 40;
+// The superheated volume serves only the suction state of the compression work, so it is fitted
+// and checked up to this saturation temperature (the evaporating range of the compression table).
+constexpr double kSuctionTsMax = 25;
 
 std::string PColumn(const TFluidRef& f, bool dew) {
     if (!f.Blend)
@@ -415,11 +420,15 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
             continue;
         const double T = r[static_cast<std::size_t>(uT)];
         ah.Add((refcalc::SuperheatEnthalpy(d, Ts, T) - r[static_cast<std::size_t>(uh)]) * 0.001);
-        av.Add(rel(refcalc::SuperheatVolume(d, r[static_cast<std::size_t>(uP)], T),
+        if (Ts <= kSuctionTsMax + 1e-9)
+            av.Add(rel(refcalc::SuperheatVolume(d, r[static_cast<std::size_t>(uP)], T),
                    r[static_cast<std::size_t>(uv)]));
     }
     out.push_back({"sh", "superheated enthalpy", "kJ/kg", srange, ah.n, ah.max, ah.Rms(), 1.0});
-    out.push_back({"sv", "superheated volume", "%", srange, av.n, av.max, av.Rms(), 1.0});
+    out.push_back({"sv", "superheated volume", "%",
+                   Format("Ts %0.0f ... %0.2f °C, 0 ... %0.0f K", slo,
+                          std::min(hi, kSuctionTsMax), kSuperheatLimit),
+                   av.n, av.max, av.Rms(), 1.0});
 
     // Compression work.
     const TTable& c = f.Comp;
@@ -664,6 +673,8 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         TMatrix A;
         std::vector<double> b;
         for (const auto* r : sup) {
+            if ((*r)[static_cast<std::size_t>(uTs)] > kSuctionTsMax + 1e-9)
+                continue;
             const double P = (*r)[static_cast<std::size_t>(uP)];
             const double vref = (*r)[static_cast<std::size_t>(uv)];
             const double Ts = refcalc::SatTemperature(d, P);
@@ -803,11 +814,13 @@ const TLeftOut kLeftOut[] = {
              "is outside what the coil model describes)"},
 };
 
-constexpr double kTMin = -60;
+// Lower ends tried in turn for each upper end; fluids with a high boiling point are of no use at
+// the lowest evaporating temperatures, and a shorter range lets the cubics meet their targets.
+constexpr double kTMins[] = {-60, -50, -40, -30};
 // The lowest upper property temperature tried before a fluid is reported as missing targets.
-constexpr double kUpperFloor = 55;
+constexpr double kUpperFloor = 45;
 
-TFitResult FitFluid(const TFluidRef& f) {
+TFitResult FitFluid(const TFluidRef& f, std::string& log) {
     const TRefrigData scalar = ScalarRecord(f);
     const double satMax = ConstNum(f, "table_saturation_T_max");
     TFitResult best;
@@ -815,26 +828,29 @@ TFitResult FitFluid(const TFluidRef& f) {
     const double top = std::floor(satMax);
     const double floorU = std::min(top, kUpperFloor);
     for (double U = top; U >= floorU - 1e-9; U -= 1) {
-        TRange r;
-        r.TMin = kTMin;
-        r.TMax = std::round((U - 0.8 * scalar.TCrit) / 0.2 * 100) / 100;
-        TRefrigData d = scalar;
-        d.TMin = r.TMin;
-        d.TMax = Rounded(r.TMax);
-        r.Upper = refcalc::MaxPropertyTemperature(d);
-        // Fit on the grid points up to the whole degree that covers the upper property temperature.
-        const double fitHi = std::min(std::ceil(r.Upper - 1e-9), satMax);
-        d = FitAll(f, d, r.TMin, fitHi);
-        auto stats = Evaluate(d, f, r.TMin, std::min(r.Upper, satMax));
-        const double worst = WorstScale(stats);
-        std::cerr << Format("  %s: upper %0.2f °C worst %0.3f of target\n", f.Name, r.Upper,
-                            worst);
-        if (!haveBest || worst < best.Worst - 1e-12) {
-            best = {d, r, stats, worst};
-            haveBest = true;
+        for (double tmin : kTMins) {
+            TRange r;
+            r.TMin = tmin;
+            r.TMax = std::round((U - 0.8 * scalar.TCrit) / 0.2 * 100) / 100;
+            TRefrigData d = scalar;
+            d.TMin = r.TMin;
+            d.TMax = Rounded(r.TMax);
+            r.Upper = refcalc::MaxPropertyTemperature(d);
+            // Fit on the grid points up to the whole degree that covers the upper property
+            // temperature.
+            const double fitHi = std::min(std::ceil(r.Upper - 1e-9), satMax);
+            d = FitAll(f, d, r.TMin, fitHi);
+            auto stats = Evaluate(d, f, r.TMin, std::min(r.Upper, satMax));
+            const double worst = WorstScale(stats);
+            log += Format("  %s: %0.0f ... %0.2f °C, worst %0.3f of target\n", f.Name, r.TMin,
+                          r.Upper, worst);
+            if (!haveBest || worst < best.Worst - 1e-12) {
+                best = {d, r, stats, worst};
+                haveBest = true;
+            }
+            if (worst <= 1)
+                return {d, r, stats, worst};
         }
-        if (worst <= 1)
-            return {d, r, stats, worst};
     }
     return best;
 }
@@ -946,9 +962,20 @@ int main(int argc, char** argv) {
         }
 
         std::map<std::string, TFitResult> results;
-        std::vector<TStat> r22Check;
+        // Fluids are independent: fitted side by side, each result depends on its own data only.
+        std::map<std::string, std::future<TFitResult>> jobs;
+        std::map<std::string, std::string> logs;
+        for (const auto& f : fluids)
+            if (f.Name != "R22")
+                jobs[f.Name] = std::async(std::launch::async, [&f, &logs]() {
+                    std::string log;
+                    auto r = FitFluid(f, log);
+                    static std::mutex m;
+                    std::lock_guard<std::mutex> lock(m);
+                    logs[f.Name] = log;
+                    return r;
+                });
         for (const auto& f : fluids) {
-            std::cerr << "fitting " << f.Name << "\n";
             if (f.Name == "R22") {
                 // The built-in record goes into the file unchanged, so a design rates the same
                 // with or without the file; it is compared with the reference table instead.
@@ -960,7 +987,8 @@ int main(int argc, char** argv) {
                 results[f.Name] = r;
                 continue;
             }
-            results[f.Name] = FitFluid(f);
+            results[f.Name] = jobs[f.Name].get();
+            std::cerr << "fitted " << f.Name << "\n" << logs[f.Name];
         }
 
         // Sections in name order (ignoring case), as the library lists them.
@@ -1021,14 +1049,21 @@ int main(int argc, char** argv) {
               "The tabulated index ln(Pd/Ps)/ln(vs/vd) is not used: the library uses the index "
               "only to compute the compression work, and the end-point index of a real gas "
               "reproduces the isentropic work only to a few per cent.\n";
-        md += Format("- Range: `TMin` = %0.0f °C for every fitted fluid. The upper property "
-                     "temperature starts at the last row of the reference saturation table "
-                     "(about 0.97·Tc) and is lowered in 1 K steps, down to %0.0f °C, until every "
-                     "target is met; `TMax` is set so that 0.8·`TCrit` + 0.2·`TMax` is that "
-                     "temperature. Where no range meets every target, the range with the "
-                     "smallest largest error relative to its target is kept and the misses are "
-                     "marked.\n",
-                     kTMin, kUpperFloor);
+        md += Format("- Range: the upper property temperature starts at the last row of the "
+                     "reference saturation table (about 0.97·Tc) and is lowered in 1 K steps, "
+                     "down to %0.0f °C; for each, `TMin` is tried at -60, -50, -40 and -30 °C. "
+                     "The first range that meets every target is kept; `TMax` is set so that "
+                     "0.8·`TCrit` + 0.2·`TMax` is the upper temperature. `TMax` is only a "
+                     "parameter of that bound (nothing else evaluates it), so for fluids with a "
+                     "high critical temperature it comes out low, even below `TMin`. Where no "
+                     "range meets every target, the range with the smallest largest error "
+                     "relative to its target is kept and the misses are marked.\n",
+                     kUpperFloor);
+        md += Format("- The superheated volume is used only for the suction state of the "
+                     "compression work, so `sv` is fitted and checked for saturation "
+                     "temperatures up to %0.0f °C (the evaporating range); the superheated "
+                     "enthalpy is fitted and checked up to the upper property temperature.\n",
+                     kSuctionTsMax);
         md += "- Targets: saturation pressure 0.5 %, liquid and vapour enthalpy 0.5 kJ/kg, liquid "
               "density 0.3 %, vapour volume 1 % (saturated and superheated), viscosities and "
               "conductivities 2 %, superheated enthalpy 1 kJ/kg up to 40 K superheat, "

@@ -114,8 +114,11 @@ TXMLFile::TXMLFile(const std::string& fileName) : FileName(fileName) { Load(); }
 TXMLFile::TXMLFile(const std::string& fileName, TXMLNode& root, bool clear) : FileName(fileName) {
     Load();
     root = ReadStatus == rsOk ? Document.document_element() : TXMLNode();
-    if (clear)
+    if (clear) {
+        // The old root dies with the emptied document; a dangling handle must not escape.
         ClearDocument();
+        root = TXMLNode();
+    }
 }
 
 void TXMLFile::Load() {
@@ -167,14 +170,17 @@ bool TXMLFile::CheckRoot(std::string_view rootName, std::string_view program,
 
 void TXMLFile::NewDocument(const std::string& rootName, const std::string& program, TXMLNode& root,
                            const std::string& version) {
-    Document.reset();
+    ClearDocument();
     root = Document.append_child(rootName.c_str());
     root.append_attribute("program").set_value(program.c_str());
     root.append_attribute("generator").set_value("Orvantis Software");
     root.append_attribute("version").set_value(version.c_str());
 }
 
-void TXMLFile::ClearDocument() { Document.reset(); }
+void TXMLFile::ClearDocument() {
+    LastNode = TXMLNode();
+    Document.reset();
+}
 
 void TXMLFile::SaveDocument() {
     if (FileName.empty()) {
@@ -192,7 +198,10 @@ void TXMLFile::SaveDocument() {
     if (fd < 0)
         CannotWrite(FileName, errno);
     WriteAll(fd, data, FileName, tmp);
-    if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) {
+    // A replaced file keeps its permissions; a new one is readable by everyone, as usual.
+    struct stat old {};
+    const mode_t mode = ::stat(FileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fsync(fd) != 0 || ::fchmod(fd, mode) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());

@@ -4,7 +4,8 @@
 // caller-given number format. It knows nothing about any document's content.
 //
 // A node is a pugi::xml_node handle; a null handle is a valid "missing node" argument and makes
-// every read return its default. A TXMLFile lives for one load or one save.
+// every read return its default. A TXMLFile lives for one load or one save; node handles belong
+// to its document and become invalid when it is emptied (ClearDocument, NewDocument) or freed.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,7 @@ public:
     // parser's message and the document is empty.
     explicit TXMLFile(const std::string& fileName);
     // As above; when ReadStatus is 0, root := the document element (else a null node). With
-    // clear set the document is emptied afterwards (how a writer starts).
+    // clear set the document is emptied afterwards (how a writer starts) and root is null.
     TXMLFile(const std::string& fileName, TXMLNode& root, bool clear);
 
     TXMLFile(const TXMLFile&) = delete;

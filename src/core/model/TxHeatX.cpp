@@ -55,6 +55,8 @@ int TCustomHeatExchanger::ConnectionSize() { return -1; }
 std::uint8_t TCustomHeatExchanger::Solve() { throw EAbstractError(); }
 void TCustomHeatExchanger::StepByStep(double&) { throw EAbstractError(); }
 void TCustomHeatExchanger::WriteReport(TRichReport&) {}
+// A bare exchanger has nothing to explain; the coil levels write the diagnostics.
+void TCustomHeatExchanger::WriteDiagnostics(TRichReport&) {}
 std::string TCustomHeatExchanger::GetCSVRows() { return {}; }
 
 } // namespace velko

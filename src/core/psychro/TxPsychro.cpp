@@ -137,7 +137,10 @@ template <class G> double NewtonBracketed(G g, double a, double b, double x) {
         double next = x - f / dg;
         if (!(dg > 0) || !(next > a && next < b))
             next = 0.5 * (a + b);
-        if (std::fabs(next - x) < 1e-11 * (1.0 + std::fabs(x)) || b - a < 1e-12)
+        // A tiny step alone is no proof of convergence: next to a pole (the bulb at the boiling
+        // point) Newton creeps, so the residual must be small too.
+        if ((std::fabs(next - x) < 1e-12 * (1.0 + std::fabs(x)) && std::fabs(f) < 1e-9) ||
+            b - a < 1e-13)
             return next;
         x = next;
     }
@@ -225,7 +228,9 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
             }
             return ws - w;
         };
-        wb = NewtonBracketed(g, 0.0, hi, hi);
+        // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
+        // clear of the pole at the boiling point.
+        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi);
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
@@ -238,8 +243,14 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         return ws - w;
     };
     double dg;
-    if (g(top, dg) < 0)
-        return psNoSolution;
+    const double gtop = g(top, dg);
+    if (gtop <= 0) {
+        // Saturated air (to round-off) has its wet bulb at the dry bulb.
+        if (gtop < -1e-12 * (1.0 + w))
+            return psNoSolution;
+        wb = top;
+        return psOk;
+    }
     if (g(kWbLow, dg) > 0)
         return psOutOfRange;
     wb = NewtonBracketed(g, kWbLow, top, top);

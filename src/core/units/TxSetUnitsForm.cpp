@@ -20,8 +20,7 @@ TSetUnitsForm::TSetUnitsForm() {
     for (int t = 0; t < kUnitsTypeCount; ++t) {
         const auto type = static_cast<TUnitsType>(t);
         prefs_[t] = MetricUnitsIndex(type, 0);
-        if (UnitsInUse(type))
-            rows_.push_back(type);
+        if (UnitsInUse(type)) rows_.push_back(type);
     }
     selected_.assign(rows_.size(), 0);
     remembered_ = prefs_;
@@ -37,21 +36,18 @@ int TSetUnitsForm::Preference(TUnitsType unitsType) const {
 }
 
 void TSetUnitsForm::SetPreference(TUnitsType unitsType, int index) {
-    if (IsUnitsType(unitsType))
-        prefs_[unitsType] = ClampUnitsIndex(unitsType, index);
+    if (IsUnitsType(unitsType)) prefs_[unitsType] = ClampUnitsIndex(unitsType, index);
 }
 
 void TSetUnitsForm::SetMetricUnits() {
     for (int t = 0; t < kUnitsTypeCount; ++t)
-        if (t != utProportion)
-            prefs_[t] = MetricUnitsIndex(static_cast<TUnitsType>(t), 0);
+        if (t != utProportion) prefs_[t] = MetricUnitsIndex(static_cast<TUnitsType>(t), 0);
     ShowPreferences();
 }
 
 void TSetUnitsForm::SetImperialUnits() {
     for (int t = 0; t < kUnitsTypeCount; ++t)
-        if (t != utProportion)
-            prefs_[t] = ImperialUnitsIndex(static_cast<TUnitsType>(t), 0);
+        if (t != utProportion) prefs_[t] = ImperialUnitsIndex(static_cast<TUnitsType>(t), 0);
     ShowPreferences();
 }
 
@@ -96,8 +92,7 @@ std::vector<std::string> TSetUnitsForm::GridLines() const {
         line += "; enum;;";
         bool first = true;
         for (const TUnitDef& unit : UnitsTable(type)) {
-            if (!first)
-                line += ";";
+            if (!first) line += ";";
             line += unit.Symbol;
             first = false;
         }
@@ -107,8 +102,7 @@ std::vector<std::string> TSetUnitsForm::GridLines() const {
 }
 
 TUnitsType TSetUnitsForm::RowUnitsType(int row) const {
-    if (row < 1 || row >= RowCount())
-        return utNone;
+    if (row < 1 || row >= RowCount()) return utNone;
     return rows_[static_cast<size_t>(row - 1)];
 }
 
@@ -120,22 +114,19 @@ std::vector<std::string> TSetUnitsForm::RowItems(int row) const {
 }
 
 int TSetUnitsForm::RowSelected(int row) const {
-    if (row < 1 || row >= RowCount())
-        return 0;
+    if (row < 1 || row >= RowCount()) return 0;
     return selected_[static_cast<size_t>(row - 1)];
 }
 
 void TSetUnitsForm::SetRowSelected(int row, int index) {
-    if (row < 1 || row >= RowCount())
-        return;
+    if (row < 1 || row >= RowCount()) return;
     selected_[static_cast<size_t>(row - 1)] = ClampUnitsIndex(RowUnitsType(row), index);
     status_ = ConversionText(row, RowSelected(row));
 }
 
 int TSetUnitsForm::RowOfType(TUnitsType unitsType) const {
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i] == unitsType)
-            return static_cast<int>(i) + 1;
+        if (rows_[i] == unitsType) return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -165,14 +156,12 @@ TUnitsFormResult TSetUnitsForm::Cancel() {
 }
 
 void TSetUnitsForm::SelectCell(int col, int row) {
-    if (col == 1 && row >= 1 && row < RowCount())
-        status_ = ConversionText(row, RowSelected(row));
+    if (col == 1 && row >= 1 && row < RowCount()) status_ = ConversionText(row, RowSelected(row));
 }
 
 std::string TSetUnitsForm::ConversionText(int row, int index) const {
     const TUnitsType type = RowUnitsType(row);
-    if (type == utNone)
-        return std::string();
+    if (type == utNone) return std::string();
     index = ClampUnitsIndex(type, index);
     std::string symbol;
     std::string unitFormat;
@@ -198,14 +187,17 @@ TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen) {
 
 void DestroySetUnitsForm() {
     std::unique_ptr<TSetUnitsForm>& holder = StoreHolder();
-    if (holder)
-        holder->SaveSettings();
+    if (holder) holder->SaveSettings();
     holder.reset();
 }
 
-void ResetSetUnitsForm() { StoreHolder().reset(); }
+void ResetSetUnitsForm() {
+    StoreHolder().reset();
+}
 
-TSetUnitsForm* SetUnitsForm() { return StoreHolder().get(); }
+TSetUnitsForm* SetUnitsForm() {
+    return StoreHolder().get();
+}
 
 int PreferredUnits(TUnitsType unitsType) {
     const TSetUnitsForm* form = SetUnitsForm();
@@ -214,8 +206,7 @@ int PreferredUnits(TUnitsType unitsType) {
 
 void ApplyPreferredUnits(IPreferredUnitsGrid& grid) {
     const TSetUnitsForm* form = SetUnitsForm();
-    if (!form)
-        return;
+    if (!form) return;
     const int rows = grid.RowCount();
     for (int row = 1; row < rows; ++row)
         if (grid.IsNumericRow(row))
@@ -223,13 +214,11 @@ void ApplyPreferredUnits(IPreferredUnitsGrid& grid) {
 }
 
 void SetMetricUnits() {
-    if (TSetUnitsForm* form = SetUnitsForm())
-        form->SetMetricUnits();
+    if (TSetUnitsForm* form = SetUnitsForm()) form->SetMetricUnits();
 }
 
 void SetImperialUnits() {
-    if (TSetUnitsForm* form = SetUnitsForm())
-        form->SetImperialUnits();
+    if (TSetUnitsForm* form = SetUnitsForm()) form->SetImperialUnits();
 }
 
 } // namespace velko

@@ -107,8 +107,8 @@ private:
 
     std::array<int, kUnitsTypeCount> prefs_{};
     std::array<int, kUnitsTypeCount> remembered_{};
-    std::vector<TUnitsType> rows_;  // quantity of data row i + 1
-    std::vector<int> selected_;     // selection of data row i + 1
+    std::vector<TUnitsType> rows_; // quantity of data row i + 1
+    std::vector<int> selected_;    // selection of data row i + 1
     std::string status_;
     TUnitsFormResult result_ = TUnitsFormResult::None;
 };

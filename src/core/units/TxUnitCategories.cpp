@@ -4,6 +4,7 @@
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
 #include "files/TxIniFiles.h"
+#include "files/TxSettings.h"
 
 #include <cmath>
 #include <filesystem>
@@ -110,14 +111,10 @@ struct TRefrigKeyDef {
 
 // Section "Coils" of the condenser window's own settings.
 const TRefrigKeyDef kRefrigKeys[] = {
-    {"UnitsRefrigTemp", "ref", "t"},
-    {"UnitsRefrigTempDiff", "ref", "dt"},
-    {"UnitsRefrigPress", "ref", "p"},
-    {"UnitsRefrigDensity", "ref", "rho"},
-    {"UnitsRefrigEnthalpy", "ref", "h"},
-    {"UnitsRefrigMassflow", "ref", "mass_flow"},
-    {"UnitsRefrigdPRate", "ref", "dp_rate"},
-    {"UnitsRefrigPipeConn", "hex", "pipe_conn"},
+    {"UnitsRefrigTemp", "ref", "t"},         {"UnitsRefrigTempDiff", "ref", "dt"},
+    {"UnitsRefrigPress", "ref", "p"},        {"UnitsRefrigDensity", "ref", "rho"},
+    {"UnitsRefrigEnthalpy", "ref", "h"},     {"UnitsRefrigMassflow", "ref", "mass_flow"},
+    {"UnitsRefrigdPRate", "ref", "dp_rate"}, {"UnitsRefrigPipeConn", "hex", "pipe_conn"},
     {"UnitsRefrigPressDrop", "ref", "dp"},
 };
 constexpr const char* kRefrigSection = "Coils";
@@ -142,8 +139,8 @@ void RefreshUnitRec(UnitRec& rec) {
                  rec.FormatStr);
 }
 
-void InitUnitRec(UnitRec& rec, std::string_view section, std::string_view key,
-                 TUnitsType unitsType, int unitsValue, int unitsBase) {
+void InitUnitRec(UnitRec& rec, std::string_view section, std::string_view key, TUnitsType unitsType,
+                 int unitsValue, int unitsBase) {
     rec.Section = std::string(section);
     rec.Key = std::string(key);
     rec.UnitsType = unitsType;
@@ -174,25 +171,22 @@ void TUnitRegistry::DeclareStandardCategories() {
 
 UnitRec* TUnitRegistry::Find(std::string_view section, std::string_view key) const {
     for (UnitRec* rec : records_)
-        if (SameText(rec->Section, section) && SameText(rec->Key, key))
-            return rec;
+        if (SameText(rec->Section, section) && SameText(rec->Key, key)) return rec;
     return nullptr;
 }
 
 UnitRec& TUnitRegistry::Cat(std::string_view section, std::string_view key) const {
-    if (UnitRec* rec = Find(section, key))
-        return *rec;
+    if (UnitRec* rec = Find(section, key)) return *rec;
     throw EVelkoError("Unknown unit category " + std::string(section) + "/" + std::string(key));
 }
 
 bool TUnitRegistry::LoadUnitsIni(const std::string& fileName) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
-        return false;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
     TMemIniFile ini(fileName);
     for (UnitRec* rec : records_) {
-        rec->UnitsValue =
-            ClampUnitsIndex(rec->UnitsType, ini.ReadInteger(rec->Section, rec->Key, rec->UnitsValue));
+        rec->UnitsValue = ClampUnitsIndex(rec->UnitsType,
+                                          ini.ReadInteger(rec->Section, rec->Key, rec->UnitsValue));
         // Keep the derived fields in step, so nobody sees a symbol of the old unit.
         RefreshUnitRec(*rec);
     }
@@ -204,8 +198,7 @@ bool TUnitRegistry::SaveUnitsIni(const std::string& fileName) const {
     const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
-        if (ec || !std::filesystem::is_directory(folder, ec))
-            return false;
+        if (ec || !std::filesystem::is_directory(folder, ec)) return false;
     }
     try {
         // Other programs of the maker share this file: keep their sections and keys.
@@ -219,11 +212,11 @@ bool TUnitRegistry::SaveUnitsIni(const std::string& fileName) const {
     return true;
 }
 
-void TUnitRegistry::ReadRefrigUnits(TCustomIniFile& ini) {
+void TUnitRegistry::ReadRefrigUnits(const TCustomIniFile& ini) {
     for (const TRefrigKeyDef& k : kRefrigKeys) {
         if (UnitRec* rec = Find(k.Section, k.CatKey)) {
-            rec->UnitsValue =
-                ClampUnitsIndex(rec->UnitsType, ini.ReadInteger(kRefrigSection, k.Key, rec->UnitsValue));
+            rec->UnitsValue = ClampUnitsIndex(
+                rec->UnitsType, ini.ReadInteger(kRefrigSection, k.Key, rec->UnitsValue));
             RefreshUnitRec(*rec);
         }
     }
@@ -235,6 +228,22 @@ void TUnitRegistry::WriteRefrigUnits(TCustomIniFile& ini) const {
             ini.WriteInteger(kRefrigSection, k.Key, rec->UnitsValue);
 }
 
+void TUnitRegistry::ReadRefrigUnits(const TSettingsStore& store, std::string_view key) {
+    for (const TRefrigKeyDef& k : kRefrigKeys) {
+        if (UnitRec* rec = Find(k.Section, k.CatKey)) {
+            rec->UnitsValue = ClampUnitsIndex(
+                rec->UnitsType, store.ReadInteger(key, kRefrigSection, k.Key, rec->UnitsValue));
+            RefreshUnitRec(*rec);
+        }
+    }
+}
+
+void TUnitRegistry::WriteRefrigUnits(TSettingsStore& store, std::string_view key) const {
+    for (const TRefrigKeyDef& k : kRefrigKeys)
+        if (const UnitRec* rec = Find(k.Section, k.CatKey))
+            store.WriteInteger(key, kRefrigSection, k.Key, rec->UnitsValue);
+}
+
 TUnitRegistry& UnitRegistry() {
     std::unique_ptr<TUnitRegistry>& holder = RegistryHolder();
     if (!holder) {
@@ -244,23 +253,40 @@ TUnitRegistry& UnitRegistry() {
     return *holder;
 }
 
-void ResetUnitRegistry() { RegistryHolder().reset(); }
+void ResetUnitRegistry() {
+    RegistryHolder().reset();
+}
 
 UnitRec& UnitCat(std::string_view section, std::string_view key) {
     return UnitRegistry().Cat(section, key);
 }
 
-std::string UnitsIniPath() { return Folders().MakerFolder + "Coils/units.ini"; }
+std::string UnitsIniPath() {
+    return Folders().MakerFolder + "Coils/units.ini";
+}
 
-bool LoadUnitsIni() { return UnitRegistry().LoadUnitsIni(UnitsIniPath()); }
-bool SaveUnitsIni() { return UnitRegistry().SaveUnitsIni(UnitsIniPath()); }
-void ReadRefrigUnits(TCustomIniFile& ini) { UnitRegistry().ReadRefrigUnits(ini); }
-void WriteRefrigUnits(TCustomIniFile& ini) { UnitRegistry().WriteRefrigUnits(ini); }
+bool LoadUnitsIni() {
+    return UnitRegistry().LoadUnitsIni(UnitsIniPath());
+}
+bool SaveUnitsIni() {
+    return UnitRegistry().SaveUnitsIni(UnitsIniPath());
+}
+void ReadRefrigUnits(const TCustomIniFile& ini) {
+    UnitRegistry().ReadRefrigUnits(ini);
+}
+void WriteRefrigUnits(TCustomIniFile& ini) {
+    UnitRegistry().WriteRefrigUnits(ini);
+}
+void ReadRefrigUnits(const TSettingsStore& store, std::string_view key) {
+    UnitRegistry().ReadRefrigUnits(store, key);
+}
+void WriteRefrigUnits(TSettingsStore& store, std::string_view key) {
+    UnitRegistry().WriteRefrigUnits(store, key);
+}
 
 std::string AutoUnitFormat(TUnitsType unitsType, int extraDecimals, double value) {
     // Barometric pressures read in kPa want their pascals shown.
-    if (unitsType == utPressureBar && extraDecimals == 0)
-        extraDecimals = 3;
+    if (unitsType == utPressureBar && extraDecimals == 0) extraDecimals = 3;
     double a = std::fabs(value);
     if (!(a >= 1e-9)) // also catches NaN, which the callers have already refused
         a = 0.0;
@@ -282,17 +308,15 @@ std::string AutoUnitFormat(TUnitsType unitsType, int extraDecimals, double value
     else
         d = 3;
     int n = extraDecimals + d;
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     return "%0." + std::to_string(n) + letter;
 }
 
-std::string UnitValueText(UnitRec& rec, bool withUnits, std::string_view separator,
-                          bool keepFormat, double value) {
+std::string UnitValueText(UnitRec& rec, bool withUnits, std::string_view separator, bool keepFormat,
+                          double value) {
     RefreshUnitRec(rec);
     const double v = DisplayValue(rec, value);
-    if (!keepFormat)
-        rec.FormatStr = AutoUnitFormat(rec.UnitsType, 0, v);
+    if (!keepFormat) rec.FormatStr = AutoUnitFormat(rec.UnitsType, 0, v);
     std::string text = Format(rec.FormatStr, v);
     if (withUnits) {
         text += separator;
@@ -301,13 +325,12 @@ std::string UnitValueText(UnitRec& rec, bool withUnits, std::string_view separat
     return text;
 }
 
-std::string UnitPairText(UnitRec& rec, bool withUnits, std::string_view separator,
-                         bool keepFormat, double value1, double value2) {
+std::string UnitPairText(UnitRec& rec, bool withUnits, std::string_view separator, bool keepFormat,
+                         double value1, double value2) {
     RefreshUnitRec(rec);
     const double v1 = DisplayValue(rec, value1);
     const double v2 = DisplayValue(rec, value2);
-    if (!keepFormat)
-        rec.FormatStr = AutoUnitFormat(rec.UnitsType, 0, v1);
+    if (!keepFormat) rec.FormatStr = AutoUnitFormat(rec.UnitsType, 0, v1);
     std::string text = Format(rec.FormatStr + "/" + rec.FormatStr, v1, v2);
     if (withUnits) {
         text += separator;

@@ -14,23 +14,24 @@
 namespace velko {
 
 class TCustomIniFile;
+class TSettingsStore;
 
 struct UnitRec {
-    std::string Section;          // section in "units.ini"
-    std::string Key;              // key in "units.ini"
+    std::string Section; // section in "units.ini"
+    std::string Key;     // key in "units.ini"
     TUnitsType UnitsType = utNone;
-    int UnitsValue = 0;           // display unit index (the user's choice)
-    int UnitsBase = 0;            // unit the models hold the value in
-    double Factor = 1.0;          // display = base * Factor + Offset
+    int UnitsValue = 0;  // display unit index (the user's choice)
+    int UnitsBase = 0;   // unit the models hold the value in
+    double Factor = 1.0; // display = base * Factor + Offset
     double Offset = 0.0;
-    std::string Symbol;           // display unit symbol (UTF-8)
-    std::string FormatStr;        // display format
+    std::string Symbol;    // display unit symbol (UTF-8)
+    std::string FormatStr; // display format
 };
 
 // Fills the record, computes Factor, Offset, Symbol and FormatStr for it, and returns it. Does not
 // add it to any registry (TUnitRegistry::RegisterUnit does both).
-void InitUnitRec(UnitRec& rec, std::string_view section, std::string_view key,
-                 TUnitsType unitsType, int unitsValue, int unitsBase);
+void InitUnitRec(UnitRec& rec, std::string_view section, std::string_view key, TUnitsType unitsType,
+                 int unitsValue, int unitsBase);
 
 // Recomputes Factor, Offset, Symbol and FormatStr from UnitsType, UnitsValue and UnitsBase. The
 // indexes are clamped to the quantity's table first (a file may have put anything there).
@@ -75,8 +76,13 @@ public:
     bool SaveUnitsIni(const std::string& fileName) const;
 
     // The nine refrigerant keys of section "Coils" in a window's own settings file.
-    void ReadRefrigUnits(TCustomIniFile& ini);
+    // Indexes outside a quantity's table are clamped.
+    void ReadRefrigUnits(const TCustomIniFile& ini);
     void WriteRefrigUnits(TCustomIniFile& ini) const;
+    // The same keys in the per-user settings store under `key` (the condenser window keeps them
+    // under "Software\Orvantis\Common\", section "Coils").
+    void ReadRefrigUnits(const TSettingsStore& store, std::string_view key);
+    void WriteRefrigUnits(TSettingsStore& store, std::string_view key) const;
 
 private:
     std::vector<UnitRec*> records_;
@@ -96,8 +102,10 @@ std::string UnitsIniPath();
 // Start-up and shut-down of the process-wide registry, at UnitsIniPath().
 bool LoadUnitsIni();
 bool SaveUnitsIni();
-void ReadRefrigUnits(TCustomIniFile& ini);
+void ReadRefrigUnits(const TCustomIniFile& ini);
 void WriteRefrigUnits(TCustomIniFile& ini);
+void ReadRefrigUnits(const TSettingsStore& store, std::string_view key);
+void WriteRefrigUnits(TSettingsStore& store, std::string_view key);
 
 // The automatic display format of a value: "%0." + N + "f" or "g", from the size of the value
 // (see the .cpp for the rule). utPressureBar gets 3 extra decimals when none are asked for.
@@ -115,10 +123,10 @@ std::string FormatUnitValue(std::string_view tmpl, UnitRec& rec, bool keepFormat
 std::string FormatUnitPair(std::string_view tmpl, UnitRec& rec, bool keepFormat, double value1,
                            double value2);
 // The formatted value, followed by `separator` and Symbol when withUnits is set.
-std::string UnitValueText(UnitRec& rec, bool withUnits, std::string_view separator,
-                          bool keepFormat, double value);
+std::string UnitValueText(UnitRec& rec, bool withUnits, std::string_view separator, bool keepFormat,
+                          double value);
 // The pair "v1/v2", followed by `separator` and Symbol when withUnits is set.
-std::string UnitPairText(UnitRec& rec, bool withUnits, std::string_view separator,
-                         bool keepFormat, double value1, double value2);
+std::string UnitPairText(UnitRec& rec, bool withUnits, std::string_view separator, bool keepFormat,
+                         double value1, double value2);
 
 } // namespace velko

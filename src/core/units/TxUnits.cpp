@@ -125,12 +125,9 @@ const TUnitDef kAngularSpeed[] = {
 
 // The barometric table is the pressure table without "Pa" and "InchWg".
 const TUnitDef kPressureBar[] = {
-    {"kPa", 1, 0, "%0.3f"},
-    {"Psi", 0.1450376808, 0, "%0.4f"},
-    {"Bar", 0.01, 0, "%0.5f"},
-    {"Atm", 0.00986923, 0, "%0.5f"},
-    {"InchHg", 0.295, 0, "%0.4f"},
-    {"mHead", 0.1019716213, 0, "%0.4f"},
+    {"kPa", 1, 0, "%0.3f"},        {"Psi", 0.1450376808, 0, "%0.4f"},
+    {"Bar", 0.01, 0, "%0.5f"},     {"Atm", 0.00986923, 0, "%0.5f"},
+    {"InchHg", 0.295, 0, "%0.4f"}, {"mHead", 0.1019716213, 0, "%0.4f"},
 };
 
 const TUnitDef kPressure[] = {
@@ -275,11 +272,8 @@ const TUnitDef kMassFlux[] = {
 };
 
 const TUnitDef kAirFlow[] = {
-    {"m³/s", 1, 0, "%0.3f"},
-    {"m³/min", 60, 0, "%0.2f"},
-    {"m³/hr", 3600, 0, "%0.0f"},
-    {"l/s", 1000, 0, "%0.0f"},
-    {"cfm", 2118.880003, 0, "%0.2f"},
+    {"m³/s", 1, 0, "%0.3f"},   {"m³/min", 60, 0, "%0.2f"},       {"m³/hr", 3600, 0, "%0.0f"},
+    {"l/s", 1000, 0, "%0.0f"}, {"cfm", 2118.880003, 0, "%0.2f"},
 };
 
 const TUnitDef kAirFlowSmall[] = {
@@ -289,10 +283,8 @@ const TUnitDef kAirFlowSmall[] = {
 };
 
 const TUnitDef kAirFlowRate[] = {
-    {"m³/s/m²", 1, 0, "%0.3f"},
-    {"m³/min/m²", 60, 0, "%0.2f"},
-    {"m³/hr/m²", 3600, 0, "%0.0f"},
-    {"l/s/m²", 1000, 0, "%0.0f"},
+    {"m³/s/m²", 1, 0, "%0.3f"},           {"m³/min/m²", 60, 0, "%0.2f"},
+    {"m³/hr/m²", 3600, 0, "%0.0f"},       {"l/s/m²", 1000, 0, "%0.0f"},
     {"cfm/ft²", 196.8503937, 0, "%0.2f"},
 };
 
@@ -320,12 +312,8 @@ const TUnitDef kVelocity[] = {
 };
 
 const TUnitDef kWaterFlow[] = {
-    {"l/s", 1, 0, "%0.3f"},
-    {"l/min", 60, 0, "%0.2f"},
-    {"dm³/hr", 3600, 0, "%0.2f"},
-    {"m³/hr", 3.6, 0, "%0.2f"},
-    {"m³/s", 0.001, 0, "%0.4f"},
-    {"usgpm", 15.85032314, 0, "%0.1f"},
+    {"l/s", 1, 0, "%0.3f"},     {"l/min", 60, 0, "%0.2f"},   {"dm³/hr", 3600, 0, "%0.2f"},
+    {"m³/hr", 3.6, 0, "%0.2f"}, {"m³/s", 0.001, 0, "%0.4f"}, {"usgpm", 15.85032314, 0, "%0.1f"},
 };
 
 const TUnitDef kPressureRate[] = {
@@ -346,11 +334,8 @@ const TUnitDef kViscosity[] = {
 };
 
 const TUnitDef kVolume[] = {
-    {"m³", 1, 0, "%0.4f"},
-    {"litre", 1000, 0, "%0.2f"},
-    {"cc", 1000000, 0, "%0.0f"},
-    {"ft³", 35.32, 0, "%0.4f"},
-    {"inch³", 61023, 0, "%0.1f"},
+    {"m³", 1, 0, "%0.4f"},      {"litre", 1000, 0, "%0.2f"},  {"cc", 1000000, 0, "%0.0f"},
+    {"ft³", 35.32, 0, "%0.4f"}, {"inch³", 61023, 0, "%0.1f"},
 };
 
 const TUnitDef kVolumeFluid[] = {
@@ -390,77 +375,75 @@ struct TTypeInfo {
 
 // Indexed by TUnitsType; shared tables are shared by reference.
 const TTypeInfo kTypes[kUnitsTypeCount] = {
-    {{}, 0, 0},                      // utNone
-    {kAirFlow, 0, 4},                // utAirFlowPrim
-    {kAirFlow, 3, 4},                // utAirFlowSec
-    {kAirFlowSmall, 0, 2},           // utAirFlowSmall
-    {kAirFlowRate, 3, 4},            // utAirFlowRate
-    {kPressure, 1, 5},               // utAirPressDrop
-    {kAltitude, 0, 1},               // utAltitude
-    {kAngularSpeed, 0, 0},           // utAngularSpeed
-    {kArea, 0, 4},                   // utArea
-    {kCondensateRate, 0, 3},         // utCondensateRate
-    {kConductance, 0, 2},            // utConductance
-    {kConductivity, 1, 3},           // utConductivity
-    {kDensity, 0, 2},                // utDensity
-    {kDiameter, 1, 2},               // utDiameter
-    {kDuty, 0, 2},                   // utDutyPrim
-    {kDuty, 1, 2},                   // utDutySec
-    {kDutyRate, 0, 2},               // utDutyRate
-    {kEnergy, 2, 4},                 // utEnergy
-    {kEnergyPerVol, 0, 2},           // utEnergyPerVol
-    {kEnthalpy, 0, 1},               // utEnthalpy
-    {kFinDensity, 2, 0},             // utFinDensity
-    {kHeatOfRespir, 0, 2},           // utHeatOfRespir
-    {kHeatTransCoeff, 0, 1},         // utHeatTransCoeff
-    {kHumidity, 1, 2},               // utHumidity
-    {kLengthBig, 0, 1},              // utLengthBig
-    {kLength, 2, 3},                 // utLengthMeasure
-    {kLength, 0, 4},                 // utLengthPrim
-    {kLength, 2, 3},                 // utLengthSec
-    {kLengthSmall, 0, 2},            // utLengthSmall
-    {kMass, 0, 2},                   // utMass
-    {kMassSmall, 0, 1},              // utMassSmall
-    {kMassFlow, 0, 3},               // utMassFlow
-    {kMassFlow, 2, 5},               // utMassFlowGas
-    {kMassFlux, 0, 3},               // utMassFlux
-    {kMetRate, 0, 1},                // utMetRate
-    {kPeopleDensity, 0, 1},          // utPeopleDensity
-    {kPower, 0, 2},                  // utPower
-    {kPressure, 0, 2},               // utPressure
-    {kPressureBar, 0, 4},            // utPressureBar
-    {kPressure, 3, 2},               // utPressureSteam
-    {kPressureRate, 0, 2},           // utPressureRateGas
-    {kPressureRate, 1, 3},           // utPressureRateLiquid
-    {kProportion, 0, 0},             // utProportion
-    {kRate, 0, 1},                   // utRate
-    {kSpecificHeat, 0, 1},           // utSpecificHeat
-    {kSpecificVol, 0, 1},            // utSpecificVol
-    {kTemperature, 0, 1},            // utTemperature
-    {kTemperature, 0, 1},            // utTemperatureChange
-    {kThermalCapacity, 0, 1},        // utThermalCapacity
-    {kThermalResist, 0, 1},          // utThermalResist
-    {kTime, 0, 1},                   // utTime
-    {kVelocity, 0, 1},               // utVelocity
-    {kViscosity, 0, 4},              // utViscosity
-    {kVolume, 0, 3},                 // utVolume
-    {kVolumeFluid, 0, 3},            // utVolumeFluid
-    {kWaterFlow, 0, 5},              // utWaterFlow
-    {kPressure, 0, 2},               // utWaterPressDrop
+    {{}, 0, 0},               // utNone
+    {kAirFlow, 0, 4},         // utAirFlowPrim
+    {kAirFlow, 3, 4},         // utAirFlowSec
+    {kAirFlowSmall, 0, 2},    // utAirFlowSmall
+    {kAirFlowRate, 3, 4},     // utAirFlowRate
+    {kPressure, 1, 5},        // utAirPressDrop
+    {kAltitude, 0, 1},        // utAltitude
+    {kAngularSpeed, 0, 0},    // utAngularSpeed
+    {kArea, 0, 4},            // utArea
+    {kCondensateRate, 0, 3},  // utCondensateRate
+    {kConductance, 0, 2},     // utConductance
+    {kConductivity, 1, 3},    // utConductivity
+    {kDensity, 0, 2},         // utDensity
+    {kDiameter, 1, 2},        // utDiameter
+    {kDuty, 0, 2},            // utDutyPrim
+    {kDuty, 1, 2},            // utDutySec
+    {kDutyRate, 0, 2},        // utDutyRate
+    {kEnergy, 2, 4},          // utEnergy
+    {kEnergyPerVol, 0, 2},    // utEnergyPerVol
+    {kEnthalpy, 0, 1},        // utEnthalpy
+    {kFinDensity, 2, 0},      // utFinDensity
+    {kHeatOfRespir, 0, 2},    // utHeatOfRespir
+    {kHeatTransCoeff, 0, 1},  // utHeatTransCoeff
+    {kHumidity, 1, 2},        // utHumidity
+    {kLengthBig, 0, 1},       // utLengthBig
+    {kLength, 2, 3},          // utLengthMeasure
+    {kLength, 0, 4},          // utLengthPrim
+    {kLength, 2, 3},          // utLengthSec
+    {kLengthSmall, 0, 2},     // utLengthSmall
+    {kMass, 0, 2},            // utMass
+    {kMassSmall, 0, 1},       // utMassSmall
+    {kMassFlow, 0, 3},        // utMassFlow
+    {kMassFlow, 2, 5},        // utMassFlowGas
+    {kMassFlux, 0, 3},        // utMassFlux
+    {kMetRate, 0, 1},         // utMetRate
+    {kPeopleDensity, 0, 1},   // utPeopleDensity
+    {kPower, 0, 2},           // utPower
+    {kPressure, 0, 2},        // utPressure
+    {kPressureBar, 0, 4},     // utPressureBar
+    {kPressure, 3, 2},        // utPressureSteam
+    {kPressureRate, 0, 2},    // utPressureRateGas
+    {kPressureRate, 1, 3},    // utPressureRateLiquid
+    {kProportion, 0, 0},      // utProportion
+    {kRate, 0, 1},            // utRate
+    {kSpecificHeat, 0, 1},    // utSpecificHeat
+    {kSpecificVol, 0, 1},     // utSpecificVol
+    {kTemperature, 0, 1},     // utTemperature
+    {kTemperature, 0, 1},     // utTemperatureChange
+    {kThermalCapacity, 0, 1}, // utThermalCapacity
+    {kThermalResist, 0, 1},   // utThermalResist
+    {kTime, 0, 1},            // utTime
+    {kVelocity, 0, 1},        // utVelocity
+    {kViscosity, 0, 4},       // utViscosity
+    {kVolume, 0, 3},          // utVolume
+    {kVolumeFluid, 0, 3},     // utVolumeFluid
+    {kWaterFlow, 0, 5},       // utWaterFlow
+    {kPressure, 0, 2},        // utWaterPressDrop
 };
 
 const TTypeInfo* TypeInfo(TUnitsType unitsType) {
     const int t = static_cast<int>(unitsType);
-    if (t <= 0 || t >= kUnitsTypeCount)
-        return nullptr;
+    if (t <= 0 || t >= kUnitsTypeCount) return nullptr;
     return &kTypes[t];
 }
 
 // The unit at an index clamped to the table; nullptr for a type without a table.
 const TUnitDef* UnitAt(TUnitsType unitsType, int index) {
     const TTypeInfo* info = TypeInfo(unitsType);
-    if (!info || info->Table.empty())
-        return nullptr;
+    if (!info || info->Table.empty()) return nullptr;
     return &info->Table[static_cast<size_t>(ClampUnitsIndex(unitsType, index))];
 }
 
@@ -471,7 +454,9 @@ std::span<const TUnitDef> UnitsTable(TUnitsType unitsType) {
     return info ? info->Table : std::span<const TUnitDef>();
 }
 
-int UnitsCount(TUnitsType unitsType) { return static_cast<int>(UnitsTable(unitsType).size()); }
+int UnitsCount(TUnitsType unitsType) {
+    return static_cast<int>(UnitsTable(unitsType).size());
+}
 
 std::string UnitsSymbol(TUnitsType unitsType, int index) {
     const TUnitDef* unit = UnitAt(unitsType, index);
@@ -489,24 +474,19 @@ void GetUnitsInfo(TUnitsType unitsType, int unitsValue, int unitsBase, std::stri
     formatStr = UnitsFormat(unitsType, unitsValue);
     const TUnitDef* display = UnitAt(unitsType, unitsValue);
     const TUnitDef* base = UnitAt(unitsType, unitsBase);
-    if (!display || !base)
-        return; // no table: the caller's own linear conversion stays
+    if (!display || !base) return; // no table: the caller's own linear conversion stays
     offset = 0.0;
     factor = static_cast<double>(static_cast<long double>(display->Factor) /
                                  static_cast<long double>(base->Factor));
     // Only absolute temperatures shift; a temperature difference in °F is just 1.8 times larger.
-    if (unitsType == utTemperature)
-        offset = display->Offset;
+    if (unitsType == utTemperature) offset = display->Offset;
 }
 
 int ClampUnitsIndex(TUnitsType unitsType, int index) {
-    if (unitsType == utNone)
-        return index;
+    if (unitsType == utNone) return index;
     const int count = UnitsCount(unitsType);
-    if (index < 0 || count == 0)
-        return 0;
-    if (index >= count)
-        return count - 1;
+    if (index < 0 || count == 0) return 0;
+    if (index >= count) return count - 1;
     return index;
 }
 

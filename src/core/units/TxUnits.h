@@ -122,6 +122,8 @@ double ToDisplayUnits(double value, double factor, double offset);
 double FromDisplayUnits(double value, double factor, double offset);
 
 // True when `value` names one of the 57 quantities.
-constexpr bool IsUnitsType(int value) { return value >= 0 && value < kUnitsTypeCount; }
+constexpr bool IsUnitsType(int value) {
+    return value >= 0 && value < kUnitsTypeCount;
+}
 
 } // namespace velko

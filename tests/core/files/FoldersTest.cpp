@@ -126,9 +126,10 @@ TEST_F(FoldersTest, ProcessWideValues) {
     const std::string saved = oldDocs ? oldDocs : "";
     const std::string docs = root_.string() + "/docs";
     ::setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-    EXPECT_EQ("test_files", Folders().ProgramBaseName);
-    EXPECT_EQ('/', Folders().ProgramFolder.back());
-    EXPECT_EQ(docs + "/Orvantis/test_files/", Folders().DocumentsFolder);
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(exe.stem().string(), Folders().ProgramBaseName);
+    EXPECT_EQ(exe.parent_path().string() + "/", Folders().ProgramFolder);
+    EXPECT_EQ(docs + "/Orvantis/" + exe.stem().string() + "/", Folders().DocumentsFolder);
     if (oldDocs)
         ::setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
     else

@@ -139,6 +139,16 @@ TEST_F(XMLFileTest, CheckRootComparesOnlyWhatIsGiven) {
     EXPECT_EQ(1, empty.ReadStatus);
 }
 
+TEST_F(XMLFileTest, WriterStartEmptiesALoadedDocument) {
+    TXMLNode root;
+    TXMLFile keep(kData + "xml_coil.xml", root, false);
+    EXPECT_STREQ("Coil", root.name());
+    TXMLFile x(kData + "xml_coil.xml", root, true);
+    EXPECT_EQ(0, x.ReadStatus);
+    EXPECT_FALSE(root); // no handle into the emptied document
+    EXPECT_FALSE(x.Document.first_child());
+}
+
 TEST_F(XMLFileTest, BrokenFilesGiveStatusOneAndDefaults) {
     struct Case {
         const char* what;

@@ -85,7 +85,8 @@ TEST_F(CatalogueTest, MissingOrBrokenFileGivesNoMakers) {
 TEST_F(CatalogueTest, LookupTubeByCode) {
     WriteCatalogue(TwoMakers);
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 4).name, "1/2 std");
-    EXPECT_EQ(CoilMakers().LookupTube("Alpha", 104).name, "1/2 std"); // before d = 104
+    EXPECT_EQ(CoilMakers().LookupTube("Alpha", 104).name, "1/2 inch"); // the d = 104 model
+    EXPECT_EQ(CoilMakers().LookupTube("Alpha", 104).d, 104);
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 103).name, "3/8 plain"); // 103 - 100 = 3
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 99).name, "3/8 plain"); // the first entry
     EXPECT_EQ(CoilMakers().LookupTube("alpha", 0).name, "odd");
@@ -151,10 +152,12 @@ TEST_F(CatalogueTest, LookupTubeCreatesAMissingFile) {
 }
 
 // MatchCatalogue: entries a..d share one geometry; e has another.
+// MatchCatalogue: a, b and the twins c share one geometry; e has another.
 struct MatchCase {
     const char* what;
     TMnfRec probe;
     const char* expectedName;
+    int expectedD;
 };
 
 TMnfRec Geometry(const char* name, double finf, double tubef, const char* tm, const char* fm,
@@ -178,7 +181,7 @@ const char* const MatchMaker = R"(<catalog>
     <model name="a" d="4"><fin f="1.1"/></model>
     <model name="b" d="4"><fin f="1.1"/></model>
     <model name="c" d="4"/>
-    <model name="c" d="4"/>
+    <model name="c" d="6"/>
     <model name="e" d="5"><pat sx="44" sy="50.8"/></model>
   </item>
 </catalog>)";
@@ -190,6 +193,8 @@ TEST_P(MatchCatalogueTest, Scores) {
     const std::string fm = probe.finmat;
     CoilMakers().MatchCatalogue("M", probe);
     EXPECT_EQ(probe.name, GetParam().expectedName);
+    EXPECT_EQ(probe.d, GetParam().expectedD);
+    EXPECT_EQ(probe.maker, "M");
     EXPECT_EQ(probe.tubemat, tm); // the caller's materials stay
     EXPECT_EQ(probe.finmat, fm);
     EXPECT_TRUE(prompt_.Shown().empty());
@@ -206,25 +211,26 @@ TMnfRec InLine(TMnfRec r) {
     return r;
 }
 
+// Scores: name 3, fin factor 2, tube factor 2, tube material 1, fin material 1.
 INSTANTIATE_TEST_SUITE_P(
     Table, MatchCatalogueTest,
     ::testing::Values(
-        // a and b both score 2 + 2 + 1 + 1 = 6 against an unnamed probe: the later one.
-        MatchCase{"equal scores, later wins", Geometry("", 1.1, 1, "Cu", "Al"), "b"},
-        // named "a": a scores 9 and is taken at once.
-        MatchCase{"nine taken at once", Geometry("A", 1.1, 1, "Cu", "Al"), "a"},
-        // c and its twin both score 9: the first.
-        MatchCase{"first of two nines", Geometry("c", 1, 1, "Cu", "Al"), "c"},
-        // fin factor 1: a, b score 4 (tube f, materials), the c pair 6.
-        MatchCase{"factors outweigh", Geometry("", 1, 1, "Cu", "Al"), "c"},
-        // materials of the probe differ: a, b 4 + 3 (name a) = 7 for a, b 4: a.
-        MatchCase{"brass keeps its name", Geometry("a", 1.1, 1, "Br", "St"), "a"},
-        // the name alone against factors: a 3 + 2 + 2 = 7, b 2 + 2 = 4... c 2 + 2 = 4.
-        MatchCase{"name plus factors", Geometry("a", 1.1, 1, "Br", "St"), "a"},
-        // no geometry match: the entry with the probe's d, else the first entry.
-        MatchCase{"no candidate, by d", Moved(Geometry("", 1, 1, "Cu", "Al"), 0.05, 5), "e"},
-        MatchCase{"no candidate, first", Moved(Geometry("", 1, 1, "Cu", "Al"), 0.05, 9), "a"},
-        MatchCase{"pattern must agree", InLine(Geometry("c", 1, 1, "Cu", "Al")), "a"}),
+        // a and b 6 each: the later
+        MatchCase{"equal sixes, later wins", Geometry("", 1.1, 1, "Cu", "Al"), "b", 4},
+        // the twins 7 each (name, both factors; brass and steel match nothing): the later
+        MatchCase{"equal sevens, later wins", Geometry("c", 1, 1, "Br", "St"), "c", 6},
+        // a scores 9 and is taken although b, later, scores 6
+        MatchCase{"nine taken at once", Geometry("A", 1.1, 1, "Cu", "Al"), "a", 4},
+        // both twins score 9: the first
+        MatchCase{"first of two nines", Geometry("c", 1, 1, "Cu", "Al"), "c", 4},
+        // a 2, b 5, twins 4
+        MatchCase{"name decides", Geometry("b", 1, 1, "Br", "St"), "b", 4},
+        // a 4, b 4, twins 6
+        MatchCase{"factors outweigh", Geometry("", 1, 1, "Cu", "Al"), "c", 6},
+        // no geometry match: the entry with the probe's d, else the first entry
+        MatchCase{"no candidate, by d", Moved(Geometry("", 1, 1, "Cu", "Al"), 0.05, 5), "e", 5},
+        MatchCase{"no candidate, first", Moved(Geometry("", 1, 1, "Cu", "Al"), 0.05, 9), "a", 4},
+        MatchCase{"pattern must agree", InLine(Geometry("c", 1, 1, "Cu", "Al", 6)), "c", 6}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& c : n)
@@ -293,7 +299,7 @@ TEST_F(CatalogueTest, ParseEntryLineOlderLayoutAndFailures) {
     // Conversion failures end in a lookup with the tube code read so far.
     EXPECT_EQ(ParseEntryLine("Alpha", "4, 12.5, oops, 33, 38.1, 0.15, Cu, Al, 1, 0").name,
               "1/2 std");
-    EXPECT_EQ(ParseEntryLine("Alpha", "x, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11").name, "odd");
+    EXPECT_EQ(ParseEntryLine("Alpha", "x, 1, 2, 3, 4, five, 6, 7, 8, 9, 10, 11").name, "odd");
     EXPECT_EQ(ParseEntryLine("Alpha", "n, 1, 2, 3, 4, 5, Staggered, Cu, Al, 1, 1, basis").name,
               "odd");
     EXPECT_TRUE(prompt_.Shown().empty());
@@ -326,9 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModelNameCase{"GEA", 4, "18T 3.0NR 1720A 3P 9NC"},
         ModelNameCase{"gea", 4, "18T 3.0NR 1720A 3P 9NC"},
         ModelNameCase{"BAC", 4, "18 - 172 - 3.0 / 3.175 - 9c"},
-        ModelNameCase{"Enviroware", 4, "ENV4  27\" x 1720mm x 3.0r x 8.00ff - 9c"},
-        ModelNameCase{"Enviroware", 107, "ENV7  27\" x 1720mm x 3.0r x 8.00ff - 9c"},
-        ModelNameCase{"HC", 4, "4 ACC 27 x 1720 x 3.0r x 8.00ff - 9c (Cu/Al/GI)"},
+        ModelNameCase{"Enviroware", 4, "ENV4  27\" x 1720mm x 3.0r x 8.00f - 9c"},
+        ModelNameCase{"Enviroware", 107, "ENV7  27\" x 1720mm x 3.0r x 8.00f - 9c"},
+        ModelNameCase{"HC", 4, "4 ACC 27 x 1720 x 3.0r x 8.00f - 9c (Cu/Al/GI)"},
         // tube number: 4 x 254 / 8 = 127; 3 x 254 / 8 = 95.25 -> 95; 107 -> 70;
         // 10 x 254 / 8 = 317.5 -> 318 (tie to even), kept to one byte: 62.
         ModelNameCase{"Recoil", 4, "CD  12733 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},

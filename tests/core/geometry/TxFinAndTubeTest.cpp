@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace velko {
 namespace {
@@ -46,7 +48,8 @@ TEST(FinAndTube, DefaultDefinitionDerivedValues) {
     EXPECT_DOUBLE_EQ(tube.Kt, 0.384);
     EXPECT_NEAR(tube.InsideArea * 7, fat.InsideArea(), 1e-12);
     EXPECT_NEAR(tube.FlowArea, tube.TubeArea * 7, 1e-15);
-    EXPECT_NEAR(tube.CircLength * 7, 56 * (3.14159265358979 / 2 * 0.0502213 + 0.74), 1e-4);
+    EXPECT_NEAR(tube.CircLength * 7, 56 * (std::numbers::pi / 2 * std::hypot(0.033, 0.0381) + 0.74),
+                1e-12);
 
     TAirSideRec air{};
     fat.AirSide(air);

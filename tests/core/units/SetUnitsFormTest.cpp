@@ -27,8 +27,7 @@ protected:
         fs::create_directories(home_);
         const char* old = std::getenv("XDG_CONFIG_HOME");
         hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
+        if (old) old_ = old;
         setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
         ResetSettings();
         ResetSetUnitsForm();
@@ -171,7 +170,8 @@ TEST_F(SetUnitsFormTest, StatusLineShowsTheConversionFromUnitZero) {
         {utPressure, 1, "From kPa to Pa  X 1000"},
         {utPressure, 2, "From kPa to Psi  X 0.1450"},
         {utTemperature, 1, "From °C to °F  X 1.8 + 32"},
-        {utTemperature, 2, "From °C to K  X 1.00 + 273.2"},
+        // 273.15 is stored as 273.1499999..., so four digits give 273.1.
+        {utTemperature, 2, "From °C to K  X 1.00 + 273.1"},
         {utTemperatureChange, 1, "From °C to °F  X 1.8"},
         {utProportion, 1, "From  to %  X 100.0"},
     };

@@ -10,6 +10,7 @@
 #include "files/TxErrors.h"
 #include "files/TxFolders.h"
 #include "files/TxIniFiles.h"
+#include "files/TxSettings.h"
 
 namespace velko {
 namespace {
@@ -33,8 +34,8 @@ class UnitCategoriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::path(::testing::TempDir()) /
-                ("velko_units_" + std::string(
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("velko_units_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_);
         TFolderValues folders;
@@ -125,10 +126,10 @@ TEST_F(UnitCategoriesTest, HandEditedFileIsReadSafely) {
     EXPECT_EQ(FormatUnitValue("%s %s", t, true, 20.0), "68.0 °F");
     EXPECT_EQ(UnitPairText(t, true, " ", true, 35.0, 24.0), "95.0/75.2 °F");
 
-    EXPECT_EQ(UnitCat("fat", "height").UnitsValue, 4);  // 99 clamped to the last unit
-    EXPECT_EQ(UnitCat("fat", "length").UnitsValue, 0);  // -5 clamped to the first
-    EXPECT_EQ(UnitCat("ref", "p").UnitsValue, 0);       // not a number: default kept
-    EXPECT_EQ(UnitCat("fat", "depth").UnitsValue, 2);   // missing: default kept
+    EXPECT_EQ(UnitCat("fat", "height").UnitsValue, 4); // 99 clamped to the last unit
+    EXPECT_EQ(UnitCat("fat", "length").UnitsValue, 0); // -5 clamped to the first
+    EXPECT_EQ(UnitCat("ref", "p").UnitsValue, 0);      // not a number: default kept
+    EXPECT_EQ(UnitCat("fat", "depth").UnitsValue, 2);  // missing: default kept
 }
 
 TEST_F(UnitCategoriesTest, MissingFileLeavesTheDefaults) {
@@ -179,6 +180,23 @@ TEST_F(UnitCategoriesTest, RefrigerantKeysOfTheCoilsSection) {
     EXPECT_EQ(UnitCat("ref", "mass_flow").UnitsValue, 2);
 }
 
+// The condenser window keeps the same keys in the per-user settings store.
+TEST_F(UnitCategoriesTest, RefrigerantKeysInTheSettingsStore) {
+    TSettingsStore store((root_ / "config").string());
+    const char* key = "Software\\Orvantis\\Common\\";
+    UnitCat("ref", "dp").UnitsValue = 2;
+    WriteRefrigUnits(store, key);
+    EXPECT_EQ(store.ReadInteger(key, "Coils", "UnitsRefrigPressDrop", -1), 2);
+    EXPECT_EQ(store.ReadInteger(key, "Coils", "UnitsRefrigMassflow", -1), 2);
+
+    ResetUnitRegistry();
+    store.WriteInteger(key, "Coils", "UnitsRefrigEnthalpy", 9);
+    ReadRefrigUnits(store, key);
+    EXPECT_EQ(UnitCat("ref", "dp").UnitsValue, 2);
+    EXPECT_EQ(UnitCat("ref", "h").UnitsValue, 1); // clamped to "Btu/lb"
+    EXPECT_EQ(UnitCat("ref", "h").Symbol, "Btu/lb");
+}
+
 struct AutoCase {
     TUnitsType type;
     int extra;
@@ -197,11 +215,11 @@ const AutoCase kAutoCases[] = {
     {utLengthPrim, 0, 0.5, "%0.3f"},
     {utLengthPrim, 0, 0.1, "%0.4f"},
     {utLengthPrim, 0, 0.005, "%0.5f"},
-    {utLengthPrim, 0, 0.001, "%0.3g"},   // the small end switches to significant digits
-    {utLengthPrim, 0, 5e-10, "%0.0f"},   // below 1e-9 counts as zero
-    {utLengthPrim, 0, 2.5e9, "%0.0g"},   // ten integer digits
+    {utLengthPrim, 0, 0.001, "%0.3g"}, // the small end switches to significant digits
+    {utLengthPrim, 0, 5e-10, "%0.0f"}, // below 1e-9 counts as zero
+    {utLengthPrim, 0, 2.5e9, "%0.0g"}, // ten integer digits
     {utLengthPrim, 2, 12.5, "%0.3f"},
-    {utLengthPrim, -4, 12.5, "%0.0f"},   // never fewer than none
+    {utLengthPrim, -4, 12.5, "%0.0f"}, // never fewer than none
     {utPressureBar, 0, 101.325, "%0.3f"},
     {utPressureBar, 0, 0.5, "%0.6f"},
     {utPressureBar, 1, 101.325, "%0.1f"}, // the extra 3 only when none were asked for

@@ -156,7 +156,8 @@ TEST(UnitsTables, DescriptionsAreUniqueAndTextsFitTheLegacyCodePage) {
     EXPECT_EQ(seen.size(), UnitsTypeNames.size());
 
     EXPECT_EQ(Utf8ToWin1252(UnitsSymbol(utAirFlowPrim, 0)), "m\xB3/s");
-    EXPECT_EQ(Utf8ToWin1252(UnitsSymbol(utTemperature, 0)), "\xB0" "C");
+    EXPECT_EQ(Utf8ToWin1252(UnitsSymbol(utTemperature, 0)), "\xB0"
+                                                            "C");
     for (int t = 1; t < kUnitsTypeCount; ++t)
         for (const TUnitDef& u : UnitsTable(static_cast<TUnitsType>(t))) {
             const std::string bytes = Utf8ToWin1252(u.Symbol);

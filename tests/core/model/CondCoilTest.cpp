@@ -1,0 +1,282 @@
+// The condenser coil: condensing coefficient, rating, invariants, connection size, step-by-step.
+
+#include "ModelFixture.h"
+
+#include "files/TxErrors.h"
+
+#include <cmath>
+
+namespace velko {
+namespace {
+
+using test::ModelTest;
+using test::TDesign;
+
+class CondCoilTest : public ModelTest {};
+
+TEST_F(CondCoilTest, ConstructionValues) {
+    TDesign d;
+    const TCondCoil& c = *d.coil;
+    EXPECT_EQ(c.Caption, "Condenser Coil");
+    EXPECT_EQ(c.State, c.CondState.get());
+    EXPECT_DOUBLE_EQ(c.CondState->FPhase, 5);
+    EXPECT_DOUBLE_EQ(c.CondState->sc, 5);
+    EXPECT_DOUBLE_EQ(c.FluidDPLimit, 80);
+    EXPECT_DOUBLE_EQ(c.DutyPerAirVolume, 11.3);
+    EXPECT_DOUBLE_EQ(c.DesignVf, 2.75);
+    EXPECT_DOUBLE_EQ(c.DefaultVf, 2.8);
+    EXPECT_EQ(c.DefaultAirOn, "30.0/20.0");
+    EXPECT_DOUBLE_EQ(c.DefaultFluidIn, 49);
+    EXPECT_EQ(c.DefaultFins, 8);
+    EXPECT_EQ(c.Tube->Rec().Code, 4);
+    EXPECT_DOUBLE_EQ(c.DewPointIn, 10); // the process-wide start value
+}
+
+TEST_F(CondCoilTest, CondensingCoefficientOfR22) {
+    TDesign d;
+    d.fluid->Flux = 10;
+    d.fluid->UpdateProperties();
+    TTubeSideRec tube = d.coil->TubeData;
+    tube.Perimeter = 3.14159265358979 * 0.0125222;
+    EXPECT_NEAR(CondensingCoefficient(tube, *d.fluid), 1.783, 5e-4);
+    EXPECT_NEAR(d.fluid->CondRate, 0.002531, 5e-7);
+    d.fluid->vv = 0.5 / d.fluid->ro; // vapour denser than the liquid: no real cube root
+    EXPECT_THROW(CondensingCoefficient(tube, *d.fluid), EMathError);
+}
+
+TEST_F(CondCoilTest, ConnectionSizeOfR22Liquid) {
+    TDesign d;
+    struct {
+        double m;
+        int size;
+    } cases[] = {{0.1, 15}, {0.02, 10}, {0.2, 20}, {1e3, -1}, {0, -1}};
+    for (auto c : cases) {
+        d.fluid->m = c.m;
+        EXPECT_EQ(d.coil->ConnectionSize(), c.size) << "m = " << c.m;
+    }
+    const TRefrigLib& lib = RefrigLib();
+    const double rho = 1 / lib.LiquidVolume(44), mu = lib.LiquidViscosity(44);
+    EXPECT_NEAR(d.coil->LineTemperatureDrop(2, 49, mu, rho, 20, 0.2), 1.3, 0.05);
+    EXPECT_NEAR(d.coil->LineTemperatureDrop(3, 49, mu, rho, 20, 0.2), 0.40, 0.01);
+    // the line velocity of the size tried is left behind
+    const double D = 0.014255;
+    EXPECT_NEAR(d.coil->State->Vr, 0.2 / rho / (3.14159265358979 * D * D / 4), 1e-9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rating invariants over a table of designs
+
+struct DesignCase {
+    const char* model;
+    double db, wb, vf, tc;
+    const char* refrigerant;
+};
+
+class SolveInvariants : public ::testing::TestWithParam<DesignCase> {
+protected:
+    void SetUp() override { test::ResetProcessObjects(true); }
+};
+
+TEST_P(SolveInvariants, DutiesBalanceAndAirStaysBetweenInletAndCondensing) {
+    const DesignCase p = GetParam();
+    TDesign d(p.model, p.db, p.wb, p.vf, p.tc, p.refrigerant);
+    TCondCoil& c = *d.coil;
+    ASSERT_EQ(c.Solve(), 0);
+    EXPECT_EQ(c.Status, 0);
+    EXPECT_GT(c.Qt, 0);
+    EXPECT_GT(c.Passes, 1);
+    EXPECT_LE(c.Passes, 102);
+    // air side: ma cp (dbo - dbi) and the enthalpy rise both give the duty
+    EXPECT_NEAR(c.AirMassFlow * d.airOn.cp * (d.airOff.db - d.airOn.db), c.Qt, 1e-9 * c.Qt);
+    EXPECT_NEAR((d.airOff.ha - d.airOn.ha) * c.AirMassFlow, c.Qt, 0.01 * c.Qt);
+    EXPECT_DOUBLE_EQ(d.airOff.wa, d.airOn.wa);
+    EXPECT_DOUBLE_EQ(c.Qs, c.Qt);
+    // refrigerant side: m dh gives the duty
+    EXPECT_NEAR(d.fluid->m * d.fluid->EnthalpyChange, c.Qt, 1e-9 * c.Qt);
+    EXPECT_GT(d.airOff.db, d.airOn.db);
+    EXPECT_LT(d.airOff.db, p.tc);
+    // the converged duty is the effectiveness times the largest duty
+    EXPECT_NEAR(c.e * c.Qmax, c.Qt, 1e-5);
+    EXPECT_GT(c.e, 0);
+    EXPECT_LT(c.e, 1);
+    EXPECT_NEAR(c.BypassFactor, std::exp(-c.AirNtu), 1e-15);
+    EXPECT_DOUBLE_EQ(c.Rf, 0.0048);
+    EXPECT_DOUBLE_EQ(c.DewPointIn, d.airOn.td);
+    EXPECT_DOUBLE_EQ(LastDewPoint().Value, d.airOn.td);
+    EXPECT_DOUBLE_EQ(c.Cr, 0);
+    // the heat flux the loop settled on belongs to the converged duty
+    EXPECT_NEAR(d.fluid->Flux, c.Qt / c.Ai, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, SolveInvariants,
+    ::testing::Values(DesignCase{"686 1720 3r 8f 9c", 32, 21, 2.5, 49, "R22"},
+                      DesignCase{"1000 2000 4r 12f 13c", 35, 24, 2.0, 55, "R22"},
+                      DesignCase{"457 914 2r 10f 6c", 25, 18, 3.0, 40, "R22"},
+                      DesignCase{"1219 3048 5r 14f 16c", 40, 25, 2.8, 60, "R22"},
+                      DesignCase{"686 1720 3r 8f 9c", 10, 5, 1.5, 35, "R134a"},
+                      DesignCase{"686 1720 3r 8f 9c", 32, 21, 2.5, 49, "R404A"},
+                      DesignCase{"762 1524 1r 6f 4c", 0, -3, 2.5, 30, "R410A"}));
+
+TEST_F(CondCoilTest, DutyRisesWithAirflowRowsFinsAndCondensingTemperature) {
+    auto rate = [](const char* model, double vf, double tc) {
+        TDesign d(model, 32, 21, vf, tc);
+        d.coil->Solve();
+        return d.coil->Qt;
+    };
+    const double base = rate("686 1720 3r 8f 9c", 2.5, 49);
+    EXPECT_GT(rate("686 1720 3r 8f 9c", 3.0, 49), base);
+    EXPECT_GT(rate("686 1720 4r 8f 9c", 2.5, 49), base);
+    EXPECT_GT(rate("686 1720 3r 10f 9c", 2.5, 49), base);
+    EXPECT_GT(rate("686 1720 3r 8f 9c", 2.5, 52), base);
+}
+
+TEST_F(CondCoilTest, NoDutyWhenCondensingAtOrBelowTheAir) {
+    for (double tc : {32.0, 25.0}) {
+        TDesign d("686 1720 3r 8f 9c", 32, 21, 2.5, tc);
+        EXPECT_EQ(d.coil->Solve(), 0) << tc;
+        EXPECT_EQ(d.coil->Qt, 0);
+        EXPECT_EQ(d.coil->Qs, 0);
+        EXPECT_DOUBLE_EQ(d.airOff.db, d.airOn.db);
+        EXPECT_GE(d.fluid->m, 0); // the magnitude of the negative iterate
+    }
+    TDesign cold("686 1720 3r 8f 9c", 32, 21, 2.5, 25);
+    cold.coil->Solve();
+    EXPECT_GT(cold.fluid->m, 0);
+}
+
+TEST_F(CondCoilTest, FoulingLowersTheOverallCoefficient) {
+    TDesign clean, fouled;
+    clean.coil->UseFouling = false;
+    clean.coil->Solve();
+    fouled.coil->Solve();
+    EXPECT_DOUBLE_EQ(clean.coil->Rf, 0);
+    EXPECT_DOUBLE_EQ(fouled.coil->Rf, 0.0048);
+    EXPECT_GT(clean.coil->Uo, fouled.coil->Uo);
+    EXPECT_GT(clean.coil->Qt, fouled.coil->Qt);
+}
+
+TEST_F(CondCoilTest, CalibrationFactorsScaleTheirTerms) {
+    TDesign base, tuned;
+    base.coil->Solve();
+    tuned.coil->SetFactors(0.9, 1.0, 1.2);
+    tuned.coil->Solve();
+    EXPECT_NEAR(tuned.coil->ho, 1.2 * base.coil->ho, 1e-12);
+    EXPECT_LT(tuned.coil->Qt, base.coil->Qt * 1.2);
+    EXPECT_NEAR(tuned.coil->e, 0.9 * CounterflowEffectiveness(tuned.coil->Ntu, 0), 1e-12);
+}
+
+// An effectiveness that never settles: the loop must stop after its last pass.
+double Alternating(double, double) {
+    static bool high = false;
+    high = !high;
+    return high ? 0.6 : 0.5;
+}
+
+TEST_F(CondCoilTest, CountOutAfter102PassesAndImmediateConvergence) {
+    TDesign d;
+    d.coil->EffectivenessFn = Alternating;
+    EXPECT_EQ(d.coil->Solve(), 2);
+    EXPECT_EQ(d.coil->Passes, 102);
+    EXPECT_TRUE(std::isfinite(d.coil->Qt));
+    EXPECT_GT(d.airOff.db, d.airOn.db); // results are filled in all the same
+
+    TDesign again;
+    again.coil->Solve();
+    const double qt = again.coil->Qt;
+    EXPECT_EQ(again.coil->Solve(), 0); // previous duty already within 1e-5
+    EXPECT_EQ(again.coil->Passes, 1);
+    EXPECT_NEAR(again.coil->Qt, qt, 1e-5);
+}
+
+TEST_F(CondCoilTest, DegenerateInputsRaiseTheMathError) {
+    {
+        TDesign d;
+        d.coil->SetAirMassFlow(0); // no airflow
+        EXPECT_THROW(d.coil->Solve(), EMathError);
+    }
+    {
+        TDesign d;
+        d.coil->Ai = 0; // no inside area
+        EXPECT_THROW(d.coil->Solve(), EMathError);
+    }
+    {
+        TDesign d;
+        d.fluid->UpdateProperties();
+        // vapour denser than liquid: the film correlation has a negative base
+        struct Dense : TCondensingRefrig {
+            using TCondensingRefrig::TCondensingRefrig;
+            void UpdateProperties() override {
+                TCondensingRefrig::UpdateProperties();
+                vv = 0.5 / ro;
+            }
+        } dense("Condensing Refrig", 49, "R22");
+        dense.SetTemperature(49);
+        d.coil->Connect(d.airOn, d.airOff, dense);
+        EXPECT_THROW(d.coil->Solve(), EMathError);
+    }
+}
+
+TEST_F(CondCoilTest, PressureDropSetsTubeVelocity) {
+    TDesign d;
+    d.coil->Solve();
+    const double dp = d.coil->FluidPressureDrop();
+    EXPECT_GT(dp, 0);
+    const double vr = d.coil->State->Vr;
+    EXPECT_NEAR(vr, d.fluid->m / d.coil->TubeData.FlowArea / d.fluid->ro, 1e-12);
+    d.coil->SetFluidDPFactor(2);
+    EXPECT_NEAR(d.coil->FluidPressureDrop(), 2 * dp, 1e-9 * dp);
+}
+
+TEST_F(CondCoilTest, PrepareSizingCircuitsHalfTheTubesHigh) {
+    TDesign d; // 686 mm: 18 tubes high
+    ASSERT_EQ(d.coil->Tube->TubesHigh(), 18);
+    d.coil->SetCircuits(5);
+    d.coil->PrepareSizing(20);
+    EXPECT_DOUBLE_EQ(d.coil->GetCircuits(), 9);
+    EXPECT_DOUBLE_EQ(d.coil->TubeData.FlowArea, 9 * d.coil->TubeData.TubeArea);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step by step
+
+TEST_F(CondCoilTest, StepByStepLeavesTheRatingAlone) {
+    TDesign d;
+    d.coil->Solve();
+    const double qt = d.coil->Qt;
+    const TAirStateRec off = d.airOff;
+    double duty = 0;
+    d.coil->StepByStep(duty);
+    EXPECT_EQ(d.coil->Qt, qt);
+    EXPECT_EQ(d.airOff.db, off.db);
+    EXPECT_NEAR(duty, qt, 0.1 * qt);
+    const TFloatMat& p = d.coil->Profile;
+    ASSERT_EQ(p.RowCount(), 4);
+    ASSERT_EQ(p.ColCount(), 100);
+    // the marched air arrives at the inlet temperature at the last element
+    EXPECT_NEAR(p[1][99], d.airOn.db, 1e-4);
+    for (int i = 1; i < 100; ++i) {
+        EXPECT_LE(p[1][i], p[1][i - 1] + 1e-12); // air cools towards its inlet end
+        EXPECT_LE(p[0][i], p[0][i - 1] + 1e-12); // refrigerant only loses heat
+        EXPECT_GE(p[2][i], p[1][i] - 1e-12);     // the surface is between the two streams
+        EXPECT_LE(p[2][i], p[0][i] + 1e-12);
+    }
+    EXPECT_GT(p[0][0], 49); // superheated entry
+    const double tc = d.coil->CondState->GetCondensingTemp();
+    int condensing = 0;
+    for (int i = 0; i < 100; ++i)
+        condensing += p[0][i] == tc;
+    EXPECT_GT(condensing, 50);
+}
+
+TEST_F(CondCoilTest, StepByStepAtNinetyDegreesHasNoSuperheat) {
+    TDesign d("686 1720 3r 8f 9c", 32, 21, 2.5, 90);
+    d.coil->Solve();
+    double duty = 0;
+    d.coil->StepByStep(duty);
+    EXPECT_DOUBLE_EQ(d.coil->Profile[0][0], 90);
+    EXPECT_GT(duty, 0);
+}
+
+} // namespace
+} // namespace velko
