@@ -24,6 +24,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands();
 
 std::unique_ptr<Command> MakeAirCommand();
 std::unique_ptr<Command> MakeRefrigerantsCommand();
+std::unique_ptr<Command> MakeMakersCommand();
 
 // Where the data files are: --data-dir, else the program's common files folder.
 std::string DataFolder(const std::string& dataDirOption);

@@ -10,6 +10,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(MakeAirCommand());
     list.push_back(MakeRefrigerantsCommand());
+    list.push_back(MakeMakersCommand());
     return list;
 }
 
