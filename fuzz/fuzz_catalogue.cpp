@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto makers = catalogue.MakerList();
     int n = 0;
     for (const auto& maker : makers) {
-        if (++n > 4)
-            break;
+        if (++n > 4) break;
         catalogue.LoadMaker(maker);
         velko::TMnfRec probe = velko::DefaultMnfRec();
         catalogue.MatchCatalogue(maker, probe);

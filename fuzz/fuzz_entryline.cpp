@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velko::SetUserPrompt(&prompt);
     const std::string line(reinterpret_cast<const char*>(data), size);
     const velko::TMnfRec rec = velko::ParseEntryLine("Typical", line);
-    if (rec.maker != "Typical" || !prompt.Shown().empty())
-        std::abort();
+    if (rec.maker != "Typical" || !prompt.Shown().empty()) std::abort();
     (void)velko::EntryLine(rec);
     return 0;
 }

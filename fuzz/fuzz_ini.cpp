@@ -13,15 +13,23 @@
 
 namespace {
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/velko-fuzz-ini-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        return std::string(made);
+// A plain array, so the clean-up at exit never meets an already destroyed string.
+char gFolder[] = "/tmp/velko-fuzz-ini-XXXXXX";
+
+void RemoveFolder() {
+    ::unlink((std::string(gFolder) + "/in.ini").c_str());
+    ::unlink((std::string(gFolder) + "/out.ini").c_str());
+    ::rmdir(gFolder);
+}
+
+std::string Folder() {
+    static const bool made = [] {
+        if (!::mkdtemp(gFolder)) std::abort();
+        std::atexit(RemoveFolder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return gFolder;
 }
 
 void ReadEverything(const velko::TCustomIniFile& ini) {
@@ -51,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string source = Folder() + "/in.ini";
     const std::string saved = Folder() + "/out.ini";
-    if (!velko::WriteFileAtomic(source, input))
-        std::abort();
+    if (!velko::WriteFileAtomic(source, input)) std::abort();
 
     velko::TIniFile file(source);
     ReadEverything(file);
@@ -66,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velko::TMemIniFile again(saved);
     again.UpdateFile();
     velko::ReadFileBytes(saved, second);
-    if (first != second)
-        std::abort(); // saving what was loaded must be stable
+    if (first != second) std::abort(); // saving what was loaded must be stable
 
     // Keys and values taken from the input itself: refused texts raise EFileError, nothing else.
     velko::TStringList sections;

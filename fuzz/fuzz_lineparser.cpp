@@ -8,8 +8,7 @@
 #include "files/TxIniFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const std::size_t separatorCount = data[0] % 8;
     const int fieldCount = data[1] % 32;
     std::size_t pos = 2;
@@ -22,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.SetSeparators(separators);
     std::vector<std::string> fields;
     parser.ReadFields(line, fieldCount, fields);
-    if (fields.size() != static_cast<std::size_t>(fieldCount))
-        std::abort();
+    if (fields.size() != static_cast<std::size_t>(fieldCount)) std::abort();
 
     // Every read either moves on or ends the line: no token loop can run forever.
     parser.SetLine(line);
@@ -32,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)(reads % 2 ? parser.ReadFloat() : (parser.ReadToken(), 0.0));
         if (parser.GetStatus() != velko::TLineParser::psEndOfLine && parser.Position() <= before)
             std::abort();
-        if (reads > line.size() + 1)
-            std::abort();
+        if (reads > line.size() + 1) std::abort();
     }
     return 0;
 }

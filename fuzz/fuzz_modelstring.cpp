@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6:
     case 7:
     case 8:
-        if (!(fat.Rec() == before))
-            std::abort();
+        if (!(fat.Rec() == before)) std::abort();
         break;
     default:
         std::abort();

@@ -12,12 +12,10 @@
 namespace {
 
 void Walk(velko::TXMLFile& x, velko::TXMLNode node, int depth) {
-    if (depth > 64)
-        return;
+    if (depth > 64) return;
     std::string text;
     for (velko::TXMLNode c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
+        if (c.type() != pugi::node_element) continue;
         const std::string name = c.name();
         x.ReadText(node, name, text, "d");
         (void)x.ReadFloat(node, name, 1.0);
@@ -36,16 +34,23 @@ void Walk(velko::TXMLFile& x, velko::TXMLNode node, int depth) {
     }
 }
 
+// One scratch file for the whole run, removed at exit.
+struct TempFile {
+    std::string path;
+    TempFile() {
+        char name[] = "/tmp/velko-fuzz-xml-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0) ::close(fd);
+        path = name;
+    }
+    ~TempFile() { ::unlink(path.c_str()); }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/velko-fuzz-xml-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0)
-            ::close(fd);
-        return std::string(name);
-    }();
+    static const TempFile file;
+    const std::string& path = file.path;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -820,15 +820,29 @@ constexpr double kTMins[] = {-60, -50, -40, -30};
 // The lowest upper property temperature tried before a fluid is reported as missing targets.
 constexpr double kUpperFloor = 45;
 
+// Upper property temperatures beyond this gain an air-cooled condenser little; up to it a
+// longer range is preferred to a lower TMin, beyond it a lower TMin wins.
+constexpr double kUpperWanted = 65;
+
 TFitResult FitFluid(const TFluidRef& f, std::string& log) {
     const TRefrigData scalar = ScalarRecord(f);
     const double satMax = ConstNum(f, "table_saturation_T_max");
-    TFitResult best;
-    bool haveBest = false;
+    TFitResult best;          // smallest worst share, when nothing meets every target
+    TFitResult chosen;        // preferred range among those that meet every target
+    bool haveBest = false, haveChosen = false;
     const double top = std::floor(satMax);
     const double floorU = std::min(top, kUpperFloor);
-    for (double U = top; U >= floorU - 1e-9; U -= 1) {
-        for (double tmin : kTMins) {
+    auto better = [](const TFitResult& a, const TFitResult& b) {
+        const double ua = std::min(a.Range.Upper, kUpperWanted);
+        const double ub = std::min(b.Range.Upper, kUpperWanted);
+        if (std::fabs(ua - ub) > 1e-9)
+            return ua > ub;
+        if (a.Range.TMin != b.Range.TMin)
+            return a.Range.TMin < b.Range.TMin;
+        return a.Range.Upper > b.Range.Upper;
+    };
+    for (double tmin : kTMins) {
+        for (double U = top; U >= floorU - 1e-9; U -= 1) {
             TRange r;
             r.TMin = tmin;
             r.TMax = std::round((U - 0.8 * scalar.TCrit) / 0.2 * 100) / 100;
@@ -844,15 +858,21 @@ TFitResult FitFluid(const TFluidRef& f, std::string& log) {
             const double worst = WorstScale(stats);
             log += Format("  %s: %0.0f ... %0.2f °C, worst %0.3f of target\n", f.Name, r.TMin,
                           r.Upper, worst);
+            const TFitResult res{d, r, stats, worst};
             if (!haveBest || worst < best.Worst - 1e-12) {
-                best = {d, r, stats, worst};
+                best = res;
                 haveBest = true;
             }
-            if (worst <= 1)
-                return {d, r, stats, worst};
+            if (worst <= 1) {
+                if (!haveChosen || better(res, chosen)) {
+                    chosen = res;
+                    haveChosen = true;
+                }
+                break; // lower ends of the range for this TMin can only be shorter
+            }
         }
     }
-    return best;
+    return haveChosen ? chosen : best;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1052,7 +1072,9 @@ int main(int argc, char** argv) {
         md += Format("- Range: the upper property temperature starts at the last row of the "
                      "reference saturation table (about 0.97·Tc) and is lowered in 1 K steps, "
                      "down to %0.0f °C; for each, `TMin` is tried at -60, -50, -40 and -30 °C. "
-                     "The first range that meets every target is kept; `TMax` is set so that "
+                     "Among the ranges that meet every target the longest upper range is kept "
+                     "(counted up to 65 °C, beyond which condensing in an air-cooled coil is "
+                     "rare), then the lowest `TMin`; `TMax` is set so that "
                      "0.8·`TCrit` + 0.2·`TMax` is the upper temperature. `TMax` is only a "
                      "parameter of that bound (nothing else evaluates it), so for fluids with a "
                      "high critical temperature it comes out low, even below `TMin`. Where no "
@@ -1105,6 +1127,12 @@ int main(int argc, char** argv) {
               "reading, correlation evaluation, file writing and reading) rather than the "
               "record.\n\n";
         md += StatTable(finalStats["R22"]) + "\n";
+        {
+            const auto& f = *std::find_if(fluids.begin(), fluids.end(),
+                                          [](const TFluidRef& x) { return x.Name == "R22"; });
+            md += "The same record from -60 to 60 °C (its `TMin` and `TMax`):\n\n";
+            md += StatTable(Evaluate(DefaultRefrigData(), f, -60, 60)) + "\n";
+        }
 
         for (const auto& f : fluids) {
             if (f.Name == "R22")

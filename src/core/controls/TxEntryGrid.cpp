@@ -53,7 +53,7 @@ std::unique_ptr<TField> CreateRowField(std::vector<std::string>& pieces) {
     const size_t given = pieces.size();
     if (pieces.size() < 4)
         PadTo(pieces, 6);
-    const std::string& kind = pieces[1];
+    const std::string kind = pieces[1]; // a copy: padding below may move the pieces
     if (IsNumericFormat(kind)) {
         PadTo(pieces, 8);
         std::unique_ptr<TNumField> f;

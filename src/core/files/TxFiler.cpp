@@ -33,8 +33,7 @@ TExtended80 MakeExtended(bool negative, unsigned exponent, std::uint64_t signifi
 
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
-        if (c >= 0x80)
-            return false;
+        if (c >= 0x80) return false;
     return true;
 }
 
@@ -58,10 +57,8 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 // Checks that a stored float may enter the model.
 double Finite(double value) {
-    if (std::isnan(value))
-        throw EMathError("Invalid floating point operation");
-    if (std::isinf(value))
-        throw EMathError("Floating point overflow");
+    if (std::isnan(value)) throw EMathError("Invalid floating point operation");
+    if (std::isinf(value)) throw EMathError("Floating point overflow");
     return value;
 }
 
@@ -76,8 +73,7 @@ TExtended80 DoubleToExtended(double value) {
     if (exponent == 0x7FF) // infinity (fraction 0) or NaN with its payload and quiet bit
         return MakeExtended(negative, 0x7FFF, kIntegerBit | (fraction << 11));
     if (exponent == 0) {
-        if (fraction == 0)
-            return MakeExtended(negative, 0, 0);
+        if (fraction == 0) return MakeExtended(negative, 0, 0);
         // Subnormal double: fraction * 2^-1074, normalised so the integer bit is set.
         const int msb = 63 - std::countl_zero(fraction);
         const int unbiased = msb - 1074;
@@ -92,27 +88,26 @@ double ExtendedToDouble(const TExtended80& x) {
     std::uint64_t significand = 0;
     for (int i = 7; i >= 0; --i)
         significand = (significand << 8) | x.Bytes[i];
-    const unsigned top = static_cast<unsigned>(x.Bytes[8]) | (static_cast<unsigned>(x.Bytes[9]) << 8);
+    const unsigned top =
+        static_cast<unsigned>(x.Bytes[8]) | (static_cast<unsigned>(x.Bytes[9]) << 8);
     const bool negative = (top & 0x8000u) != 0;
     const int exponent = static_cast<int>(top & 0x7FFFu);
     const std::uint64_t sign = negative ? (1ULL << 63) : 0;
 
     if (exponent == 0x7FFF) {
         const std::uint64_t fraction = significand & ~kIntegerBit;
-        if (fraction == 0)
-            return std::bit_cast<double>(sign | (0x7FFULL << 52));
+        if (fraction == 0) return std::bit_cast<double>(sign | (0x7FFULL << 52));
         std::uint64_t payload = fraction >> 11;
         if (payload == 0)
             payload = 1ULL << 51; // a payload only in the low bits still has to stay a NaN
         return std::bit_cast<double>(sign | (0x7FFULL << 52) | payload);
     }
-    if (significand == 0)
-        return std::bit_cast<double>(sign);
+    if (significand == 0) return std::bit_cast<double>(sign);
 
     // value = significand * 2^(e - 16383 - 63), with e = 1 for the denormal exponent 0. The
     // integer bit is not trusted: unnormal encodings are read by their value.
     const int lz = std::countl_zero(significand);
-    const std::uint64_t m = significand << lz; // top bit set
+    const std::uint64_t m = significand << lz;                         // top bit set
     const int e = (exponent == 0 ? 1 : exponent) - kExtendedBias - lz; // value = m/2^63 * 2^e
 
     // Number of low bits of m that do not fit the double's significand.
@@ -131,8 +126,7 @@ double ExtendedToDouble(const TExtended80& x) {
         kept = m >> shift;
         const std::uint64_t rest = m & ((1ULL << shift) - 1);
         const std::uint64_t half = 1ULL << (shift - 1);
-        if (rest > half || (rest == half && (kept & 1)))
-            ++kept;
+        if (rest > half || (rest == half && (kept & 1))) ++kept;
     }
     std::uint64_t bits;
     if (e >= -1022) {
@@ -153,7 +147,9 @@ TValueWriter::TValueWriter() : out_(&own_) {}
 
 TValueWriter::TValueWriter(std::string& target) : out_(&target) {}
 
-void TValueWriter::WriteTag(TValueTag tag) { out_->push_back(static_cast<char>(tag)); }
+void TValueWriter::WriteTag(TValueTag tag) {
+    out_->push_back(static_cast<char>(tag));
+}
 
 void TValueWriter::WriteInteger(std::int64_t value) {
     if (value >= -128 && value <= 127) {
@@ -202,11 +198,12 @@ void TValueWriter::WriteString(std::string_view utf8) {
     WriteRaw(utf8);
 }
 
-void TValueWriter::WriteBoolean(bool value) { WriteTag(value ? TValueTag::True : TValueTag::False); }
+void TValueWriter::WriteBoolean(bool value) {
+    WriteTag(value ? TValueTag::True : TValueTag::False);
+}
 
 void TValueWriter::WriteRaw(const void* data, std::size_t size) {
-    if (size > 0)
-        out_->append(static_cast<const char*>(data), size);
+    if (size > 0) out_->append(static_cast<const char*>(data), size);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,13 +214,11 @@ TValueReader::TValueReader(std::string_view data)
     : data_(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()) {}
 
 void TValueReader::Need(std::size_t n) const {
-    if (n > data_.size() - pos_)
-        throw EReadError("Stream read error");
+    if (n > data_.size() - pos_) throw EReadError("Stream read error");
 }
 
 void TValueReader::Seek(std::size_t position) {
-    if (position > data_.size())
-        throw EReadError("Stream read error");
+    if (position > data_.size()) throw EReadError("Stream read error");
     pos_ = position;
 }
 
@@ -253,7 +248,6 @@ void TValueReader::InvalidValue(std::size_t tagPos) {
 
 std::int32_t TValueReader::ReadInteger() {
     const std::size_t start = pos_;
-    const std::size_t saved = pos_;
     try {
         switch (static_cast<TValueTag>(Byte())) {
         case TValueTag::Int8:
@@ -266,7 +260,7 @@ std::int32_t TValueReader::ReadInteger() {
             break;
         }
     } catch (const EReadError&) {
-        pos_ = saved;
+        pos_ = start; // a value is read whole or not at all
         throw;
     }
     InvalidValue(start);
@@ -296,16 +290,14 @@ double TValueReader::ReadFloat() {
         std::memcpy(x.Bytes, data_.data() + pos_, sizeof x.Bytes);
         pos_ += sizeof x.Bytes;
         const double v = ExtendedToDouble(x);
-        if (!std::isfinite(v))
-            pos_ = start;
+        if (!std::isfinite(v)) pos_ = start;
         return Finite(v);
     }
     case TValueTag::Double: {
         Need(9);
         ++pos_;
         const double v = std::bit_cast<double>(Unsigned(8));
-        if (!std::isfinite(v))
-            pos_ = start;
+        if (!std::isfinite(v)) pos_ = start;
         return Finite(v);
     }
     case TValueTag::Int8:
@@ -325,8 +317,7 @@ double TValueReader::ReadDate() {
         Need(9);
         ++pos_;
         const double v = std::bit_cast<double>(Unsigned(8));
-        if (!std::isfinite(v))
-            pos_ = start;
+        if (!std::isfinite(v)) pos_ = start;
         return Finite(v);
     }
     case TValueTag::Int8:
@@ -359,8 +350,7 @@ std::string TValueReader::ReadString() {
         ++pos_;
         std::uint64_t count = Unsigned(lengthBytes);
         if (tag == TValueTag::WideText) {
-            if (count > Remaining() / 2)
-                throw EReadError("Stream read error");
+            if (count > Remaining() / 2) throw EReadError("Stream read error");
             std::string out;
             out.reserve(count);
             for (std::uint64_t i = 0; i < count; ++i) {
@@ -380,12 +370,10 @@ std::string TValueReader::ReadString() {
             }
             return out;
         }
-        if (count > Remaining())
-            throw EReadError("Stream read error");
+        if (count > Remaining()) throw EReadError("Stream read error");
         std::string_view bytes(reinterpret_cast<const char*>(data_.data() + pos_), count);
         pos_ += count;
-        if (tag == TValueTag::Utf8Text)
-            return std::string(bytes);
+        if (tag == TValueTag::Utf8Text) return std::string(bytes);
         return Win1252ToUtf8(bytes);
     } catch (const EReadError&) {
         pos_ = start;
@@ -393,12 +381,13 @@ std::string TValueReader::ReadString() {
     }
 }
 
-bool TValueReader::ReadBoolean() { return static_cast<TValueTag>(Byte()) == TValueTag::True; }
+bool TValueReader::ReadBoolean() {
+    return static_cast<TValueTag>(Byte()) == TValueTag::True;
+}
 
 void TValueReader::ReadRaw(void* data, std::size_t size) {
     Need(size);
-    if (size > 0)
-        std::memcpy(data, data_.data() + pos_, size);
+    if (size > 0) std::memcpy(data, data_.data() + pos_, size);
     pos_ += size;
 }
 
@@ -410,8 +399,7 @@ std::string TValueReader::ReadRaw(std::size_t size) {
 }
 
 std::string TValueReader::PeekShortText() const {
-    if (AtEnd())
-        return {};
+    if (AtEnd()) return {};
     std::size_t length = data_[pos_];
     length = std::min(length, Remaining() - 1);
     return Win1252ToUtf8(

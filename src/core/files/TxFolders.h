@@ -30,8 +30,7 @@ inline constexpr const char* kOlderMakerMarker = "ORVSOFT";
 // The maker's installation root for a program folder (ending in "/"): the folder named
 // Orvantis (or the older marker) that holds the program, else programFilesFolder + "Orvantis/".
 // The marker is found in the upper-cased path; the result keeps the path's real case.
-std::string MakerFolderFor(const std::string& programFolder,
-                           const std::string& programFilesFolder);
+std::string MakerFolderFor(const std::string& programFolder, const std::string& programFilesFolder);
 
 // All folder values for an executable path. Creates DocumentsFolder (with its parents) when it is
 // missing and falls back to ProgramFolder when it can be neither found nor created. Throws

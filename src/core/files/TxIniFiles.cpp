@@ -56,30 +56,86 @@ struct ParsedLine {
     std::string value; // key value, trimmed
 };
 
-ParsedLine ParseLine(std::string_view raw) {
-    ParsedLine p;
-    std::string t = Trim(raw);
-    if (t.empty())
-        return p;
+// Editors on other systems may start a file with a UTF-8 byte order mark; it is no part of the
+// first line.
+std::string_view WithoutBom(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    return bytes;
+}
+
+std::string_view TrimView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+// One line classified without copying: the views point into `raw`.
+struct LineView {
+    LineKind kind = LineKind::Blank;
+    std::string_view name;
+    std::string_view value;
+};
+
+LineView ParseLineView(std::string_view raw) {
+    LineView p;
+    std::string_view t = TrimView(raw);
+    if (t.empty()) return p;
     if (t[0] == ';') {
         p.kind = LineKind::Comment;
         return p;
     }
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
         p.kind = LineKind::Section;
-        p.name = Trim(std::string_view(t).substr(1, t.size() - 2));
+        p.name = TrimView(t.substr(1, t.size() - 2));
         return p;
     }
     std::size_t eq = t.find('=');
-    if (eq == std::string::npos) {
+    if (eq == std::string_view::npos) {
         p.kind = LineKind::Other;
         p.name = t;
         return p;
     }
     p.kind = LineKind::Key;
-    p.name = Trim(std::string_view(t).substr(0, eq));
-    p.value = Trim(std::string_view(t).substr(eq + 1));
+    p.name = TrimView(t.substr(0, eq));
+    p.value = TrimView(t.substr(eq + 1));
     return p;
+}
+
+ParsedLine ParseLine(std::string_view raw) {
+    LineView v = ParseLineView(raw);
+    return ParsedLine{v.kind, std::string(v.name), std::string(v.value)};
+}
+
+// Calls `f` with every line of the first section named `section` until it returns false.
+template <class F>
+void ForEachLineOfSection(std::string_view bytes, std::string_view section, F f) {
+    bytes = WithoutBom(bytes);
+    bool inside = false;
+    std::size_t i = 0, n = bytes.size();
+    while (i < n) {
+        std::size_t start = i;
+        while (i < n && bytes[i] != '\n' && bytes[i] != '\r')
+            ++i;
+        std::string_view raw = bytes.substr(start, i - start);
+        if (i < n) i += (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+        if (!inside) {
+            // Outside the wanted section only headers matter.
+            std::size_t b = 0;
+            while (b < raw.size() && static_cast<unsigned char>(raw[b]) <= ' ')
+                ++b;
+            if (b == raw.size() || raw[b] != '[') continue;
+        }
+        LineView line = ParseLineView(raw);
+        if (line.kind == LineKind::Section) {
+            if (inside) return; // only the first section of a name is read
+            inside = SameText(line.name, section);
+        } else if (inside && !f(line)) {
+            return;
+        }
+    }
 }
 
 bool HasLineBreakOrNul(std::string_view s) {
@@ -93,20 +149,18 @@ struct IniDocument {
 
     void Load(const std::string& path) {
         std::string bytes;
-        if (!ReadFileBytes(path, bytes))
-            bytes.clear();
+        if (!ReadFileBytes(path, bytes)) bytes.clear();
         raw = SplitRawLines(bytes);
         parsed.clear();
         parsed.reserve(raw.size());
         for (const RawLine& r : raw)
-            parsed.push_back(ParseLine(r.text));
+            parsed.push_back(ParseLine(parsed.empty() ? WithoutBom(r.text) : r.text));
     }
 
     // The line end new lines get: the file's own first one, else LF.
     std::string Eol() const {
         for (const RawLine& r : raw)
-            if (!r.eol.empty())
-                return r.eol;
+            if (!r.eol.empty()) return r.eol;
         return "\n";
     }
 
@@ -173,13 +227,11 @@ void CivilFromDays(long z, long& y, unsigned& m, unsigned& d) {
 const long kDateTimeEpoch = DaysFromCivil(1899, 12, 30);
 
 bool ParseFixedDigits(std::string_view s, std::size_t& pos, std::size_t count, int& out) {
-    if (pos + count > s.size())
-        return false;
+    if (pos + count > s.size()) return false;
     out = 0;
     for (std::size_t i = 0; i < count; ++i) {
         char c = s[pos + i];
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         out = out * 10 + (c - '0');
     }
     pos += count;
@@ -192,8 +244,7 @@ bool ParseDatePart(std::string_view s, std::size_t& pos, double& days) {
         !ParseFixedDigits(s, pos, 2, m) || pos >= s.size() || s[pos++] != '-' ||
         !ParseFixedDigits(s, pos, 2, d))
         return false;
-    if (m < 1 || m > 12 || d < 1 || d > 31)
-        return false;
+    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
     long days0 = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
     long yy;
     unsigned mm, dd;
@@ -211,24 +262,20 @@ bool ParseTimePart(std::string_view s, std::size_t& pos, double& fraction) {
         return false;
     if (pos < s.size() && s[pos] == ':') {
         ++pos;
-        if (!ParseFixedDigits(s, pos, 2, sec))
-            return false;
+        if (!ParseFixedDigits(s, pos, 2, sec)) return false;
     }
-    if (h > 23 || n > 59 || sec > 59)
-        return false;
+    if (h > 23 || n > 59 || sec > 59) return false;
     fraction = (h * 3600.0 + n * 60.0 + sec) / 86400.0;
     return true;
 }
 
 void SplitDateTime(TDateTime value, long& days, long& seconds) {
-    if (!std::isfinite(value))
-        throw EMathError("Invalid floating point operation");
+    if (!std::isfinite(value)) throw EMathError("Invalid floating point operation");
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     days = static_cast<long>(whole);
     seconds = std::lround(frac * 86400.0);
-    if (seconds >= 86400)
-        seconds = 86399;
+    if (seconds >= 86400) seconds = 86399;
 }
 
 std::string DateText(TDateTime value) {
@@ -254,8 +301,7 @@ std::string TimeText(TDateTime value) {
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -265,14 +311,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ::close(fd);
             bytes.clear();
             return false;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
@@ -280,19 +324,16 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::string target = path;
     struct stat st {};
     // Write through a symbolic link so the link itself stays in place.
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr)
-            target = resolved;
+        if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
     }
     bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode))
-        return false;
+    if (existed && !S_ISREG(st.st_mode)) return false;
 
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -301,31 +342,24 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         temp = target + ".~tmp" + std::to_string(::getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
+        if (fd < 0 && errno != EEXIST) return false;
     }
-    if (fd < 0)
-        return false;
-    if (existed)
-        (void)::fchmod(fd, st.st_mode & 07777);
+    if (fd < 0) return false;
+    if (existed) (void)::fchmod(fd, st.st_mode & 07777);
     bool ok = true;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ok = false;
             break;
         }
         done += static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(temp.c_str());
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
@@ -341,8 +375,7 @@ void TCustomIniFile::CheckWritable(std::string_view section, std::string_view id
     std::string s = Trim(section);
     std::string k = Trim(ident);
     if (s.empty() || k.empty() || HasLineBreakOrNul(section) || HasLineBreakOrNul(ident) ||
-        HasLineBreakOrNul(value) || k.find('=') != std::string::npos || k[0] == ';' ||
-        k[0] == '[')
+        HasLineBreakOrNul(value) || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '[')
         RaiseWriteError();
 }
 
@@ -369,23 +402,18 @@ std::size_t TCustomIniFile::ReadBinaryStream(std::string_view section, std::stri
                                              std::vector<std::uint8_t>& value) const {
     value.clear();
     std::string text = ReadString(section, ident, "");
-    if (text.size() % 2 != 0)
-        return 0;
+    if (text.size() % 2 != 0) return 0;
     auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     };
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
         int hi = hex(text[i]), lo = hex(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return 0;
+        if (hi < 0 || lo < 0) return 0;
         bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }
     value = std::move(bytes);
@@ -417,8 +445,7 @@ TDateTime TCustomIniFile::ReadDateTime(std::string_view section, std::string_vie
     std::string text = ReadString(section, ident, "");
     std::size_t pos = 0;
     double days = 0, fraction = 0;
-    if (!ParseDatePart(text, pos, days))
-        return def;
+    if (!ParseDatePart(text, pos, days)) return def;
     if (pos < text.size()) {
         if (text[pos++] != ' ' || !ParseTimePart(text, pos, fraction) || pos != text.size())
             return def;
@@ -437,16 +464,13 @@ TDateTime TCustomIniFile::ReadTime(std::string_view section, std::string_view id
 double TCustomIniFile::ReadFloat(std::string_view section, std::string_view ident,
                                  double def) const {
     std::string text = ReadString(section, ident, "");
-    if (text.empty())
-        return def;
+    if (text.empty()) return def;
     double value = 0;
-    if (!TryStrToFloat(text, value) || !std::isfinite(value))
-        return def;
+    if (!TryStrToFloat(text, value) || !std::isfinite(value)) return def;
     return value;
 }
 
-void TCustomIniFile::WriteDate(std::string_view section, std::string_view ident,
-                               TDateTime value) {
+void TCustomIniFile::WriteDate(std::string_view section, std::string_view ident, TDateTime value) {
     WriteString(section, ident, DateText(value));
 }
 
@@ -460,8 +484,7 @@ void TCustomIniFile::WriteFloat(std::string_view section, std::string_view ident
     WriteString(section, ident, FloatToStr(fp::Check(value, "Invalid floating point operation")));
 }
 
-void TCustomIniFile::WriteTime(std::string_view section, std::string_view ident,
-                               TDateTime value) {
+void TCustomIniFile::WriteTime(std::string_view section, std::string_view ident, TDateTime value) {
     WriteString(section, ident, TimeText(value));
 }
 
@@ -483,20 +506,18 @@ bool TCustomIniFile::ValueExists(std::string_view section, std::string_view iden
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view def) const {
     std::string s = Trim(section), k = Trim(ident);
-    if (s.empty() || k.empty())
-        return std::string(def);
-    IniDocument doc;
-    doc.Load(FileName());
-    long header = doc.FindSection(s);
-    if (header < 0)
-        return std::string(def);
-    std::size_t end = doc.SectionEnd(static_cast<std::size_t>(header));
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-        const ParsedLine& p = doc.parsed[i];
-        if (p.kind == LineKind::Key && SameText(p.name, k))
-            return p.value.substr(0, kMaxValueLength);
-    }
-    return std::string(def);
+    if (s.empty() || k.empty()) return std::string(def);
+    std::string bytes;
+    ReadFileBytes(FileName(), bytes);
+    std::string result(def);
+    ForEachLineOfSection(bytes, s, [&](const LineView& line) {
+        if (line.kind == LineKind::Key && SameText(line.name, k)) {
+            result.assign(line.value.substr(0, kMaxValueLength));
+            return false;
+        }
+        return true;
+    });
+    return result;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
@@ -508,8 +529,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
     doc.Load(FileName());
     const std::string eol = doc.Eol();
     // A last line without a break gets one before anything is added after it.
-    if (!doc.raw.empty() && doc.raw.back().eol.empty())
-        doc.raw.back().eol = eol;
+    if (!doc.raw.empty() && doc.raw.back().eol.empty()) doc.raw.back().eol = eol;
 
     long header = doc.FindSection(s);
     if (header < 0) {
@@ -530,30 +550,23 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
                 replaced = true;
                 break;
             }
-            if (p.kind == LineKind::Key || p.kind == LineKind::Other)
-                insertAt = i + 1;
+            if (p.kind == LineKind::Key || p.kind == LineKind::Other) insertAt = i + 1;
         }
-        if (!replaced)
-            doc.Insert(insertAt, line, eol);
+        if (!replaced) doc.Insert(insertAt, line, eol);
     }
-    if (!WriteFileAtomic(FileName(), doc.Bytes()))
-        RaiseWriteError();
+    if (!WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
 }
 
 void TIniFile::ReadSection(std::string_view section, TStringList& strings) const {
     strings.Clear();
     std::string s = Trim(section);
-    if (s.empty())
-        return;
-    IniDocument doc;
-    doc.Load(FileName());
-    long header = doc.FindSection(s);
-    if (header < 0)
-        return;
-    std::size_t end = doc.SectionEnd(static_cast<std::size_t>(header));
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i)
-        if (doc.parsed[i].kind == LineKind::Key && !doc.parsed[i].name.empty())
-            strings.Add(doc.parsed[i].name);
+    if (s.empty()) return;
+    std::string bytes;
+    ReadFileBytes(FileName(), bytes);
+    ForEachLineOfSection(bytes, s, [&](const LineView& line) {
+        if (line.kind == LineKind::Key && !line.name.empty()) strings.Add(std::string(line.name));
+        return true;
+    });
 }
 
 void TIniFile::ReadSections(TStringList& strings) const {
@@ -562,10 +575,8 @@ void TIniFile::ReadSections(TStringList& strings) const {
     doc.Load(FileName());
     std::size_t used = 1; // the buffer ends with one more terminator
     for (const ParsedLine& p : doc.parsed) {
-        if (p.kind != LineKind::Section || p.name.empty())
-            continue;
-        if (used + p.name.size() + 1 > kSectionNamesBuffer)
-            break;
+        if (p.kind != LineKind::Section || p.name.empty()) continue;
+        if (used + p.name.size() + 1 > kSectionNamesBuffer) break;
         used += p.name.size() + 1;
         strings.Add(p.name);
     }
@@ -574,33 +585,27 @@ void TIniFile::ReadSections(TStringList& strings) const {
 void TIniFile::ReadSectionValues(std::string_view section, TStringList& strings) const {
     strings.Clear();
     std::string s = Trim(section);
-    if (s.empty())
-        return;
-    IniDocument doc;
-    doc.Load(FileName());
-    long header = doc.FindSection(s);
-    if (header < 0)
-        return;
-    std::size_t end = doc.SectionEnd(static_cast<std::size_t>(header));
+    if (s.empty()) return;
+    std::string bytes;
+    ReadFileBytes(FileName(), bytes);
     TStringList seen;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-        const ParsedLine& p = doc.parsed[i];
-        if (p.kind != LineKind::Key || p.name.empty())
-            continue;
+    ForEachLineOfSection(bytes, s, [&](const LineView& line) {
+        if (line.kind != LineKind::Key || line.name.empty()) return true;
+        std::string name(line.name);
         // A repeated key reads as its first occurrence, as ReadString does.
-        if (seen.IndexOf(p.name) >= 0) {
-            strings.Add(p.name + "=" + strings.Values(p.name));
-            continue;
+        if (seen.IndexOf(name) >= 0) {
+            strings.Add(name + "=" + strings.Values(name));
+        } else {
+            seen.Add(name);
+            strings.Add(name + "=" + std::string(line.value.substr(0, kMaxValueLength)));
         }
-        seen.Add(p.name);
-        strings.Add(p.name + "=" + p.value.substr(0, kMaxValueLength));
-    }
+        return true;
+    });
 }
 
 void TIniFile::EraseSection(std::string_view section) {
     std::string s = Trim(section);
-    if (s.empty())
-        return;
+    if (s.empty()) return;
     IniDocument doc;
     doc.Load(FileName());
     bool changed = false;
@@ -609,19 +614,16 @@ void TIniFile::EraseSection(std::string_view section) {
         doc.Erase(h, doc.SectionEnd(h));
         changed = true;
     }
-    if (changed && !WriteFileAtomic(FileName(), doc.Bytes()))
-        RaiseWriteError();
+    if (changed && !WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     std::string s = Trim(section), k = Trim(ident);
-    if (s.empty() || k.empty())
-        return;
+    if (s.empty() || k.empty()) return;
     IniDocument doc;
     doc.Load(FileName());
     long header = doc.FindSection(s);
-    if (header < 0)
-        return;
+    if (header < 0) return;
     std::size_t h = static_cast<std::size_t>(header);
     bool changed = false;
     for (std::size_t i = doc.SectionEnd(h); i > h + 1; --i) {
@@ -631,15 +633,13 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
             changed = true;
         }
     }
-    if (changed && !WriteFileAtomic(FileName(), doc.Bytes()))
-        RaiseWriteError();
+    if (changed && !WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
 }
 
 void TwIniFile::WriteSectionValues(std::string_view section, const TStringList& strings) {
     std::string name, value;
     for (const std::string& line : strings)
-        if (SplitNameValue(line, name, value))
-            WriteString(section, name, value);
+        if (SplitNameValue(line, name, value)) WriteString(section, name, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,8 +656,7 @@ std::size_t TStringHash::Bucket(std::string_view key) const {
     std::uint32_t h = 2166136261u; // FNV-1a over the (upper-cased) bytes
     for (char c : key) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (!caseSensitive_ && u >= 'a' && u <= 'z')
-            u = static_cast<unsigned char>(u - 'a' + 'A');
+        if (!caseSensitive_ && u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
         h = (h ^ u) * 16777619u;
     }
     return h % buckets_.size();
@@ -670,8 +669,7 @@ bool TStringHash::Same(std::string_view a, std::string_view b) const {
 void TStringHash::Add(std::string_view key, int value) {
     auto& bucket = buckets_[Bucket(key)];
     for (const Entry& e : bucket)
-        if (Same(e.key, key))
-            return;
+        if (Same(e.key, key)) return;
     bucket.push_back(Entry{std::string(key), value});
 }
 
@@ -687,8 +685,7 @@ void TStringHash::Remove(std::string_view key) {
 
 int TStringHash::ValueOf(std::string_view key) const {
     for (const Entry& e : buckets_[Bucket(key)])
-        if (Same(e.key, key))
-            return e.value;
+        if (Same(e.key, key)) return e.value;
     return -1;
 }
 
@@ -710,8 +707,7 @@ int THashedStringList::IndexOfName(std::string_view name) const {
         for (int i = 0; i < Count(); ++i) {
             const std::string& line = Strings(i);
             std::size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                nameHash_.Add(std::string_view(line).substr(0, eq), i);
+            if (eq != std::string::npos) nameHash_.Add(std::string_view(line).substr(0, eq), i);
         }
         nameHashValid_ = true;
     }
@@ -727,8 +723,7 @@ TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileNa
 
 void TMemIniFile::LoadFromFile() {
     std::string bytes;
-    if (FileName().empty() || !ReadFileBytes(FileName(), bytes))
-        bytes.clear();
+    if (FileName().empty() || !ReadFileBytes(FileName(), bytes)) bytes.clear();
     SetText(bytes);
 }
 
@@ -740,7 +735,7 @@ void TMemIniFile::Clear() {
 void TMemIniFile::SetText(std::string_view text) {
     Clear();
     Section* current = nullptr;
-    for (const RawLine& r : SplitRawLines(text)) {
+    for (const RawLine& r : SplitRawLines(WithoutBom(text))) {
         ParsedLine p = ParseLine(r.text);
         switch (p.kind) {
         case LineKind::Blank:
@@ -753,12 +748,10 @@ void TMemIniFile::SetText(std::string_view text) {
             sectionNames_.Add(p.name);
             break;
         case LineKind::Key:
-            if (current)
-                current->lines.Add(p.name + "=" + p.value);
+            if (current) current->lines.Add(p.name + "=" + p.value);
             break;
         case LineKind::Other:
-            if (current)
-                current->lines.Add(p.name);
+            if (current) current->lines.Add(p.name);
             break;
         }
     }
@@ -785,14 +778,12 @@ void TMemIniFile::GetStrings(TStringList& list) const {
 
 void TMemIniFile::Rename(std::string fileName, bool reload) {
     SetFileName(std::move(fileName));
-    if (reload)
-        LoadFromFile();
+    if (reload) LoadFromFile();
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
     std::string s = Trim(name);
-    if (s.empty())
-        return nullptr;
+    if (s.empty()) return nullptr;
     int i = sectionNames_.IndexOf(s);
     return i < 0 ? nullptr : sections_[static_cast<std::size_t>(i)].get();
 }
@@ -805,8 +796,7 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view i
                                     std::string_view def) const {
     const Section* sec = FindSection(section);
     std::string k = Trim(ident);
-    if (!sec || k.empty())
-        return std::string(def);
+    if (!sec || k.empty()) return std::string(def);
     int i = sec->lines.IndexOfName(k);
     return i < 0 ? std::string(def) : sec->lines.ValueFromIndex(i);
 }
@@ -833,12 +823,10 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
 void TMemIniFile::ReadSection(std::string_view section, TStringList& strings) const {
     strings.Clear();
     const Section* sec = FindSection(section);
-    if (!sec)
-        return;
+    if (!sec) return;
     for (int i = 0; i < sec->lines.Count(); ++i) {
         std::string name = sec->lines.Names(i);
-        if (!name.empty())
-            strings.Add(std::move(name));
+        if (!name.empty()) strings.Add(std::move(name));
     }
 }
 
@@ -852,13 +840,11 @@ void TMemIniFile::ReadSections(TStringList& strings) const {
 void TMemIniFile::ReadSectionValues(std::string_view section, TStringList& strings) const {
     strings.Clear();
     const Section* sec = FindSection(section);
-    if (!sec)
-        return;
+    if (!sec) return;
     for (int i = 0; i < sec->lines.Count(); ++i) {
         const std::string& line = sec->lines[i];
         std::size_t eq = line.find('=');
-        if (eq != std::string::npos && eq > 0)
-            strings.Add(line);
+        if (eq != std::string::npos && eq > 0) strings.Add(line);
     }
 }
 
@@ -873,8 +859,7 @@ void TMemIniFile::EraseSection(std::string_view section) {
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     Section* sec = FindSection(section);
     std::string k = Trim(ident);
-    if (!sec || k.empty())
-        return;
+    if (!sec || k.empty()) return;
     for (int i = sec->lines.IndexOfName(k); i >= 0; i = sec->lines.IndexOfName(k))
         sec->lines.Delete(i);
 }
@@ -889,8 +874,7 @@ void TMemIniFile::UpdateFile() {
         }
         text += '\n';
     }
-    if (!WriteFileAtomic(FileName(), text))
-        RaiseWriteError();
+    if (!WriteFileAtomic(FileName(), text)) RaiseWriteError();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -919,8 +903,7 @@ std::string ChangeFileExtToIni(std::string_view exePath) {
 std::string ExeIniPath() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return std::string();
+    if (n <= 0) return std::string();
     return ChangeFileExtToIni(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
@@ -932,14 +915,10 @@ std::string ExeBaseName(std::string_view path) {
 }
 
 void ClampWindowPosition(TWindowRect& rect, TScreenSize screen) {
-    if (rect.Left < 0)
-        rect.Left = 0;
-    if (rect.Top < 0)
-        rect.Top = 0;
-    if (rect.Left > screen.Width - 100)
-        rect.Left = screen.Width - 200;
-    if (rect.Top > screen.Height - 100)
-        rect.Top = screen.Height - 200;
+    if (rect.Left < 0) rect.Left = 0;
+    if (rect.Top < 0) rect.Top = 0;
+    if (rect.Left > screen.Width - 100) rect.Left = screen.Width - 200;
+    if (rect.Top > screen.Height - 100) rect.Top = screen.Height - 200;
 }
 
 void LoadWindowPlacement(const TCustomIniFile& ini, std::string_view formName, TWindowRect& rect,
@@ -977,8 +956,12 @@ bool SaveWindowPlacement(std::string_view formName, const TWindowRect& rect) {
 // TLineParser
 
 namespace {
-bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 void TLineParser::SetLine(std::string_view line) {
@@ -992,7 +975,9 @@ bool TLineParser::IsSeparator(unsigned char c) const {
     return separators_.find(static_cast<char>(c)) != std::string::npos;
 }
 
-bool TLineParser::IsStop(unsigned char c) const { return c < 32 || IsSeparator(c); }
+bool TLineParser::IsStop(unsigned char c) const {
+    return c < 32 || IsSeparator(c);
+}
 
 std::string TLineParser::ReadToken() {
     kind_ = TTokenKind::tkNone;
@@ -1040,8 +1025,7 @@ std::string TLineParser::ReadToken() {
         }
         if (pos_ < n && (at(pos_) == 'E' || at(pos_) == 'e')) {
             ++pos_;
-            if (pos_ < n && (at(pos_) == '+' || at(pos_) == '-'))
-                ++pos_;
+            if (pos_ < n && (at(pos_) == '+' || at(pos_) == '-')) ++pos_;
             takeDigits();
         }
         takeRest();
@@ -1056,8 +1040,7 @@ std::string TLineParser::ReadToken() {
             ++pos_; // argument index
         else
             pos_ = mark;
-        if (pos_ < n && at(pos_) == '-')
-            ++pos_;
+        if (pos_ < n && at(pos_) == '-') ++pos_;
         takeDigits();
         if (pos_ < n && at(pos_) == '.') {
             ++pos_;
@@ -1081,15 +1064,13 @@ std::string TLineParser::ReadToken() {
         while (pos_ < n && line_[pos_] != '"' && line_[pos_] != '\'')
             text += line_[pos_++];
     }
-    if (pos_ < n)
-        ++pos_; // the closing quote
+    if (pos_ < n) ++pos_; // the closing quote
     return text;
 }
 
 double TLineParser::ReadFloat() {
     std::string token = ReadToken();
-    if (status_ == psEndOfLine)
-        return 0.0;
+    if (status_ == psEndOfLine) return 0.0;
     double value = 0.0;
     if (!TryStrToFloat(token, value) || !std::isfinite(value)) {
         status_ = psNumberExpected;
@@ -1103,8 +1084,7 @@ void TLineParser::ReadFields(std::string_view line, int count, std::vector<std::
     SetLine(line);
     for (int i = 0; i < count; ++i) {
         std::string token = ReadToken();
-        if (status_ == psEndOfLine)
-            break; // this field and the rest keep "0"
+        if (status_ == psEndOfLine) break; // this field and the rest keep "0"
         fields[static_cast<std::size_t>(i)] = std::move(token);
     }
 }

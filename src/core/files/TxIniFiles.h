@@ -65,8 +65,7 @@ public:
     virtual void WriteBinaryStream(std::string_view section, std::string_view ident,
                                    std::span<const std::uint8_t> value);
     virtual void WriteDate(std::string_view section, std::string_view ident, TDateTime value);
-    virtual void WriteDateTime(std::string_view section, std::string_view ident,
-                               TDateTime value);
+    virtual void WriteDateTime(std::string_view section, std::string_view ident, TDateTime value);
     // General format, 15 significant digits.
     virtual void WriteFloat(std::string_view section, std::string_view ident, double value);
     virtual void WriteTime(std::string_view section, std::string_view ident, TDateTime value);
@@ -220,7 +219,7 @@ private:
     Section* FindSection(std::string_view name);
     void LoadFromFile();
 
-    THashedStringList sectionNames_;               // one line per section, in order
+    THashedStringList sectionNames_;                 // one line per section, in order
     std::vector<std::unique_ptr<Section>> sections_; // same order as sectionNames_
 };
 

@@ -21,12 +21,10 @@ const char* const kMakerFolder = "Orvantis";
 
 // A folder name taken from a key: one plain path component.
 bool IsSafeComponent(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || c == '/' || u == 127)
-            return false;
+        if (u < 32 || c == '/' || u == 127) return false;
     }
     return true;
 }
@@ -37,8 +35,7 @@ std::vector<std::string_view> SplitKey(std::string_view key) {
     while (true) {
         std::size_t p = key.find('\\', start);
         parts.push_back(key.substr(start, p == std::string_view::npos ? p : p - start));
-        if (p == std::string_view::npos)
-            break;
+        if (p == std::string_view::npos) break;
         start = p + 1;
     }
     return parts;
@@ -55,11 +52,9 @@ bool PasswordEntry(passwd& entry, std::vector<char>& buffer) {
 }
 
 bool MakeFolders(const std::string& path) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
         return false;
@@ -87,8 +82,7 @@ std::string TSettingsStore::ConfigHomeFromEnvironment() {
     if (xdg && *xdg == '/')
         return xdg; // a relative value is to be ignored, as the desktop rules say
     const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config";
+    if (home && *home) return std::string(home) + "/.config";
     passwd entry{};
     std::vector<char> buffer;
     if (PasswordEntry(entry, buffer) && entry.pw_dir && *entry.pw_dir)
@@ -97,18 +91,14 @@ std::string TSettingsStore::ConfigHomeFromEnvironment() {
 }
 
 std::string TSettingsStore::FileForKey(std::string_view key) const {
-    if (configHome_.empty())
-        return std::string();
-    if (!key.empty() && key.back() == '\\')
-        key.remove_suffix(1);
+    if (configHome_.empty()) return std::string();
+    if (!key.empty() && key.back() == '\\') key.remove_suffix(1);
     std::vector<std::string_view> parts = SplitKey(key);
-    if (!SameText(parts[0], "Software"))
-        return std::string();
+    if (!SameText(parts[0], "Software")) return std::string();
     std::string base;
     if (parts.size() == 1) {
         base = kMakerFolder;
-    } else if (parts.size() == 3 && SameText(parts[1], kMakerFolder) &&
-               IsSafeComponent(parts[2])) {
+    } else if (parts.size() == 3 && SameText(parts[1], kMakerFolder) && IsSafeComponent(parts[2])) {
         base = SameText(parts[2], "Common") ? std::string("Common") : std::string(parts[2]);
     } else {
         return std::string();
@@ -123,8 +113,7 @@ bool TSettingsStore::EnsureFolder() const {
 std::string TSettingsStore::ReadString(std::string_view key, std::string_view section,
                                        std::string_view name, std::string_view def) const {
     std::string file = FileForKey(key);
-    if (file.empty())
-        return std::string(def);
+    if (file.empty()) return std::string(def);
     return TIniFile(file).ReadString(section, name, def);
 }
 
@@ -134,8 +123,8 @@ int TSettingsStore::ReadInteger(std::string_view key, std::string_view section,
     return file.empty() ? def : TIniFile(file).ReadInteger(section, name, def);
 }
 
-bool TSettingsStore::ReadBool(std::string_view key, std::string_view section,
-                              std::string_view name, bool def) const {
+bool TSettingsStore::ReadBool(std::string_view key, std::string_view section, std::string_view name,
+                              bool def) const {
     std::string file = FileForKey(key);
     return file.empty() ? def : TIniFile(file).ReadBool(section, name, def);
 }
@@ -149,8 +138,7 @@ double TSettingsStore::ReadFloat(std::string_view key, std::string_view section,
 bool TSettingsStore::WriteString(std::string_view key, std::string_view section,
                                  std::string_view name, std::string_view value) {
     std::string file = FileForKey(key);
-    if (file.empty() || !EnsureFolder())
-        return false;
+    if (file.empty() || !EnsureFolder()) return false;
     TIniFile ini(file);
     return Guarded([&] { ini.WriteString(section, name, value); });
 }
@@ -168,8 +156,7 @@ bool TSettingsStore::WriteBool(std::string_view key, std::string_view section,
 bool TSettingsStore::WriteFloat(std::string_view key, std::string_view section,
                                 std::string_view name, double value) {
     std::string file = FileForKey(key);
-    if (file.empty() || !EnsureFolder())
-        return false;
+    if (file.empty() || !EnsureFolder()) return false;
     TIniFile ini(file);
     return Guarded([&] { ini.WriteFloat(section, name, value); });
 }
@@ -177,18 +164,15 @@ bool TSettingsStore::WriteFloat(std::string_view key, std::string_view section,
 bool TSettingsStore::DeleteValue(std::string_view key, std::string_view section,
                                  std::string_view name) {
     std::string file = FileForKey(key);
-    if (file.empty())
-        return false;
+    if (file.empty()) return false;
     TIniFile ini(file);
-    if (!ini.ValueExists(section, name))
-        return false;
+    if (!ini.ValueExists(section, name)) return false;
     return Guarded([&] { ini.DeleteKey(section, name); });
 }
 
 bool TSettingsStore::EraseSection(std::string_view key, std::string_view section) {
     std::string file = FileForKey(key);
-    if (file.empty())
-        return false;
+    if (file.empty()) return false;
     TIniFile ini(file);
     return Guarded([&] { ini.EraseSection(section); });
 }
@@ -208,8 +192,7 @@ void TSettingsStore::ReadSection(std::string_view key, std::string_view section,
                                  TStringList& names) const {
     names.Clear();
     std::string file = FileForKey(key);
-    if (!file.empty())
-        TIniFile(file).ReadSection(section, names);
+    if (!file.empty()) TIniFile(file).ReadSection(section, names);
 }
 
 std::string TSettingsStore::RegisteredOwner() const {
@@ -218,14 +201,11 @@ std::string TSettingsStore::RegisteredOwner() const {
     if (PasswordEntry(entry, buffer)) {
         std::string gecos = entry.pw_gecos ? entry.pw_gecos : "";
         std::string fullName = Trim(gecos.substr(0, gecos.find(',')));
-        if (!fullName.empty())
-            return fullName;
-        if (entry.pw_name && *entry.pw_name)
-            return entry.pw_name;
+        if (!fullName.empty()) return fullName;
+        if (entry.pw_name && *entry.pw_name) return entry.pw_name;
     }
     const char* login = std::getenv("LOGNAME");
-    if (!login || !*login)
-        login = std::getenv("USER");
+    if (!login || !*login) login = std::getenv("USER");
     return login ? std::string(login) : std::string();
 }
 
@@ -246,6 +226,8 @@ TSettingsStore& Settings() {
     return *store;
 }
 
-void ResetSettings() { SettingsOwner().reset(); }
+void ResetSettings() {
+    SettingsOwner().reset();
+}
 
 } // namespace velko

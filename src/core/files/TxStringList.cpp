@@ -9,7 +9,9 @@ namespace velko {
 
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 } // namespace
 
@@ -43,8 +45,7 @@ const std::string& TStringList::Strings(int index) const {
 }
 
 void TStringList::SetStrings(int index, std::string value) {
-    if (sorted_)
-        throw EListError("Operation not allowed on sorted list");
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     CheckIndex(index, Count());
     items_[static_cast<std::size_t>(index)] = std::move(value);
     Changed();
@@ -70,8 +71,7 @@ bool TStringList::Find(std::string_view value, int& index) const {
             hi = mid - 1;
             if (c == 0) {
                 found = true;
-                if (duplicates_ != TDuplicates::dupAccept)
-                    lo = mid;
+                if (duplicates_ != TDuplicates::dupAccept) lo = mid;
             }
         }
     }
@@ -83,8 +83,7 @@ int TStringList::Add(std::string value) {
     int index = Count();
     if (sorted_) {
         if (Find(value, index)) {
-            if (duplicates_ == TDuplicates::dupIgnore)
-                return index;
+            if (duplicates_ == TDuplicates::dupIgnore) return index;
             if (duplicates_ == TDuplicates::dupError)
                 throw EListError("String list does not allow duplicates");
         }
@@ -100,8 +99,7 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 void TStringList::Assign(const TStringList& other) {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     items_.clear();
     if (sorted_) {
         for (const std::string& s : other.items_)
@@ -113,8 +111,7 @@ void TStringList::Assign(const TStringList& other) {
 }
 
 void TStringList::Insert(int index, std::string value) {
-    if (sorted_)
-        throw EListError("Operation not allowed on sorted list");
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     CheckIndex(index, Count() + 1);
     items_.insert(items_.begin() + index, std::move(value));
     Changed();
@@ -127,8 +124,7 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Clear() {
-    if (items_.empty())
-        return;
+    if (items_.empty()) return;
     items_.clear();
     Changed();
 }
@@ -141,8 +137,7 @@ void TStringList::Exchange(int a, int b) {
 }
 
 void TStringList::Move(int from, int to) {
-    if (from == to)
-        return;
+    if (from == to) return;
     CheckIndex(from, Count());
     CheckIndex(to, Count());
     std::string s = std::move(items_[static_cast<std::size_t>(from)]);
@@ -157,8 +152,7 @@ int TStringList::IndexOf(std::string_view value) const {
         return Find(value, index) ? index : -1;
     }
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (CompareStrings(items_[i], value) == 0)
-            return static_cast<int>(i);
+        if (CompareStrings(items_[i], value) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -192,8 +186,7 @@ std::string TStringList::Values(std::string_view name) const {
 void TStringList::SetValues(std::string_view name, std::string_view value) {
     int i = IndexOfName(name);
     if (value.empty()) {
-        if (i >= 0)
-            Delete(i);
+        if (i >= 0) Delete(i);
         return;
     }
     std::string line = std::string(name) + "=" + std::string(value);
@@ -207,26 +200,22 @@ void TStringList::SetValues(std::string_view name, std::string_view value) {
 }
 
 void TStringList::SetSorted(bool sorted) {
-    if (sorted == sorted_)
-        return;
-    if (sorted)
-        Sort();
+    if (sorted == sorted_) return;
+    if (sorted) Sort();
     sorted_ = sorted;
 }
 
 void TStringList::SetCaseSensitive(bool value) {
-    if (value == caseSensitive_)
-        return;
+    if (value == caseSensitive_) return;
     caseSensitive_ = value;
-    if (sorted_)
-        Sort();
+    if (sorted_) Sort();
     Changed();
 }
 
 void TStringList::Sort() {
-    std::stable_sort(items_.begin(), items_.end(), [this](const std::string& a, const std::string& b) {
-        return CompareStrings(a, b) < 0;
-    });
+    std::stable_sort(
+        items_.begin(), items_.end(),
+        [this](const std::string& a, const std::string& b) { return CompareStrings(a, b) < 0; });
     Changed();
 }
 
@@ -254,8 +243,7 @@ void TStringList::SetText(std::string_view text) {
         }
         if (i < n) {
             // CRLF is one break; a lone CR or LF is one too.
-            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
+            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
             ++i;
         }
     }
@@ -268,8 +256,7 @@ void SplitDelimited(std::string_view text, char delimiter, char quote, bool stri
     const std::size_t n = text.size();
     std::size_t p = 0;
     auto skipBlanks = [&] {
-        if (strict)
-            return;
+        if (strict) return;
         while (p < n && IsBlankOrControl(text[p]) && text[p] != delimiter)
             ++p;
     };
@@ -311,13 +298,11 @@ void SplitDelimited(std::string_view text, char delimiter, char quote, bool stri
 }
 
 std::string TStringList::DelimitedText() const {
-    if (items_.size() == 1 && items_[0].empty())
-        return std::string(2, quoteChar_);
+    if (items_.size() == 1 && items_[0].empty()) return std::string(2, quoteChar_);
     std::string out;
     bool first = true;
     for (const std::string& s : items_) {
-        if (!first)
-            out += delimiter_;
+        if (!first) out += delimiter_;
         first = false;
         bool needsQuotes = false;
         for (char c : s) {
@@ -333,8 +318,7 @@ std::string TStringList::DelimitedText() const {
         out += quoteChar_;
         for (char c : s) {
             out += c;
-            if (c == quoteChar_)
-                out += c;
+            if (c == quoteChar_) out += c;
         }
         out += quoteChar_;
     }

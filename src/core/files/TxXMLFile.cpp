@@ -43,10 +43,8 @@ bool TextOnly(const pugi::xml_node& element, std::string& text) {
 
 std::string Parent(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
@@ -59,8 +57,7 @@ void WriteAll(int fd, const std::string& data, const std::string& path, const st
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
             ::unlink(tmp.c_str());
@@ -88,17 +85,14 @@ std::string TopLevelFault(const pugi::xml_document& doc) {
             return "Text outside the document element";
         }
     }
-    if (elements == 0)
-        return "No document element";
-    if (elements > 1)
-        return "More than one document element";
+    if (elements == 0) return "No document element";
+    if (elements > 1) return "More than one document element";
     return {};
 }
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream s;
     s << in.rdbuf();
     bytes = s.str();
@@ -109,7 +103,9 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 
 TXMLFile::TXMLFile() = default;
 
-TXMLFile::TXMLFile(const std::string& fileName) : FileName(fileName) { Load(); }
+TXMLFile::TXMLFile(const std::string& fileName) : FileName(fileName) {
+    Load();
+}
 
 TXMLFile::TXMLFile(const std::string& fileName, TXMLNode& root, bool clear) : FileName(fileName) {
     Load();
@@ -124,8 +120,7 @@ TXMLFile::TXMLFile(const std::string& fileName, TXMLNode& root, bool clear) : Fi
 void TXMLFile::Load() {
     ReadStatus = rsOk;
     std::error_code ec;
-    if (FileName.empty() || !std::filesystem::exists(FileName, ec))
-        return;
+    if (FileName.empty() || !std::filesystem::exists(FileName, ec)) return;
     // Read the bytes first: only a regular file is a document (a folder or a device would make
     // the parser guess its size).
     std::string bytes;
@@ -135,11 +130,10 @@ void TXMLFile::Load() {
         Document.reset();
         return;
     }
-    const pugi::xml_parse_result result = Document.load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result =
+        Document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     std::string structure;
-    if (result)
-        structure = TopLevelFault(Document);
+    if (result) structure = TopLevelFault(Document);
     if (!result || !structure.empty()) {
         ReadStatus = rsLoadFailed;
         if (result)
@@ -159,12 +153,9 @@ bool TXMLFile::CheckRoot(std::string_view rootName, std::string_view program,
         ReadStatus = rsLoadFailed;
         return false;
     }
-    if (!SameText(root.name(), rootName))
-        return false;
-    if (!program.empty() && !SameText(root.attribute("program").value(), program))
-        return false;
-    if (!version.empty() && !SameText(root.attribute("version").value(), version))
-        return false;
+    if (!SameText(root.name(), rootName)) return false;
+    if (!program.empty() && !SameText(root.attribute("program").value(), program)) return false;
+    if (!version.empty() && !SameText(root.attribute("version").value(), version)) return false;
     return true;
 }
 
@@ -195,8 +186,7 @@ void TXMLFile::SaveDocument() {
     // complete new one.
     std::string tmp = Parent(FileName) + "/.velko-save-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        CannotWrite(FileName, errno);
+    if (fd < 0) CannotWrite(FileName, errno);
     WriteAll(fd, data, FileName, tmp);
     // A replaced file keeps its permissions; a new one is readable by everyone, as usual.
     struct stat old {};
@@ -222,15 +212,13 @@ void TXMLFile::SaveDocument() {
 bool TXMLFile::FindChild(TXMLNode parent, std::string_view name, TXMLNode& child, int insertPos,
                          bool create) {
     child = TXMLNode();
-    if (!parent)
-        return false;
+    if (!parent) return false;
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
         if (SameName(c, name)) {
             child = c;
             return true;
         }
-    if (!create)
-        return false;
+    if (!create) return false;
     const std::string n(name);
     pugi::xml_node before;
     if (insertPos >= 0) {
@@ -251,8 +239,7 @@ bool TXMLFile::FindPath(TXMLNode start, const std::vector<std::string>& names, T
     std::size_t first = 0;
     TXMLNode current = start;
     if (!current) {
-        if (names.empty())
-            return false;
+        if (names.empty()) return false;
         const pugi::xml_node root = Document.document_element();
         if (root && std::string_view(root.name()) == names[0])
             current = root;
@@ -262,8 +249,7 @@ bool TXMLFile::FindPath(TXMLNode start, const std::vector<std::string>& names, T
     }
     for (std::size_t i = first; i < names.size(); ++i) {
         TXMLNode next;
-        if (!FindChild(current, names[i], next, -1, create))
-            return false;
+        if (!FindChild(current, names[i], next, -1, create)) return false;
         current = next;
     }
     node = current;
@@ -278,11 +264,9 @@ bool TXMLFile::AddChildNode(TXMLNode parent, std::string_view name, TXMLNode& ch
 bool TXMLFile::FindChildWithValue(TXMLNode parent, std::string_view childName, TXMLNode& node,
                                   bool create, std::string_view value, std::string_view subName) {
     node = TXMLNode();
-    if (!parent)
-        return false;
+    if (!parent) return false;
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (!SameName(c, childName))
-            continue;
+        if (!SameName(c, childName)) continue;
         const pugi::xml_node sub = c.child(std::string(subName).c_str());
         std::string text;
         if (sub && TextOnly(sub, text) && SameText(text, value)) {
@@ -290,22 +274,18 @@ bool TXMLFile::FindChildWithValue(TXMLNode parent, std::string_view childName, T
             return true;
         }
     }
-    if (!create)
-        return false;
-    if (!AddChildNode(parent, childName, node))
-        return false;
+    if (!create) return false;
+    if (!AddChildNode(parent, childName, node)) return false;
     TXMLNode sub;
     WriteText(node, subName, sub, true, value);
     return true;
 }
 
 void TXMLFile::SetAttr(TXMLNode node, std::string_view name, std::string_view value) {
-    if (!node || node.type() != pugi::node_element)
-        return;
+    if (!node || node.type() != pugi::node_element) return;
     const std::string n(name);
     pugi::xml_attribute a = node.attribute(n.c_str());
-    if (!a)
-        a = node.append_attribute(n.c_str());
+    if (!a) a = node.append_attribute(n.c_str());
     a.set_value(std::string(value).c_str());
 }
 
@@ -313,6 +293,7 @@ void TXMLFile::ReadText(TXMLNode node, std::string_view childName, std::string& 
                         std::string_view def) {
     ReadStatus = rsOk;
     text = def;
+    LastNode = TXMLNode();
     if (!node) {
         ReadStatus = rsNoParent;
         return;
@@ -366,8 +347,8 @@ int TXMLFile::ReadAttrInteger(TXMLNode node, std::string_view attrName, int def)
     return v;
 }
 
-void TXMLFile::ReadPathAttr(TXMLNode node, const std::vector<std::string>& names,
-                            std::string& text, std::string_view attrName, std::string_view def) {
+void TXMLFile::ReadPathAttr(TXMLNode node, const std::vector<std::string>& names, std::string& text,
+                            std::string_view attrName, std::string_view def) {
     TXMLNode found;
     FindPath(node, names, found, false);
     LastNode = found;
@@ -378,8 +359,7 @@ double TXMLFile::ReadFloat(TXMLNode node, std::string_view childName, double def
     std::string text;
     ReadText(node, childName, text, FloatToStr(def));
     // A missing element gives the default itself, not its text read back (which would round it).
-    if (ReadStatus != rsOk)
-        return def;
+    if (ReadStatus != rsOk) return def;
     double v = 0;
     if (!TryStrToFloat(text, v)) {
         ReadStatus = rsConvert;
@@ -395,12 +375,9 @@ double TXMLFile::ReadExtended(TXMLNode node, std::string_view childName, double 
 bool TXMLFile::ReadBool(TXMLNode node, std::string_view childName, bool def) {
     std::string text;
     ReadText(node, childName, text, def ? "true" : "false");
-    if (ReadStatus != rsOk)
-        return def;
-    if (SameText(text, "true") || SameText(text, "T") || SameText(text, "Yes"))
-        return true;
-    if (SameText(text, "false") || SameText(text, "F") || SameText(text, "No"))
-        return false;
+    if (ReadStatus != rsOk) return def;
+    if (SameText(text, "true") || SameText(text, "T") || SameText(text, "Yes")) return true;
+    if (SameText(text, "false") || SameText(text, "F") || SameText(text, "No")) return false;
     ReadStatus = rsConvert;
     return def;
 }
@@ -408,8 +385,7 @@ bool TXMLFile::ReadBool(TXMLNode node, std::string_view childName, bool def) {
 int TXMLFile::ReadInteger(TXMLNode node, std::string_view childName, int def) {
     std::string text;
     ReadText(node, childName, text, Format("%d", def));
-    if (ReadStatus != rsOk)
-        return def;
+    if (ReadStatus != rsOk) return def;
     int v = 0;
     if (!TryStrToInt(text, v)) {
         ReadStatus = rsConvert;
@@ -427,8 +403,7 @@ void TXMLFile::ReadTextList(TXMLNode node, std::string_view childName,
         return;
     }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (!SameName(c, childName))
-            continue;
+        if (!SameName(c, childName)) continue;
         std::string text;
         const pugi::xml_node sub = c.child(std::string(subName).c_str());
         if (sub && !TextOnly(sub, text)) {
@@ -438,17 +413,14 @@ void TXMLFile::ReadTextList(TXMLNode node, std::string_view childName,
         }
         list.push_back(text);
     }
-    if (list.empty())
-        ReadStatus = rsNoChild;
+    if (list.empty()) ReadStatus = rsNoChild;
 }
 
 void TXMLFile::ChildNodes(TXMLNode node, std::string_view childName, std::vector<TXMLNode>& nodes) {
     nodes.clear();
-    if (!node)
-        return;
+    if (!node) return;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (SameName(c, childName))
-            nodes.push_back(c);
+        if (SameName(c, childName)) nodes.push_back(c);
 }
 
 void TXMLFile::WriteText(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,
@@ -459,10 +431,8 @@ void TXMLFile::WriteText(TXMLNode node, std::string_view name, TXMLNode& child, 
         WriteStatus = wsNoParent;
         return;
     }
-    if (reuse)
-        FindChild(node, name, child);
-    if (!child)
-        AddChildNode(node, name, child);
+    if (reuse) FindChild(node, name, child);
+    if (!child) AddChildNode(node, name, child);
     if (!child || child.type() != pugi::node_element) {
         WriteStatus = wsSetFailed;
         return;
@@ -476,8 +446,7 @@ void TXMLFile::WriteText(TXMLNode node, std::string_view name, TXMLNode& child, 
     }
     while (child.first_child())
         child.remove_child(child.first_child());
-    if (!text.empty())
-        child.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+    if (!text.empty()) child.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
 }
 
 void TXMLFile::WriteFloat(TXMLNode node, std::string_view name, TXMLNode& child, bool reuse,

@@ -22,12 +22,12 @@ class TXMLFile {
 public:
     // ReadStatus values.
     static constexpr std::uint8_t rsOk = 0;
-    static constexpr std::uint8_t rsLoadFailed = 1;   // the file did not load or has no root
-    static constexpr std::uint8_t rsNoChild = 2;      // child element not found, or empty list
-    static constexpr std::uint8_t rsConvert = 3;      // the value did not convert
-    static constexpr std::uint8_t rsNoParent = 4;     // no parent node
-    static constexpr std::uint8_t rsReadFailed = 5;   // the element does not hold text only
-    static constexpr std::uint8_t rsEmptyAttr = 6;    // attribute empty or missing
+    static constexpr std::uint8_t rsLoadFailed = 1; // the file did not load or has no root
+    static constexpr std::uint8_t rsNoChild = 2;    // child element not found, or empty list
+    static constexpr std::uint8_t rsConvert = 3;    // the value did not convert
+    static constexpr std::uint8_t rsNoParent = 4;   // no parent node
+    static constexpr std::uint8_t rsReadFailed = 5; // the element does not hold text only
+    static constexpr std::uint8_t rsEmptyAttr = 6;  // attribute empty or missing
     // WriteStatus values.
     static constexpr std::uint8_t wsOk = 0;
     static constexpr std::uint8_t wsSetFailed = 1;

@@ -32,16 +32,14 @@ void ReadMm(TXMLFile& xml, TXMLNode node, const char* name, double& metres) {
     std::string text;
     xml.ReadAttr(node, name, text, "");
     double v = 0;
-    if (!text.empty() && TryStrToFloat(text, v) && std::isfinite(v))
-        metres = v / 1000.0;
+    if (!text.empty() && TryStrToFloat(text, v) && std::isfinite(v)) metres = v / 1000.0;
 }
 
 void ReadNumber(TXMLFile& xml, TXMLNode node, const char* name, double& value) {
     std::string text;
     xml.ReadAttr(node, name, text, "");
     double v = 0;
-    if (!text.empty() && TryStrToFloat(text, v) && std::isfinite(v))
-        value = v;
+    if (!text.empty() && TryStrToFloat(text, v) && std::isfinite(v)) value = v;
 }
 
 void ReadName(TXMLFile& xml, TXMLNode node, const char* name, std::string& value) {
@@ -88,8 +86,7 @@ void ReadEntryValues(TXMLFile& xml, TXMLNode node, TMnfRec& rec) {
 
 // The document's root element when the file read, else a null node.
 TXMLNode CatalogueRoot(TXMLFile& xml) {
-    if (xml.ReadStatus != TXMLFile::rsOk)
-        return {};
+    if (xml.ReadStatus != TXMLFile::rsOk) return {};
     return xml.Document.document_element();
 }
 
@@ -97,8 +94,7 @@ TXMLNode FindMakerItem(TXMLFile& xml, TXMLNode root, const std::string& name) {
     for (TXMLNode item = root.child("item"); item; item = item.next_sibling("item")) {
         std::string maker;
         xml.ReadText(item, "maker", maker, "");
-        if (xml.ReadStatus == TXMLFile::rsOk && SameText(maker, name))
-            return item;
+        if (xml.ReadStatus == TXMLFile::rsOk && SameText(maker, name)) return item;
     }
     return {};
 }
@@ -133,8 +129,7 @@ void TCoilMakers::SetFileName(std::string fileName) {
 }
 
 std::string TCoilMakers::FileName() const {
-    if (!fileName_.empty())
-        return fileName_;
+    if (!fileName_.empty()) return fileName_;
     return Folders().CommonFolder + CatalogueName;
 }
 
@@ -147,29 +142,24 @@ std::vector<std::string> TCoilMakers::MakerList() const {
     std::vector<std::string> list;
     TXMLFile xml(FileName());
     TXMLNode root = CatalogueRoot(xml);
-    if (!root)
-        return list;
+    if (!root) return list;
     for (TXMLNode item = root.child("item"); item; item = item.next_sibling("item")) {
         std::string maker;
         xml.ReadText(item, "maker", maker, "");
-        if (xml.ReadStatus == TXMLFile::rsOk)
-            list.push_back(maker);
+        if (xml.ReadStatus == TXMLFile::rsOk) list.push_back(maker);
     }
     return list;
 }
 
 void TCoilMakers::LoadMaker(const std::string& Name) {
-    if (SameText(Name, makerName_) && !entries_.empty())
-        return;
+    if (SameText(Name, makerName_) && !entries_.empty()) return;
     makerName_ = Name;
     entries_.clear();
     TXMLFile xml(FileName());
     TXMLNode root = CatalogueRoot(xml);
-    if (!root)
-        return;
+    if (!root) return;
     TXMLNode item = FindMakerItem(xml, root, Name);
-    if (!item)
-        return;
+    if (!item) return;
     TMnfRec defaults = DefaultMnfRec();
     ReadEntryValues(xml, item, defaults);
     xml.ReadText(item, "maker", defaults.maker, Name);
@@ -184,12 +174,10 @@ TMnfRec TCoilMakers::LookupTube(const std::string& Maker, int Code) {
     LoadMaker(Maker);
     if (!entries_.empty()) {
         for (const auto& e : entries_)
-            if (e.d == Code)
-                return e;
+            if (e.d == Code) return e;
         if (Code > 100)
             for (const auto& e : entries_)
-                if (e.d + 100 == Code)
-                    return e;
+                if (e.d + 100 == Code) return e;
         return entries_.front();
     }
     UserPrompt().Message("There are no matching coils for " + Maker + " in the database!\n" +
@@ -212,21 +200,16 @@ void TCoilMakers::MatchCatalogue(const std::string& Maker, TMnfRec& Entry) {
     const TMnfRec* best = nullptr;
     int bestScore = -1;
     for (const auto& c : entries_) {
-        if (!(SameValue(c.id, Entry.id) && SameValue(c.od, Entry.od) &&
-              SameValue(c.sx, Entry.sx) && SameValue(c.sy, Entry.sy) && SameValue(c.t, Entry.t) &&
-              c.kind == Entry.kind && c.basis == Entry.basis))
+        if (!(SameValue(c.id, Entry.id) && SameValue(c.od, Entry.od) && SameValue(c.sx, Entry.sx) &&
+              SameValue(c.sy, Entry.sy) && SameValue(c.t, Entry.t) && c.kind == Entry.kind &&
+              c.basis == Entry.basis))
             continue;
         int score = 0;
-        if (SameText(c.name, Entry.name))
-            score += 3;
-        if (c.finf == Entry.finf)
-            score += 2;
-        if (c.tubef == Entry.tubef)
-            score += 2;
-        if (SameText(c.tubemat, Entry.tubemat))
-            score += 1;
-        if (SameText(c.finmat, Entry.finmat))
-            score += 1;
+        if (SameText(c.name, Entry.name)) score += 3;
+        if (c.finf == Entry.finf) score += 2;
+        if (c.tubef == Entry.tubef) score += 2;
+        if (SameText(c.tubemat, Entry.tubemat)) score += 1;
+        if (SameText(c.finmat, Entry.finmat)) score += 1;
         if (score == 9) {
             best = &c;
             break;
@@ -243,8 +226,7 @@ void TCoilMakers::MatchCatalogue(const std::string& Maker, TMnfRec& Entry) {
                 best = &c;
                 break;
             }
-    if (!best && !entries_.empty())
-        best = &entries_.front();
+    if (!best && !entries_.empty()) best = &entries_.front();
     TMnfRec chosen = best ? *best : DefaultMnfRec();
     chosen.tubemat = Entry.tubemat;
     chosen.finmat = Entry.finmat;
@@ -293,27 +275,20 @@ void TCoilMakers::SaveMakerItem() {
         xml.SetAttr(model, "d", Format("%d", e.d));
         TXMLNode node;
         xml.AddChildNode(model, "fin", node);
-        if (!SameValue(e.t * 1000, finT))
-            xml.SetAttr(node, "t", Format("%0.4f", e.t * 1000));
-        if (!SameText(e.finmat, finMt))
-            xml.SetAttr(node, "mt", e.finmat);
-        if (!SameValue(e.finf, finF))
-            xml.SetAttr(node, "f", Format("%0.4f", e.finf));
+        if (!SameValue(e.t * 1000, finT)) xml.SetAttr(node, "t", Format("%0.4f", e.t * 1000));
+        if (!SameText(e.finmat, finMt)) xml.SetAttr(node, "mt", e.finmat);
+        if (!SameValue(e.finf, finF)) xml.SetAttr(node, "f", Format("%0.4f", e.finf));
         xml.AddChildNode(model, "tube", node);
         xml.SetAttr(node, "id", Format("%0.4f", e.id * 1000));
         xml.SetAttr(node, "od", Format("%0.4f", e.od * 1000));
-        if (!SameText(e.tubemat, tubeMt))
-            xml.SetAttr(node, "mt", e.tubemat);
-        if (!SameValue(e.tubef, tubeF))
-            xml.SetAttr(node, "f", Format("%0.4f", e.tubef));
+        if (!SameText(e.tubemat, tubeMt)) xml.SetAttr(node, "mt", e.tubemat);
+        if (!SameValue(e.tubef, tubeF)) xml.SetAttr(node, "f", Format("%0.4f", e.tubef));
         xml.AddChildNode(model, "pat", node);
         xml.SetAttr(node, "sx", Format("%0.3f", e.sx * 1000));
         xml.SetAttr(node, "sy", Format("%0.3f", e.sy * 1000));
-        if (e.kind != kind)
-            xml.SetAttr(node, "kind", e.kind == 1 ? "In-line" : "Staggered");
+        if (e.kind != kind) xml.SetAttr(node, "kind", e.kind == 1 ? "In-line" : "Staggered");
         xml.AddChildNode(model, "circ", node);
-        if (e.basis != basis)
-            xml.SetAttr(node, "basis", e.basis == 1 ? "depth" : "height");
+        if (e.basis != basis) xml.SetAttr(node, "basis", e.basis == 1 ? "depth" : "height");
     }
     xml.FileName = FileName();
     xml.SaveDocument();
@@ -342,8 +317,7 @@ bool LeadingDigits(const std::string& text, int& value, std::size_t& end) {
     std::int64_t v = 0;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
         v = v * 10 + (text[end] - '0');
-        if (v > 0x7FFFFFFF)
-            return false;
+        if (v > 0x7FFFFFFF) return false;
         ++end;
     }
     value = static_cast<int>(v);
@@ -352,8 +326,7 @@ bool LeadingDigits(const std::string& text, int& value, std::size_t& end) {
 
 bool MmField(const std::string& text, double& metres) {
     double v = 0;
-    if (!TryStrToFloat(text, v) || !std::isfinite(v))
-        return false;
+    if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
     metres = v / 1000.0;
     return true;
 }
@@ -371,8 +344,7 @@ TMnfRec ParseEntryLine(const std::string& Maker, const std::string& Line) {
         const std::size_t comma = Line.find(',', start);
         items.push_back(Trim(std::string_view(Line).substr(
             start, comma == std::string::npos ? std::string::npos : comma - start)));
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
 
@@ -389,8 +361,7 @@ TMnfRec ParseEntryLine(const std::string& Maker, const std::string& Line) {
         r.finmat = items[8];
         ok = ok && NumberField(items[9], r.finf) && NumberField(items[10], r.tubef);
         ok = ok && items.size() > 11 && TryStrToInt(items[11], r.basis);
-        if (ok)
-            return r;
+        if (ok) return r;
         return CoilMakers().LookupTube(Maker, d);
     }
 
@@ -402,7 +373,7 @@ TMnfRec ParseEntryLine(const std::string& Maker, const std::string& Line) {
     bool ok = LeadingDigits(fields[0], d, end);
     if (ok) {
         r.d = d;
-        r.kind = (end < fields[0].size() && (fields[0][end] == 'i' || fields[0][end] == 'I')) ? 1 : 0;
+        r.kind = (end < fields[0].size() && fields[0][end] == 'i') ? 1 : 0;
     }
     ok = ok && MmField(fields[1], r.id) && MmField(fields[2], r.od) && MmField(fields[3], r.sx) &&
          MmField(fields[4], r.sy) && MmField(fields[5], r.t);
@@ -415,8 +386,7 @@ TMnfRec ParseEntryLine(const std::string& Maker, const std::string& Line) {
     ok = ok && LeadingDigits(fields[9], r.basis, basisEnd);
     r.tubef = 1;
     r.name.clear();
-    if (ok)
-        return r;
+    if (ok) return r;
     return CoilMakers().LookupTube(Maker, d);
 }
 
@@ -442,8 +412,7 @@ std::string MakerModelName(const TModelRec& rec) {
         if (rec.Tube < 100) {
             const double x = rec.Tube * 254.0 / 8.0;
             double r = std::round(x);
-            if (std::fabs(x - std::trunc(x)) == 0.5)
-                r = 2.0 * std::round(x / 2.0);
+            if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
             n = static_cast<int>(r);
         } else {
             n = (rec.Tube - 100) * 10;

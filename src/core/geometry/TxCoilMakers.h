@@ -14,19 +14,19 @@ struct TModelRec;
 
 // One tube entry of a maker. Lengths in metres in memory, millimetres in the file.
 struct TMnfRec {
-    std::string maker;   // maker name
-    std::string name;    // entry name, such as "1/2 inch"
-    std::int32_t d = 0;  // tube size code: below 100 eighths of an inch, else 100 + millimetres
-    double id = 0.0;     // tube inside diameter
-    double od = 0.0;     // tube outside diameter
-    double sx = 0.0;     // row pitch (along the air flow)
-    double sy = 0.0;     // tube pitch (across the air flow)
-    double t = 0.0;      // fin thickness
+    std::string maker;      // maker name
+    std::string name;       // entry name, such as "1/2 inch"
+    std::int32_t d = 0;     // tube size code: below 100 eighths of an inch, else 100 + millimetres
+    double id = 0.0;        // tube inside diameter
+    double od = 0.0;        // tube outside diameter
+    double sx = 0.0;        // row pitch (along the air flow)
+    double sy = 0.0;        // tube pitch (across the air flow)
+    double t = 0.0;         // fin thickness
     std::uint8_t kind = 0;  // 0 staggered, 1 in-line
-    std::string tubemat; // tube material short name
-    std::string finmat;  // fin material short name
-    double finf = 1.0;   // fin area factor
-    double tubef = 1.0;  // tube inside area factor
+    std::string tubemat;    // tube material short name
+    std::string finmat;     // fin material short name
+    double finf = 1.0;      // fin area factor
+    double tubef = 1.0;     // tube inside area factor
     std::int32_t basis = 0; // circuit basis: 0 tubes high, 1 rows deep
 };
 

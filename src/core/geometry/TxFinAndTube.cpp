@@ -23,9 +23,9 @@ constexpr double Pi = std::numbers::pi;
 int RoundEven(double x) {
     fp::Check(x);
     double r = std::round(x);
-    if (std::fabs(x - std::trunc(x)) == 0.5)
-        r = 2.0 * std::round(x / 2.0);
-    if (r > std::numeric_limits<std::int32_t>::max() || r < std::numeric_limits<std::int32_t>::min())
+    if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
+    if (r > std::numeric_limits<std::int32_t>::max() ||
+        r < std::numeric_limits<std::int32_t>::min())
         throw EMathError("Invalid floating point operation");
     return static_cast<int>(r);
 }
@@ -33,8 +33,7 @@ int RoundEven(double x) {
 // Integer part of a finite value, as a 64-bit integer; a fault when it does not fit.
 std::int64_t TruncInt(double x) {
     fp::Check(x);
-    if (std::fabs(x) >= 9.2e18)
-        throw EMathError("Invalid floating point operation");
+    if (std::fabs(x) >= 9.2e18) throw EMathError("Invalid floating point operation");
     return static_cast<std::int64_t>(x);
 }
 
@@ -56,55 +55,72 @@ const std::array<TMaterial, MaterialCount> Materials = {{
 
 int MaterialIndex(std::string_view name, int def) {
     for (int i = 0; i < MaterialCount; ++i)
-        if (SameText(name, Materials[i].Short))
-            return i;
+        if (SameText(name, Materials[i].Short)) return i;
     return def;
 }
 
 const TMaterial& MaterialOf(int index) {
     // Material codes come from files; one outside the table must not read past it.
-    if (index < 0)
-        index = 0;
-    if (index >= MaterialCount)
-        index = MaterialCount - 1;
+    if (index < 0) index = 0;
+    if (index >= MaterialCount) index = MaterialCount - 1;
     return Materials[index];
 }
 
-#define VELKO_SERP(n, d) {#n "/" #d, static_cast<double>(n) / (d)}
-#define VELKO_SERP_MIXED(w, n, d) {#w "-" #n "/" #d, (w) + static_cast<double>(n) / (d)}
-#define VELKO_SERP_WHOLE(w) {#w, static_cast<double>(w)}
+#define VELKO_SERP(n, d)                                                                           \
+    { #n "/" #d, static_cast < double>(n) / (d) }
+#define VELKO_SERP_MIXED(w, n, d)                                                                  \
+    { #w "-" #n "/" #d, (w) + static_cast < double>(n) / (d) }
+#define VELKO_SERP_WHOLE(w)                                                                        \
+    { #w, static_cast < double>(w) }
 
 const std::array<TSerpentine, SerpentineCount> Serpentines = {{
-    VELKO_SERP(3, 40), VELKO_SERP(1, 13), VELKO_SERP(3, 38), VELKO_SERP(3, 37), VELKO_SERP(1, 12),
-    VELKO_SERP(3, 35), VELKO_SERP(3, 34), VELKO_SERP(1, 11), VELKO_SERP(3, 32), VELKO_SERP(3, 31),
-    VELKO_SERP(1, 10), VELKO_SERP(4, 39), VELKO_SERP(3, 29), VELKO_SERP(2, 19), VELKO_SERP(3, 28),
-    VELKO_SERP(4, 37), VELKO_SERP(1, 9),  VELKO_SERP(4, 35), VELKO_SERP(3, 26), VELKO_SERP(2, 17),
-    VELKO_SERP(3, 25), VELKO_SERP(4, 33), VELKO_SERP(1, 8),  VELKO_SERP(5, 39), VELKO_SERP(4, 31),
-    VELKO_SERP(3, 23), VELKO_SERP(5, 38), VELKO_SERP(2, 15), VELKO_SERP(5, 37), VELKO_SERP(3, 22),
-    VELKO_SERP(4, 29), VELKO_SERP(5, 36), VELKO_SERP(1, 7),  VELKO_SERP(5, 34), VELKO_SERP(4, 27),
-    VELKO_SERP(3, 20), VELKO_SERP(5, 33), VELKO_SERP(2, 13), VELKO_SERP(5, 32), VELKO_SERP(3, 19),
-    VELKO_SERP(4, 25), VELKO_SERP(5, 31), VELKO_SERP(6, 37), VELKO_SERP(1, 6),  VELKO_SERP(6, 35),
-    VELKO_SERP(5, 29), VELKO_SERP(4, 23), VELKO_SERP(3, 17), VELKO_SERP(5, 28), VELKO_SERP(2, 11),
-    VELKO_SERP(5, 27), VELKO_SERP(3, 16), VELKO_SERP(4, 21), VELKO_SERP(5, 26), VELKO_SERP(6, 31),
-    VELKO_SERP(1, 5),  VELKO_SERP(8, 39), VELKO_SERP(6, 29), VELKO_SERP(5, 24), VELKO_SERP(4, 19),
-    VELKO_SERP(3, 14), VELKO_SERP(8, 37), VELKO_SERP(5, 23), VELKO_SERP(2, 9),  VELKO_SERP(5, 22),
-    VELKO_SERP(8, 35), VELKO_SERP(3, 13), VELKO_SERP(4, 17), VELKO_SERP(5, 21), VELKO_SERP(6, 25),
-    VELKO_SERP(8, 33), VELKO_SERP(1, 4),  VELKO_SERP(8, 31), VELKO_SERP(6, 23), VELKO_SERP(5, 19),
-    VELKO_SERP(4, 15), VELKO_SERP(3, 11), VELKO_SERP(8, 29), VELKO_SERP(5, 18), VELKO_SERP(2, 7),
-    VELKO_SERP(5, 17), VELKO_SERP(8, 27), VELKO_SERP(3, 10), VELKO_SERP(4, 13), VELKO_SERP(5, 16),
-    VELKO_SERP(6, 19), VELKO_SERP(8, 25), VELKO_SERP(1, 3),  VELKO_SERP(8, 23), VELKO_SERP(6, 17),
-    VELKO_SERP(5, 14), VELKO_SERP(4, 11), VELKO_SERP(3, 8),  VELKO_SERP(8, 21), VELKO_SERP(5, 13),
-    VELKO_SERP(2, 5),  VELKO_SERP(5, 12), VELKO_SERP(8, 19), VELKO_SERP(3, 7),  VELKO_SERP(4, 9),
-    VELKO_SERP(5, 11), VELKO_SERP(6, 13), VELKO_SERP(8, 17), VELKO_SERP(1, 2),  VELKO_SERP(8, 15),
-    VELKO_SERP(6, 11), VELKO_SERP(5, 9),  VELKO_SERP(4, 7),  VELKO_SERP(3, 5),  VELKO_SERP(8, 13),
-    VELKO_SERP(5, 8),  VELKO_SERP(2, 3),  VELKO_SERP(5, 7),  VELKO_SERP(8, 11), VELKO_SERP(3, 4),
-    VELKO_SERP(4, 5),  VELKO_SERP(5, 6),  VELKO_SERP(6, 7),  VELKO_SERP(8, 9),  VELKO_SERP_WHOLE(1),
+    VELKO_SERP(3, 40),         VELKO_SERP(1, 13),         VELKO_SERP(3, 38),
+    VELKO_SERP(3, 37),         VELKO_SERP(1, 12),         VELKO_SERP(3, 35),
+    VELKO_SERP(3, 34),         VELKO_SERP(1, 11),         VELKO_SERP(3, 32),
+    VELKO_SERP(3, 31),         VELKO_SERP(1, 10),         VELKO_SERP(4, 39),
+    VELKO_SERP(3, 29),         VELKO_SERP(2, 19),         VELKO_SERP(3, 28),
+    VELKO_SERP(4, 37),         VELKO_SERP(1, 9),          VELKO_SERP(4, 35),
+    VELKO_SERP(3, 26),         VELKO_SERP(2, 17),         VELKO_SERP(3, 25),
+    VELKO_SERP(4, 33),         VELKO_SERP(1, 8),          VELKO_SERP(5, 39),
+    VELKO_SERP(4, 31),         VELKO_SERP(3, 23),         VELKO_SERP(5, 38),
+    VELKO_SERP(2, 15),         VELKO_SERP(5, 37),         VELKO_SERP(3, 22),
+    VELKO_SERP(4, 29),         VELKO_SERP(5, 36),         VELKO_SERP(1, 7),
+    VELKO_SERP(5, 34),         VELKO_SERP(4, 27),         VELKO_SERP(3, 20),
+    VELKO_SERP(5, 33),         VELKO_SERP(2, 13),         VELKO_SERP(5, 32),
+    VELKO_SERP(3, 19),         VELKO_SERP(4, 25),         VELKO_SERP(5, 31),
+    VELKO_SERP(6, 37),         VELKO_SERP(1, 6),          VELKO_SERP(6, 35),
+    VELKO_SERP(5, 29),         VELKO_SERP(4, 23),         VELKO_SERP(3, 17),
+    VELKO_SERP(5, 28),         VELKO_SERP(2, 11),         VELKO_SERP(5, 27),
+    VELKO_SERP(3, 16),         VELKO_SERP(4, 21),         VELKO_SERP(5, 26),
+    VELKO_SERP(6, 31),         VELKO_SERP(1, 5),          VELKO_SERP(8, 39),
+    VELKO_SERP(6, 29),         VELKO_SERP(5, 24),         VELKO_SERP(4, 19),
+    VELKO_SERP(3, 14),         VELKO_SERP(8, 37),         VELKO_SERP(5, 23),
+    VELKO_SERP(2, 9),          VELKO_SERP(5, 22),         VELKO_SERP(8, 35),
+    VELKO_SERP(3, 13),         VELKO_SERP(4, 17),         VELKO_SERP(5, 21),
+    VELKO_SERP(6, 25),         VELKO_SERP(8, 33),         VELKO_SERP(1, 4),
+    VELKO_SERP(8, 31),         VELKO_SERP(6, 23),         VELKO_SERP(5, 19),
+    VELKO_SERP(4, 15),         VELKO_SERP(3, 11),         VELKO_SERP(8, 29),
+    VELKO_SERP(5, 18),         VELKO_SERP(2, 7),          VELKO_SERP(5, 17),
+    VELKO_SERP(8, 27),         VELKO_SERP(3, 10),         VELKO_SERP(4, 13),
+    VELKO_SERP(5, 16),         VELKO_SERP(6, 19),         VELKO_SERP(8, 25),
+    VELKO_SERP(1, 3),          VELKO_SERP(8, 23),         VELKO_SERP(6, 17),
+    VELKO_SERP(5, 14),         VELKO_SERP(4, 11),         VELKO_SERP(3, 8),
+    VELKO_SERP(8, 21),         VELKO_SERP(5, 13),         VELKO_SERP(2, 5),
+    VELKO_SERP(5, 12),         VELKO_SERP(8, 19),         VELKO_SERP(3, 7),
+    VELKO_SERP(4, 9),          VELKO_SERP(5, 11),         VELKO_SERP(6, 13),
+    VELKO_SERP(8, 17),         VELKO_SERP(1, 2),          VELKO_SERP(8, 15),
+    VELKO_SERP(6, 11),         VELKO_SERP(5, 9),          VELKO_SERP(4, 7),
+    VELKO_SERP(3, 5),          VELKO_SERP(8, 13),         VELKO_SERP(5, 8),
+    VELKO_SERP(2, 3),          VELKO_SERP(5, 7),          VELKO_SERP(8, 11),
+    VELKO_SERP(3, 4),          VELKO_SERP(4, 5),          VELKO_SERP(5, 6),
+    VELKO_SERP(6, 7),          VELKO_SERP(8, 9),          VELKO_SERP_WHOLE(1),
     VELKO_SERP_MIXED(1, 1, 7), VELKO_SERP_MIXED(1, 1, 5), VELKO_SERP_MIXED(1, 1, 4),
     VELKO_SERP_MIXED(1, 1, 3), VELKO_SERP_MIXED(1, 1, 2), VELKO_SERP_MIXED(1, 3, 5),
-    VELKO_SERP_MIXED(1, 2, 3), VELKO_SERP_WHOLE(2), VELKO_SERP_MIXED(2, 1, 2),
-    VELKO_SERP_MIXED(2, 2, 3), VELKO_SERP_WHOLE(3), VELKO_SERP_WHOLE(4), VELKO_SERP_WHOLE(5),
-    VELKO_SERP_WHOLE(6), VELKO_SERP_WHOLE(8), VELKO_SERP_WHOLE(10), VELKO_SERP_WHOLE(12),
-    VELKO_SERP_WHOLE(14), VELKO_SERP_WHOLE(16), VELKO_SERP_WHOLE(18), VELKO_SERP_WHOLE(20),
+    VELKO_SERP_MIXED(1, 2, 3), VELKO_SERP_WHOLE(2),       VELKO_SERP_MIXED(2, 1, 2),
+    VELKO_SERP_MIXED(2, 2, 3), VELKO_SERP_WHOLE(3),       VELKO_SERP_WHOLE(4),
+    VELKO_SERP_WHOLE(5),       VELKO_SERP_WHOLE(6),       VELKO_SERP_WHOLE(8),
+    VELKO_SERP_WHOLE(10),      VELKO_SERP_WHOLE(12),      VELKO_SERP_WHOLE(14),
+    VELKO_SERP_WHOLE(16),      VELKO_SERP_WHOLE(18),      VELKO_SERP_WHOLE(20),
     VELKO_SERP_WHOLE(40),
 }};
 
@@ -121,8 +137,7 @@ int NearestSerpentine(int Hint, double Ratio) {
     int lo = 0;
     int hi = Last;
     if (Hint >= 0 && Hint <= Last) {
-        if (Ratio == value(Hint))
-            return Hint;
+        if (Ratio == value(Hint)) return Hint;
         int step = 1;
         if (Ratio > value(Hint)) {
             lo = Hint;
@@ -153,15 +168,16 @@ int NearestSerpentine(int Hint, double Ratio) {
 }
 
 std::string SerpentineText(int index) {
-    if (index < 0 || index >= SerpentineCount)
-        return {};
+    if (index < 0 || index >= SerpentineCount) return {};
     return Serpentines[index].Text;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Construction and setters
 
-TFinAndTube::TFinAndTube() { UpdateGeometry(); }
+TFinAndTube::TFinAndTube() {
+    UpdateGeometry();
+}
 
 TFinAndTube::TFinAndTube(const std::string& Maker, std::uint8_t TubeCode, std::uint8_t Code,
                          const std::string& ModelString) {
@@ -186,22 +202,16 @@ int ParseModelString(const std::string& text, double (&values)[5]) {
     parser.SetLine(text);
     for (double& v : values) {
         v = parser.ReadFloat();
-        if (parser.GetStatus() != TLineParser::psRunning || !std::isfinite(v))
-            return fatBadNumber;
+        if (parser.GetStatus() != TLineParser::psRunning || !std::isfinite(v)) return fatBadNumber;
     }
     int code = fatOk;
     const double height = values[0] / 1000.0;
     const double length = values[1] / 1000.0;
-    if (!(height >= 0.00625 && height <= 25))
-        code = fatBadHeight;
-    if (!(length >= 0.1 && length <= 50))
-        code = fatBadLength;
-    if (!(values[2] >= 1 && values[2] <= 20))
-        code = fatBadRows;
-    if (!(values[3] >= 0 && values[3] <= 30))
-        code = fatBadFins;
-    if (!(values[4] >= 1 && values[4] <= 1600))
-        code = fatBadCircuits;
+    if (!(height >= 0.00625 && height <= 25)) code = fatBadHeight;
+    if (!(length >= 0.1 && length <= 50)) code = fatBadLength;
+    if (!(values[2] >= 1 && values[2] <= 20)) code = fatBadRows;
+    if (!(values[3] >= 0 && values[3] <= 30)) code = fatBadFins;
+    if (!(values[4] >= 1 && values[4] <= 1600)) code = fatBadCircuits;
     return code;
 }
 
@@ -245,8 +255,7 @@ void TFinAndTube::SetFinsPerInch(double value) {
 void TFinAndTube::SetCircuits(double value) {
     // NaN fails both comparisons and ends at the lower limit.
     FRec.Circ = value <= 1600 ? (value >= 1 ? value : 1) : 1600;
-    if (std::isnan(value))
-        FRec.Circ = 1;
+    if (std::isnan(value)) FRec.Circ = 1;
     UpdateGeometry();
 }
 
@@ -297,14 +306,12 @@ void TFinAndTube::UpdateSteps() {
     FTubesHigh = RoundEven(fp::Div(r.fHeight, r.Sy));
     FTubeCount = fp::Check(FTubesHigh * r.Rows);
     // The serpentine follows the circuits as they were set, before they are forced to at least 1.
-    r.Serp = NearestSerpentine(r.Serp, r.cb == 1 ? fp::Div(r.Circ, r.Rows)
-                                                 : fp::Div(r.Circ, FTubesHigh));
-    if (!(r.Circ >= 1))
-        r.Circ = 1;
+    r.Serp = NearestSerpentine(r.Serp,
+                               r.cb == 1 ? fp::Div(r.Circ, r.Rows) : fp::Div(r.Circ, FTubesHigh));
+    if (!(r.Circ >= 1)) r.Circ = 1;
     // An odd number of tubes per circuit puts the connections at opposite ends.
     FConnEnd = static_cast<int>(TruncInt(fp::Div(FTubeCount, r.Circ)) % 2 != 0);
-    if (!(r.fpi > 0))
-        r.fpi = 2;
+    if (!(r.fpi > 0)) r.fpi = 2;
     FFinPitch = fp::Div(0.0254, r.fpi);
     FFinCount = fp::Div(r.fLength, FFinPitch);
     {
@@ -316,16 +323,15 @@ void TFinAndTube::UpdateSteps() {
     FFinArea = fp::Check(2 * FFinCount *
                          (r.Sx * r.Sy * FTubeCount * r.fc + (r.fHeight + FDepth) * r.tf -
                           FTubeCount * Pi * FDc * FDc / 4));
-    FTotalArea =
-        fp::Check(Pi * FTubeCount * FDc * (r.fLength - FFinCount * r.tf) + FFinArea);
+    FTotalArea = fp::Check(Pi * FTubeCount * FDc * (r.fLength - FFinCount * r.tf) + FFinArea);
     FAreaPerFaceRow = fp::Div(fp::Div(FTotalArea, FFaceArea), r.Rows);
     FSigma = fp::Div((FFinPitch - r.tf) * (r.Sy - FDc), r.Sy * FFinPitch);
     FFreeFlowArea = fp::Check(FFaceArea * FSigma);
     FDh = fp::Div(4 * FSigma * r.Sx, FAreaPerFaceRow);
     FTubeFlowArea = fp::Check(Pi * r.ID * r.ID / 4);
     // Each tube counts its straight length plus half a return bend across the diagonal pitch.
-    FInsideArea = fp::Check((Pi / 2 * fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * Pi *
-                            r.ID * FTubeCount * r.ft);
+    FInsideArea = fp::Check((Pi / 2 * fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * Pi * r.ID *
+                            FTubeCount * r.ft);
     FAreaRatio = fp::Div(FTotalArea, FInsideArea);
     FIntVolume = fp::Check(FTubeCount * FTubeFlowArea * (Pi * r.Sy / 2 + r.fLength));
     // 0.08 is twice an air-side coefficient of 0.04 kW/(m²·K).
@@ -336,8 +342,8 @@ void TFinAndTube::UpdateSteps() {
     FModelString = FormatModelString(r.fHeight, r.fLength, r.Rows, r.fpi, r.Circ);
 }
 
-std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows,
-                                           double fpi, double circ) {
+std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows, double fpi,
+                                           double circ) {
     return Format("%0.6g x %0.6g  %0.4gr  %0.6gf  %0.4gc", heightM * 1000, lengthM * 1000, rows,
                   fpi, circ);
 }
@@ -353,8 +359,8 @@ void TFinAndTube::TubeSide(TTubeSideRec& rec) const {
     rec.Perimeter = Pi * r.ID;
     // Each return bend counts as 40 inside diameters of straight tube.
     rec.EqLength = fp::Div(FTubeCount * r.fLength + (FTubeCount - 1) * 40 * r.ID, r.Circ);
-    rec.CircLength = fp::Div(
-        (Pi / 2 * std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * FTubeCount, r.Circ);
+    rec.CircLength =
+        fp::Div((Pi / 2 * std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * FTubeCount, r.Circ);
 }
 
 void TFinAndTube::AirSide(TAirSideRec& rec) const {
@@ -403,8 +409,7 @@ void TFinAndTube::ManufacturingReport(TRichReport& sink) {
     line(r.Mnf + " (" + r.Model + ")");
     line(FModelString);
     const std::string makerName = MakerModelName(r);
-    if (!makerName.empty())
-        line(makerName);
+    if (!makerName.empty()) line(makerName);
     line("");
 
     heading("Dimensions");
@@ -535,11 +540,9 @@ void TFinAndTube::WriteStream(TValueWriter& w) const {
 namespace {
 
 bool IsCatalogueMaker(const std::string& name) {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     for (const auto& maker : CoilMakers().MakerList())
-        if (SameText(maker, name))
-            return true;
+        if (SameText(maker, name)) return true;
     return false;
 }
 

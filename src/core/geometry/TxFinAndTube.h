@@ -24,31 +24,31 @@ class TRichReport;
 
 // The coil definition. Lengths in metres.
 struct TModelRec {
-    std::string Mnf = "Default";  // coil maker name
-    std::uint8_t Tube = 4;        // catalogue tube size code
-    std::string Model;            // catalogue tube entry name
-    std::uint8_t Code = 0;        // application code, index into CoilCodeNames
-    double fHeight = 0.5334;      // finned height
-    double fLength = 0.74;        // finned length
-    double Rows = 4;              // rows in the air direction (may be fractional)
-    double fpi = 10;              // fins per inch
-    double Circ = 7;              // refrigerant circuits
-    std::int32_t cb = 0;          // circuit basis: 0 tubes high, 1 rows deep
-    std::int32_t Serp = 103;      // serpentine index ("1/2")
-    double Sx = 0.033;            // row pitch
-    double Sy = 0.0381;           // tube pitch in the face
-    std::uint8_t tp = 0;          // tube pattern: 0 staggered, 1 in-line
-    double ID = 0.0125222;        // tube inside diameter
-    double OD = 0.013335;         // tube outside diameter
-    double tf = 0.0001524;        // fin thickness
-    double fc = 1;                // fin area factor
-    double ft = 1;                // tube inside area factor
-    bool Rifle = false;           // internally grooved tube
-    std::int32_t Sections = 1;    // coil sections
-    std::uint8_t Mf = 1;          // fin material (Al)
-    std::uint8_t Mt = 0;          // tube material (Cu)
-    std::uint8_t Mc = 3;          // casing material (GI)
-    double tc = 0.0016;           // casing thickness
+    std::string Mnf = "Default"; // coil maker name
+    std::uint8_t Tube = 4;       // catalogue tube size code
+    std::string Model;           // catalogue tube entry name
+    std::uint8_t Code = 0;       // application code, index into CoilCodeNames
+    double fHeight = 0.5334;     // finned height
+    double fLength = 0.74;       // finned length
+    double Rows = 4;             // rows in the air direction (may be fractional)
+    double fpi = 10;             // fins per inch
+    double Circ = 7;             // refrigerant circuits
+    std::int32_t cb = 0;         // circuit basis: 0 tubes high, 1 rows deep
+    std::int32_t Serp = 103;     // serpentine index ("1/2")
+    double Sx = 0.033;           // row pitch
+    double Sy = 0.0381;          // tube pitch in the face
+    std::uint8_t tp = 0;         // tube pattern: 0 staggered, 1 in-line
+    double ID = 0.0125222;       // tube inside diameter
+    double OD = 0.013335;        // tube outside diameter
+    double tf = 0.0001524;       // fin thickness
+    double fc = 1;               // fin area factor
+    double ft = 1;               // tube inside area factor
+    bool Rifle = false;          // internally grooved tube
+    std::int32_t Sections = 1;   // coil sections
+    std::uint8_t Mf = 1;         // fin material (Al)
+    std::uint8_t Mt = 0;         // tube material (Cu)
+    std::uint8_t Mc = 3;         // casing material (GI)
+    double tc = 0.0016;          // casing thickness
 
     bool operator==(const TModelRec&) const = default;
 };
@@ -84,15 +84,15 @@ inline constexpr const char* TubePatternNames[2] = {"Staggered", "In-line"};
 
 // Tube-side data for the refrigerant-side model.
 struct TTubeSideRec {
-    double ID;           // tube inside diameter
-    double Wall;         // wall thickness (OD - ID) / 2
-    double Kt;           // tube material conductivity
-    double InsideArea;   // inside area per circuit
-    double TubeArea;     // flow area of one tube
-    double FlowArea;     // flow area of all circuits
-    double Perimeter;    // inside perimeter
-    double EqLength;     // equivalent length per circuit
-    double CircLength;   // circuit length
+    double ID;         // tube inside diameter
+    double Wall;       // wall thickness (OD - ID) / 2
+    double Kt;         // tube material conductivity
+    double InsideArea; // inside area per circuit
+    double TubeArea;   // flow area of one tube
+    double FlowArea;   // flow area of all circuits
+    double Perimeter;  // inside perimeter
+    double EqLength;   // equivalent length per circuit
+    double CircLength; // circuit length
 };
 
 // Air-side data for the air-side model.
@@ -104,22 +104,22 @@ struct TAirSideRec {
     std::uint8_t tp;
     double OD;
     double FaceArea;
-    double FinGap;       // fin pitch - tf
+    double FinGap; // fin pitch - tf
     double FinHeight;
     double tf;
     double FinPitch;
-    double Dc;           // collar diameter
-    double Kf;           // fin material conductivity
-    double Kt;           // tube material conductivity
-    double Sigma;        // free-flow ratio
-    double Dh;           // hydraulic diameter
-    double SurfEff;      // surface efficiency
+    double Dc;      // collar diameter
+    double Kf;      // fin material conductivity
+    double Kt;      // tube material conductivity
+    double Sigma;   // free-flow ratio
+    double Dh;      // hydraulic diameter
+    double SurfEff; // surface efficiency
 };
 
 // Error codes of the model string and of UpdateGeometry.
 enum : int {
     fatOk = 0,
-    fatBadNumber = 1,  // a number missing or unreadable, or a floating-point fault
+    fatBadNumber = 1, // a number missing or unreadable, or a floating-point fault
     fatBadFins = 2,
     fatBadHeight = 5,
     fatBadLength = 6,
@@ -167,7 +167,8 @@ public:
     double CoilWeight();
     void ManufacturingReport(TRichReport& sink);
 
-    // The "FAT" value stream. ReadStream errors of the value reader propagate.
+    // The "FAT" value stream. Errors of the value reader propagate (EReadError, or EMathError
+    // for a stored float that is no finite double) and leave the definition unchanged.
     void WriteStream(TValueWriter& writer) const;
     void ReadStream(TValueReader& reader);
     // The design document's "fat" element below parent.

@@ -204,18 +204,26 @@ void TCoil::SetAirMassFlow(double ma) {
     AirCapacity = ma * AirIn->cp;
 }
 
-void TCoil::SetAirVolume(double V) { SetAirMassFlow(V * AirIn->ro); }
+void TCoil::SetAirVolume(double V) {
+    SetAirMassFlow(V * AirIn->ro);
+}
 
-void TCoil::SetFaceVelocity(double v) { SetAirMassFlow(v * FaceArea() * AirIn->ro); }
+void TCoil::SetFaceVelocity(double v) {
+    SetAirMassFlow(v * FaceArea() * AirIn->ro);
+}
 
 void TCoil::SetOnCoilText(const std::string& text) {
     *AirIn = ParseAirState(text, AirIn->pa, 0.5);
     SetFaceVelocity(FaceVelocity);
 }
 
-std::string TCoil::GetOffCoilText() const { return FormatDbWb(*AirOut, "%0.1f"); }
+std::string TCoil::GetOffCoilText() const {
+    return FormatDbWb(*AirOut, "%0.1f");
+}
 
-double TCoil::GetBarometer() const { return (AirIn->pa + AirOut->pa) / 2; }
+double TCoil::GetBarometer() const {
+    return (AirIn->pa + AirOut->pa) / 2;
+}
 
 void TCoil::SetBarometer(double p) {
     TAirStateRec rec = *AirIn;
@@ -250,10 +258,8 @@ void TCoil::SetOnCoilWetBulb(double t) {
 double TCoil::AirPressureDrop() const {
     const double rows = Tube->Rec().Rows;
     double Nr = std::trunc(rows);
-    if (rows != Nr)
-        Nr += 1;
-    if (FaceVelocity <= 0.001)
-        return 5 * Nr;
+    if (rows != Nr) Nr += 1;
+    if (FaceVelocity <= 0.001) return 5 * Nr;
     const double sg = SurfaceData.Sigma;
     const double Kc = 0.503138 - 0.038765 * sg - 0.299002 * sg * sg - 0.076219 * sg * sg * sg;
     const double Ke = 1.006211 - 2.142254 * sg + 1.105172 * sg * sg - 0.058724 * sg * sg * sg;
@@ -272,8 +278,7 @@ double TCoil::AirPressureDrop() const {
         const double t = std::fabs(AirIn->td - Fluid->tfi) * 1.8;
         const double w = 1.2 - fp::Exp((6.29 - t) / 25.2);
         double F = w * (0.10746 * Tube->Rec().fpi - 0.03282) + 0.915677;
-        if (F < 1)
-            F = 1;
+        if (F < 1) F = 1;
         result = AirDPFactor * F * dP;
     }
     return result;
@@ -339,8 +344,7 @@ static bool DutyMet(double Duty, double Qt) {
 }
 
 std::uint8_t TCoil::SecantSearch(double airVolume, double Duty, bool keepHeight) {
-    if (!SizingPreamble(airVolume, Duty, true))
-        return Status;
+    if (!SizingPreamble(airVolume, Duty, true)) return Status;
     std::uint8_t s = ssNone;
     try {
         double A = fp::Div(AirVolume, DesignVf);
@@ -360,8 +364,7 @@ std::uint8_t TCoil::SecantSearch(double airVolume, double Duty, bool keepHeight)
         int k = 0;
         while (s == ssIterating) {
             A = A2 - 0.9 * e2 * dA / de;
-            if (A < 0.00254)
-                A = 0.00254;
+            if (A < 0.00254) A = 0.00254;
             A1 = A2;
             e1 = e2;
             A2 = A;
@@ -383,10 +386,8 @@ std::uint8_t TCoil::SecantSearch(double airVolume, double Duty, bool keepHeight)
         }
         // An iterate held at a bound stops moving (|dA| vanishes) long before the duty is met;
         // that is a failed search, not a converged one.
-        if (s == ssNone && !DutyMet(Duty, Qt))
-            s = ssDataError;
-        if (s == ssNone)
-            LearnDutyPerAirVolume();
+        if (s == ssNone && !DutyMet(Duty, Qt)) s = ssDataError;
+        if (s == ssNone) LearnDutyPerAirVolume();
     } catch (const std::exception&) {
         s = ssDataError;
     }
@@ -403,8 +404,7 @@ std::uint8_t TCoil::SizeForLength(double airVolume, double Duty) {
 }
 
 std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
-    if (!SizingPreamble(airVolume, Duty, true))
-        return Status;
+    if (!SizingPreamble(airVolume, Duty, true)) return Status;
     try {
         const double A = fp::Div(AirVolume, DesignVf);
         const double p2 = 2 * Tube->GetSy();
@@ -434,10 +434,8 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
             }
         }
         // Running out of height below the duty is a failed search.
-        if (Status == ssNone && Duty - Qt > 0.005 * Duty)
-            Status = ssDataError;
-        if (Status == ssNone)
-            LearnDutyPerAirVolume();
+        if (Status == ssNone && Duty - Qt > 0.005 * Duty) Status = ssDataError;
+        if (Status == ssNone) LearnDutyPerAirVolume();
     } catch (const std::exception&) {
         Status = ssDataError;
     }
@@ -446,8 +444,7 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
 
 template <class Setter>
 std::uint8_t TCoil::GridSearch(double airVolume, double Duty, Setter set, int count) {
-    if (!SizingPreamble(airVolume, Duty, false))
-        return Status;
+    if (!SizingPreamble(airVolume, Duty, false)) return Status;
     PrepareSizing(Duty);
     auto attempt = [&](int i) {
         set(i);
@@ -536,8 +533,7 @@ void TCoil::ReadFromStream(TValueReader& reader) {
     // A stored record is raw bytes: never let a non-finite value in.
     for (const TAirStateRec* rec : {&on, &off})
         for (int i = 0; i < 15; ++i)
-            if (!std::isfinite(AirField(*rec, i)))
-                throw EReadError("Invalid air state");
+            if (!std::isfinite(AirField(*rec, i))) throw EReadError("Invalid air state");
     *AirIn = on;
     *AirOut = off;
     SetAirMassFlow(reader.ReadFloat());
@@ -548,8 +544,7 @@ void TCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
     Tube->ReadXml(doc, node);
     AdoptGeometry(*this);
     TXMLNode air;
-    if (!doc.FindChild(node, "air", air))
-        return;
+    if (!doc.FindChild(node, "air", air)) return;
     AirIn->db = doc.ReadFloat(air, "dbi", AirIn->db);
     AirIn->wb = doc.ReadFloat(air, "wbi", AirIn->wb);
     AirOut->db = doc.ReadFloat(air, "dbo", AirOut->db);
@@ -581,12 +576,12 @@ void TCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
 // ---------------------------------------------------------------------------------------------
 // Reports
 
-static void WriteModelLines(TRichReport& report, const TFinAndTube& tube, const std::string& model) {
+static void WriteModelLines(TRichReport& report, const TFinAndTube& tube,
+                            const std::string& model) {
     AddReportLine(report, tube.Rec().Mnf + " (" + tube.Rec().Model + ")");
     AddReportLine(report, model);
     const std::string makerName = MakerModelName(tube.Rec());
-    if (!makerName.empty())
-        AddReportLine(report, makerName);
+    if (!makerName.empty()) AddReportLine(report, makerName);
 }
 
 void TCoil::WriteReport(TRichReport& report) {
@@ -604,8 +599,8 @@ void TCoil::WriteReport(TRichReport& report) {
                   FormatUnitValue("Velocity\t%s\t%s", UnitCat("air", "v"), false, FaceVelocity));
     AddReportLine(report, FormatUnitPair("On Coil\t%s\t%s", UnitCat("air", "t"), false, AirIn->db,
                                          AirIn->wb));
-    AddReportLine(report, FormatUnitPair("Off Coil\t%s\t%s", UnitCat("air", "t"), false,
-                                         AirOut->db, AirOut->wb));
+    AddReportLine(report, FormatUnitPair("Off Coil\t%s\t%s", UnitCat("air", "t"), false, AirOut->db,
+                                         AirOut->wb));
     AddReportLine(report, FormatUnitValue("Cond Rate\t%s\t%s", UnitCat("general", "cond_rate"),
                                           true, CondensateRate()));
     if (IceRate > 0)
@@ -624,14 +619,14 @@ void TCoil::WriteDiagnostics(TRichReport& report) {
     AddReportLine(report, "Areas and Volumes", fsBold);
     UnitRec& area = UnitCat("hex", "area");
     AddReportLine(report, FormatUnitValue("Ao = %s %s", area, false, Ao));
-    AddReportLine(report, "Ao' = " + Format("%0.3f", fp::Div(Ao, FaceArea() * GetRows())) +
-                              " Ao/Af-rows");
+    AddReportLine(report,
+                  "Ao' = " + Format("%0.3f", fp::Div(Ao, FaceArea() * GetRows())) + " Ao/Af-rows");
     AddReportLine(report, FormatUnitValue("Ai = %s %s", area, false, Ai));
     AddReportLine(report, FormatUnitValue("Vi = %s %s", UnitCat("hex", "vol"), false, Vi));
     AddReportLine(report, "");
     AddReportLine(report, "Pipe Connections", fsBold);
-    AddReportLine(report,
-                  FormatUnitValue("Size = %s %s", UnitCat("hex", "pipe_conn"), false, ConnectionSize()));
+    AddReportLine(report, FormatUnitValue("Size = %s %s", UnitCat("hex", "pipe_conn"), false,
+                                          ConnectionSize()));
     AddReportLine(report, "");
     if (Status != ssNone) {
         AddReportLine(report, "NOT SOLVED", fsBold);
@@ -650,18 +645,18 @@ void TCoil::WriteDiagnostics(TRichReport& report) {
     AddReportLine(report, "");
     AddReportLine(report, "Air Side Duty", fsBold);
     AddReportLine(report, "Qt = ma (hao - hai)");
-    AddReportLine(report, FormatUnitValue("   = %s %s", duty, false,
-                                          (AirOut->ha - AirIn->ha) * AirMassFlow));
+    AddReportLine(
+        report, FormatUnitValue("   = %s %s", duty, false, (AirOut->ha - AirIn->ha) * AirMassFlow));
     AddReportLine(report, "Qs = ma x Cpa (dbo - dbi)");
     AddReportLine(report, FormatUnitValue("   = %s %s", duty, false,
                                           AirMassFlow * AirIn->cp * (AirOut->db - AirIn->db)));
     AddReportLine(report, FormatUnitValue("Rate = %s %s", UnitCat("hex", "duty_per_volflow"), false,
-                                          std::fabs(fp::Div(Qt, AirVolume))));
+                                          AirVolume != 0 ? std::fabs(Qt / AirVolume) : 0.0));
     AddReportLine(report, "");
     AddReportLine(report, "Psychrometrics", fsBold);
     AddReportLine(report, Format("Bypass factor = %0.3f", BypassFactor));
-    AddReportLine(report,
-                  FormatUnitValue("Apparatus Dew Point = %s %s", UnitCat("air", "t"), false, DewPointIn));
+    AddReportLine(report, FormatUnitValue("Apparatus Dew Point = %s %s", UnitCat("air", "t"), false,
+                                          DewPointIn));
     AddReportLine(report, "");
 }
 
@@ -676,8 +671,8 @@ std::string TCoil::GetCSVRows() {
             UnitValueText(UnitCat("place", "altitude"), true, ",", false, Altitude(AirIn->pa));
     rows += "\r\nAirflow," + UnitValueText(UnitCat("air", "vol_flow"), true, ",", false, AirVolume);
     rows += "\r\nVelocity," + UnitValueText(UnitCat("air", "v"), true, ",", false, FaceVelocity);
-    rows += "\r\nOn Coil," +
-            UnitPairText(UnitCat("air", "t"), true, ",", false, AirIn->db, AirIn->wb);
+    rows +=
+        "\r\nOn Coil," + UnitPairText(UnitCat("air", "t"), true, ",", false, AirIn->db, AirIn->wb);
     rows += "\r\nOff Coil," +
             UnitPairText(UnitCat("air", "t"), true, ",", false, AirOut->db, AirOut->wb);
     rows += "\r\nPressure drop," +

@@ -20,8 +20,8 @@ struct THoDetails {
     double Re = 0;
     double Pr = 0;
     double Nu = 0;
-    double j = 0;    // Colburn factor
-    double ho = 0;   // kW/(m²·K), before any tube-bank correction
+    double j = 0;  // Colburn factor
+    double ho = 0; // kW/(m²·K), before any tube-bank correction
 };
 
 using THoFn = double (*)(const TAirSideRec& S, const TAirStateRec& A, THoDetails& D);

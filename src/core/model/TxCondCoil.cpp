@@ -18,11 +18,10 @@ namespace velko {
 
 double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid) {
     Fluid.CondRate = fp::Div(Fluid.Flux * TubeData.Perimeter, Fluid.hfg);
-    const double X = fp::Div(Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81,
-                             Fluid.mu * Fluid.CondRate);
+    const double X =
+        fp::Div(Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81, Fluid.mu * Fluid.CondRate);
     // A vapour denser than its liquid has no condensate film: the correlation has no real root.
-    if (X < 0)
-        throw EMathError("Invalid floating point operation");
+    if (X < 0) throw EMathError("Invalid floating point operation");
     return 0.8 * 0.951 * Fluid.Ko * std::cbrt(X);
 }
 
@@ -66,18 +65,15 @@ void TCondCoil::Connect(TAirStateRec& airIn, TAirStateRec& airOut, TCondensingRe
 }
 
 static TCondensingRefrig& Connected(TCondensingRefrig* fluid) {
-    if (fluid == nullptr)
-        throw EVelkoError("The coil has no refrigerant");
+    if (fluid == nullptr) throw EVelkoError("The coil has no refrigerant");
     return *fluid;
 }
 
 std::uint8_t TCondCoil::Solve() {
     TCondensingRefrig& fluid = Connected(FRefFluid);
     Rf = UseFouling ? 0.0048 : 0.0;
-    if (!(Qt > 0))
-        Qt = 1;
-    if (!(fluid.Flux > 0))
-        fluid.Flux = 10;
+    if (!(Qt > 0)) Qt = 1;
+    if (!(fluid.Flux > 0)) fluid.Flux = 10;
     Status = ssIterating;
     int n = 0;
 
@@ -109,18 +105,15 @@ std::uint8_t TCondCoil::Solve() {
         const double previous = Qt;
         Qt = fp::Check(e * Qmax);
         fluid.Flux = std::fabs(fp::Div(Qt, Ai));
-        if (std::fabs(Qt - previous) <= 1e-5)
-            Status = ssNone;
-        if (n > 100)
-            Status = ssCountOut;
+        if (std::fabs(Qt - previous) <= 1e-5) Status = ssNone;
+        if (n > 100) Status = ssCountOut;
         ++n;
     }
     Passes = n;
 
     CondState->SetDuty(Qt);
     FluidPressureDrop(); // for its refrigerant velocity
-    if (!(Qt > 0))
-        Qt = 0;
+    if (!(Qt > 0)) Qt = 0;
     Qs = Qt;
     AirOut->db = AirIn->db + fp::Div(Qt, AirCapacity);
     AirOut->wa = AirIn->wa;
@@ -146,6 +139,7 @@ void TCondCoil::StepByStep(double& Duty) {
     int p = 0;
     for (;;) {
         TAirStateRec A = Aguess;
+        const double tdFree = A.td;
         double T = 90;
         double condensed = 0;
         Duty = 0;
@@ -159,20 +153,22 @@ void TCondCoil::StepByStep(double& Duty) {
                     (lib.SuperheatEnthalpy(tc, T + 0.1) - lib.SuperheatEnthalpy(tc, T)) * 0.001 /
                     0.1;
                 T = T - fp::Div(dQ, w * cpv);
-                if (T < tc)
-                    T = tc;
+                if (T < tc) T = tc;
             } else if (condensed < hfg) {
                 condensed += fp::Div(dQ, w);
                 T = tc;
             } else {
                 // sub-cooled liquid
-                const double cpl = (lib.LiquidEnthalpy(T) - lib.LiquidEnthalpy(T - 0.1)) * 0.001 / 0.1;
+                const double cpl =
+                    (lib.LiquidEnthalpy(T) - lib.LiquidEnthalpy(T - 0.1)) * 0.001 / 0.1;
                 T = T - fp::Div(dQ, w * cpl);
             }
+            // Completing the air record at the new dry bulb and the same moisture content
+            // changes nothing the march reads except the dew point, which is fixed by the
+            // moisture content until the air reaches saturation and then follows the dry bulb.
+            // So the completion is done once per pass (tdFree) instead of once per element.
             A.db = A.db - fp::Div(dQ, AirCapacity);
-            TAirStateRec next = A;
-            AirState(next, A, pmTW);
-            A = next;
+            A.td = std::fmin(tdFree, A.db);
             Profile[0][i] = T;
             Profile[1][i] = A.db;
             Profile[2][i] = Ts;
@@ -183,10 +179,10 @@ void TCondCoil::StepByStep(double& Duty) {
         TAirStateRec next = Aguess;
         AirState(next, Aguess, pmTW);
         Aguess = next;
-        if (std::fabs(r) <= 1e-5 || p > 100)
-            break;
+        if (std::fabs(r) <= 1e-5 || p > 100) break;
         ++p;
     }
+    StepPasses = p + 1;
 }
 
 double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho, double L,
@@ -200,8 +196,7 @@ double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho,
     const double f = FrictionFactor(false, Re, D, RefrigPipeRoughness, 0.013, regime);
     const double dP = PipePressureGradient(rho, f, V, D) * 0.001 * L;
     const double Ps = lib.SatPressure(tc) * 0.001;
-    if (Ps > dP)
-        return tc - lib.SatTemperature((Ps - dP) * 1000);
+    if (Ps > dP) return tc - lib.SatTemperature((Ps - dP) * 1000);
     return -1;
 }
 
@@ -214,8 +209,7 @@ int TCondCoil::ConnectionSize() {
     const double mu = lib.LiquidViscosity(Tl);
     for (int row = 0; row < static_cast<int>(ConnectionSizes.size()); ++row) {
         const double d = LineTemperatureDrop(row, tc, mu, rho, LiquidLineLength, 2 * fluid.m);
-        if (d > 0 && d <= MaxLineTempDrop)
-            return ConnectionSizes[row].Nominal;
+        if (d > 0 && d <= MaxLineTempDrop) return ConnectionSizes[row].Nominal;
     }
     return -1;
 }
@@ -240,8 +234,7 @@ void TCondCoil::ReadFromStream(TValueReader& reader) {
 
 void TCondCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
     TXMLNode coil;
-    if (!doc.FindChild(node, "velko", coil) && !doc.FindChild(node, "condcoil", coil))
-        return;
+    if (!doc.FindChild(node, "velko", coil) && !doc.FindChild(node, "condcoil", coil)) return;
     TRefrigCoil::ReadFromXML(doc, coil);
 }
 
@@ -249,8 +242,8 @@ void TCondCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
     TXMLNode coil;
     doc.FindPath(node, {"velko"}, coil, true);
     const TModelRec& rec = Tube->Rec();
-    doc.SetAttr(coil, "caption", Format("%s, %d, %s", rec.Mnf, static_cast<int>(rec.Tube),
-                                        Tube->ModelString()));
+    doc.SetAttr(coil, "caption",
+                Format("%s, %d, %s", rec.Mnf, static_cast<int>(rec.Tube), Tube->ModelString()));
     TRefrigCoil::WriteToXML(doc, coil);
 }
 
@@ -264,10 +257,11 @@ void TCondCoil::WriteReport(TRichReport& report) {
     TRefrigCoil::WriteReport(report);
     AddReportLine(report, "");
     AddReportLine(report, "Performance", fsBold);
-    AddReportLine(report,
-                  "Heat Rejection\t" + UnitValueText(UnitCat("hex", "duty"), true, "\t", false, Qt));
+    AddReportLine(report, "Heat Rejection\t" +
+                              UnitValueText(UnitCat("hex", "duty"), true, "\t", false, Qt));
     if (Status != ssNone)
-        AddReportLine(report, ("Solve Status\t" + std::string(SolveStatusName(Status))).substr(0, 29));
+        AddReportLine(report,
+                      ("Solve Status\t" + std::string(SolveStatusName(Status))).substr(0, 29));
 }
 
 std::string TCondCoil::GetCSVRows() {

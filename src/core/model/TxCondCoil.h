@@ -23,26 +23,26 @@ struct TPipeSize {
     double ID;
 };
 inline constexpr std::array<TPipeSize, 14> ConnectionSizes = {{{6, 4.93},
-                                                              {10, 8.105},
-                                                              {12, 11.18},
-                                                              {15, 14.255},
-                                                              {20, 17.27},
-                                                              {22, 20.185},
-                                                              {28, 26.535},
-                                                              {35, 32.485},
-                                                              {42, 38.475},
-                                                              {54, 50.675},
-                                                              {67, 63.115},
-                                                              {80, 75.315},
-                                                              {92, 86.995},
-                                                              {105, 99.195}}};
-inline constexpr double LiquidLineLength = 20.0;   // m
-inline constexpr double MaxLineTempDrop = 0.6;     // K of saturation temperature
+                                                               {10, 8.105},
+                                                               {12, 11.18},
+                                                               {15, 14.255},
+                                                               {20, 17.27},
+                                                               {22, 20.185},
+                                                               {28, 26.535},
+                                                               {35, 32.485},
+                                                               {42, 38.475},
+                                                               {54, 50.675},
+                                                               {67, 63.115},
+                                                               {80, 75.315},
+                                                               {92, 86.995},
+                                                               {105, 99.195}}};
+inline constexpr double LiquidLineLength = 20.0; // m
+inline constexpr double MaxLineTempDrop = 0.6;   // K of saturation temperature
 
 // Everything a solved condenser shows, for callers that need numbers rather than report text.
 struct TCondCoilResults {
     std::uint8_t Status = 0;
-    int Passes = 0;           // iterations of the last Solve
+    int Passes = 0; // iterations of the last Solve
     // duties and effectiveness
     double Qt = 0, Qs = 0, Qmax = 0, e = 0, Ntu = 0, Cr = 0, AirNtu = 0;
     double AirSideDuty = 0;      // ma (hao - hai)
@@ -101,7 +101,8 @@ public:
     TCondensingRefrig* RefFluid() const { return FRefFluid; }
 
     std::unique_ptr<TCondRefrigState> CondState;
-    int Passes = 0; // iterations of the last Solve
+    int Passes = 0;     // iterations of the last Solve
+    int StepPasses = 0; // shooting passes of the last StepByStep
 
 private:
     TCondensingRefrig* FRefFluid = nullptr;

@@ -13,16 +13,13 @@ void TFloatMat::Resize(int rows, int cols) {
 }
 
 double CounterflowEffectiveness(double Ntu, double Cr) {
-    if (Cr == 0.0)
-        return 1.0 - fp::Exp(-Ntu);
-    if (Cr == 1.0)
-        return fp::Div(Ntu, 1.0 + Ntu);
+    if (Cr == 0.0) return 1.0 - fp::Exp(-Ntu);
+    if (Cr == 1.0) return fp::Div(Ntu, 1.0 + Ntu);
     // The general formula overflows or divides by zero for extreme arguments; the exchanger is
     // then treated with a plain saturation curve instead.
     try {
         double d = fp::Exp(-Ntu * (1.0 - Cr));
-        if (std::fabs(Cr * d - 1.0) < 1e-9)
-            return fp::Div(Ntu, Ntu + 1.0);
+        if (std::fabs(Cr * d - 1.0) < 1e-9) return fp::Div(Ntu, Ntu + 1.0);
         return fp::Div(1.0 - d, 1.0 - Cr * d);
     } catch (const EMathError&) {
         return fp::Div(Ntu, Ntu + 0.5);
@@ -46,17 +43,33 @@ void TCustomHeatExchanger::SetFactors(double dutyFactor, double hiFactor_, doubl
     hoFactor = hoFactor_;
 }
 
-void TCustomHeatExchanger::ResizeProfile() { Profile.Resize(4, 100); }
+void TCustomHeatExchanger::ResizeProfile() {
+    Profile.Resize(4, 100);
+}
 
-std::string TCustomHeatExchanger::GetModel() { return Model; }
-void TCustomHeatExchanger::SetModel(const std::string& text) { Model = text; }
-double TCustomHeatExchanger::FluidPressureDrop() { return 0.0; }
-int TCustomHeatExchanger::ConnectionSize() { return -1; }
-std::uint8_t TCustomHeatExchanger::Solve() { throw EAbstractError(); }
-void TCustomHeatExchanger::StepByStep(double&) { throw EAbstractError(); }
+std::string TCustomHeatExchanger::GetModel() {
+    return Model;
+}
+void TCustomHeatExchanger::SetModel(const std::string& text) {
+    Model = text;
+}
+double TCustomHeatExchanger::FluidPressureDrop() {
+    return 0.0;
+}
+int TCustomHeatExchanger::ConnectionSize() {
+    return -1;
+}
+std::uint8_t TCustomHeatExchanger::Solve() {
+    throw EAbstractError();
+}
+void TCustomHeatExchanger::StepByStep(double&) {
+    throw EAbstractError();
+}
 void TCustomHeatExchanger::WriteReport(TRichReport&) {}
 // A bare exchanger has nothing to explain; the coil levels write the diagnostics.
 void TCustomHeatExchanger::WriteDiagnostics(TRichReport&) {}
-std::string TCustomHeatExchanger::GetCSVRows() { return {}; }
+std::string TCustomHeatExchanger::GetCSVRows() {
+    return {};
+}
 
 } // namespace velko

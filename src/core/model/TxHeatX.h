@@ -25,10 +25,12 @@ public:
     int ColCount() const { return cols_; }
     bool Empty() const { return rows_ == 0 || cols_ == 0; }
     std::span<double> operator[](int row) {
-        return {data_.data() + static_cast<std::size_t>(row) * cols_, static_cast<std::size_t>(cols_)};
+        return {data_.data() + static_cast<std::size_t>(row) * cols_,
+                static_cast<std::size_t>(cols_)};
     }
     std::span<const double> operator[](int row) const {
-        return {data_.data() + static_cast<std::size_t>(row) * cols_, static_cast<std::size_t>(cols_)};
+        return {data_.data() + static_cast<std::size_t>(row) * cols_,
+                static_cast<std::size_t>(cols_)};
     }
 
 private:

@@ -31,7 +31,9 @@ double TRefrigCoil::FluidPressureDrop() {
            fp::Div(State->Vr, tube.ID);
 }
 
-int TRefrigCoil::ConnectionSize() { return -1; }
+int TRefrigCoil::ConnectionSize() {
+    return -1;
+}
 
 void TRefrigCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
     TCoil::ReadFromXML(doc, node);
@@ -55,10 +57,9 @@ void TRefrigCoil::WriteStateReport(TRichReport& report) {
     AddReportLine(report, "Refrigerant (" + f.GetDescription() + ")", fsBold);
     AddReportLine(report, FormatUnitValue("Temperature\t%s\t%s", UnitCat("ref", "t"), false,
                                           f.GetTemperature()));
-    AddReportLine(report, FormatUnitValue("Abs. Press\t%s\t%s", UnitCat("ref", "p"), false,
-                                          f.GetPressure()));
-    AddReportLine(report,
-                  FormatUnitValue("Density\t%s\t%s", UnitCat("ref", "rho"), false, f.ro));
+    AddReportLine(
+        report, FormatUnitValue("Abs. Press\t%s\t%s", UnitCat("ref", "p"), false, f.GetPressure()));
+    AddReportLine(report, FormatUnitValue("Density\t%s\t%s", UnitCat("ref", "rho"), false, f.ro));
     AddReportLine(report, FormatUnitValue("Enthalpy Change\t%s\t%s", UnitCat("ref", "h"), false,
                                           f.EnthalpyChange));
     AddReportLine(report,
@@ -71,8 +72,8 @@ void TRefrigCoil::WriteReport(TRichReport& report) {
     TTubeSideRec tube;
     Tube->TubeSide(tube);
     const double dp = FluidPressureDrop();
-    AddReportLine(report, "dP Rate\t" + UnitValueText(UnitCat("ref", "dp_rate"), true, "\t",
-                                                      false, fp::Div(dp, tube.EqLength)));
+    AddReportLine(report, "dP Rate\t" + UnitValueText(UnitCat("ref", "dp_rate"), true, "\t", false,
+                                                      fp::Div(dp, tube.EqLength)));
     AddReportLine(report,
                   "Press Drop\t" + UnitValueText(UnitCat("ref", "dp"), true, "\t", false, dp));
     AddReportLine(report, "Pipe Conn\t" + UnitValueText(UnitCat("hex", "pipe_conn"), true, "\t",
@@ -85,11 +86,12 @@ void TRefrigCoil::WriteDiagnostics(TRichReport& report) {
     AddReportLine(report, "Refrigerant (" + RefrigLib().GetRNumber() + ") Duty", fsBold);
     AddReportLine(report,
                   FormatUnitValue("Sub-cooling = %s %s", UnitCat("ref", "dt"), false, State->sc));
-    AddReportLine(report, FormatUnitValue("Mass flow = %s %s (approx)",
-                                          UnitCat("ref", "mass_flow"), false, f.m));
-    AddReportLine(report, FormatUnitValue("Mass flux = %s %s (approx)",
-                                          UnitCat("ref", "mass_flux"), false, f.ro * State->Vr));
-    AddReportLine(report, FormatUnitValue("Velocity = %s %s", UnitCat("ref", "v"), false, State->Vr));
+    AddReportLine(report, FormatUnitValue("Mass flow = %s %s (approx)", UnitCat("ref", "mass_flow"),
+                                          false, f.m));
+    AddReportLine(report, FormatUnitValue("Mass flux = %s %s (approx)", UnitCat("ref", "mass_flux"),
+                                          false, f.ro * State->Vr));
+    AddReportLine(report,
+                  FormatUnitValue("Velocity = %s %s", UnitCat("ref", "v"), false, State->Vr));
     AddReportLine(report, "Qt = mr x dh");
     AddReportLine(report, FormatUnitValue("   = %s %s", UnitCat("hex", "duty"), false,
                                           f.m * f.EnthalpyChange));

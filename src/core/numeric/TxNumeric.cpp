@@ -18,15 +18,13 @@ double ReynoldsNumber(double rho, double V, double D, double mu) {
 }
 
 double PipePressureGradient(double rho, double f, double V, double D) {
-    if (D == 0.0)
-        return 0.0;
+    if (D == 0.0) return 0.0;
     return fp::Div(V * V * 0.5 * rho * f, D);
 }
 
 double LaminarFriction(double Re) {
     // Re = 0 is the limit of "64 / Re exceeds 1", not a fault.
-    if (Re == 0.0)
-        return 0.02;
+    if (Re == 0.0) return 0.02;
     const double f = 64.0 / Re;
     return f > 1.0 ? 0.02 : f;
 }
@@ -36,8 +34,7 @@ double SmoothPipeFriction(double Re, double f0) {
     double cNew = c;
     for (int evaluation = 1; evaluation <= 21; ++evaluation) {
         cNew = 2.0 * fp::Log10(fp::Div(Re, c)) - 0.8;
-        if (std::fabs(cNew - c) <= 1e-6)
-            break;
+        if (std::fabs(cNew - c) <= 1e-6) break;
         c = cNew;
     }
     return fp::Div(1.0, cNew * cNew);
@@ -60,12 +57,10 @@ double ColebrookFriction(double Re, double r, double f0) {
         x += dx;
         const double gNew = x + 2.0 * fp::Log10(A + B * x);
         double t = dx * s * (gNew - g);
-        if (std::fabs(t) < 1e-12)
-            t = SignOf(t) * 1e-12;
+        if (std::fabs(t) < 1e-12) t = SignOf(t) * 1e-12;
         s = s - s * (t - dx * dx) / t;
         g = gNew;
-        if (std::fabs(gNew) <= 1e-6 || k > 20)
-            break;
+        if (std::fabs(gNew) <= 1e-6 || k > 20) break;
     }
     return fp::Div(1.0, x * x);
 }
@@ -73,8 +68,7 @@ double ColebrookFriction(double Re, double r, double f0) {
 double FrictionFactor(bool Mode, double Re, double D, double e, double f0, int& Regime) {
     if (Mode) {
         Regime = 1;
-        if (Re > 10.0)
-            return ColebrookFriction(Re, fp::Div(e, D), f0);
+        if (Re > 10.0) return ColebrookFriction(Re, fp::Div(e, D), f0);
     } else if (Re < 2300.0) {
         if (Re > 0.0) {
             Regime = 3;
@@ -85,8 +79,7 @@ double FrictionFactor(bool Mode, double Re, double D, double e, double f0, int& 
         return SmoothPipeFriction(Re, f0);
     } else {
         const double r = fp::Div(e, D);
-        if (f0 == 0.0)
-            f0 = FullyRoughFriction(r);
+        if (f0 == 0.0) f0 = FullyRoughFriction(r);
         if (fp::Sqrt(f0) * Re * r > 200.0) {
             Regime = 2;
             return FullyRoughFriction(r);
@@ -98,13 +91,14 @@ double FrictionFactor(bool Mode, double Re, double D, double e, double f0, int& 
     return (f0 >= 0.0 && f0 <= 1.0) ? f0 : 0.02;
 }
 
-double SignOf(double x) { return x >= 0.0 ? 1.0 : -1.0; }
+double SignOf(double x) {
+    return x >= 0.0 ? 1.0 : -1.0;
+}
 
 double RoundUpToMultiple(double X, double Step, double Tol) {
     double q = fp::Div(X, Step);
     const double frac = q - std::trunc(q);
-    if (frac >= 0.0 && frac > std::fabs(Tol))
-        q += 1.0;
+    if (frac >= 0.0 && frac > std::fabs(Tol)) q += 1.0;
     return std::trunc(q) * Step;
 }
 

@@ -16,6 +16,7 @@ constexpr double kMaxPa = 1000.0;      // kPa
 constexpr double kWbLow = -120.0;      // °C, lower end of the wet-bulb bracket
 constexpr double kRhTol = 1e-9;        // relative humidity slack above saturation (round-off)
 constexpr double kTempTol = 1e-9;      // K, slack for "not above the dry bulb"
+constexpr double kMaxW = 1000.0;       // kg/kg, the largest humidity ratio taken
 
 // Hyland-Wexler coefficients, ln(p/Pa) as a function of T/K.
 constexpr double C1 = -5.6745359e+03, C2 = 6.3925247e+00, C3 = -9.6778430e-03,
@@ -123,8 +124,9 @@ inline bool WFromWetBulbOn(const TWbBranch& br, double pa, double t, double s, d
     return true;
 }
 
-// Safeguarded Newton for an increasing g on [a, b] with g(a) < 0 < g(b), started at x.
-template <class G> double NewtonBracketed(G g, double a, double b, double x) {
+// Safeguarded Newton for an increasing g on [a, b] with g(a) < 0 < g(b), started at x; fTol is
+// the residual that counts as converged.
+template <class G> double NewtonBracketed(G g, double a, double b, double x, double fTol) {
     for (int i = 0; i < 100; ++i) {
         double dg = 0;
         const double f = g(x, dg);
@@ -139,7 +141,7 @@ template <class G> double NewtonBracketed(G g, double a, double b, double x) {
             next = 0.5 * (a + b);
         // A tiny step alone is no proof of convergence: next to a pole (the bulb at the boiling
         // point) Newton creeps, so the residual must be small too.
-        if ((std::fabs(next - x) < 1e-12 * (1.0 + std::fabs(x)) && std::fabs(f) < 1e-9) ||
+        if ((std::fabs(next - x) < 1e-12 * (1.0 + std::fabs(x)) && std::fabs(f) < fTol) ||
             b - a < 1e-13)
             return next;
         x = next;
@@ -230,7 +232,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         };
         // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
         // clear of the pole at the boiling point.
-        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi);
+        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi, 1e-13 * w + 1e-20);
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
@@ -253,7 +255,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
     }
     if (g(kWbLow, dg) > 0)
         return psOutOfRange;
-    wb = NewtonBracketed(g, kWbLow, top, top);
+    wb = NewtonBracketed(g, kWbLow, top, top, 1e-13 * w + 1e-20);
     return psOk;
 }
 
@@ -302,6 +304,8 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
             return psNegativeHumidity;
         w = 0.0;
     }
+    if (w > kMaxW)
+        return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
     const double lnps = LnPws(t);
     const double ps = std::exp(lnps);
     const double pv = PvFromW(pa, w);
@@ -337,6 +341,9 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.ro = MoistDensity(pa, t, w);
     out.cp = 1.006 + 1.86 * w;
     Transport(t, pv / pa, out.k, out.mu);
+    for (int i = 0; i <= 13; ++i)
+        if (!Finite(AirField(out, i)))
+            return psNoSolution;
     return psOk;
 }
 
@@ -731,8 +738,8 @@ double MoistDensity(double pa, double t, double w) {
 
 int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, int mode) {
     TAirStateRec scratch;
-    scratch.z = rec.z;
-    scratch.ma = rec.ma;
+    scratch.z = Sanitise(rec.z);
+    scratch.ma = Sanitise(rec.ma);
     FStatus = Compute(scratch, pa, v1, v2, mode);
     if (FStatus != psOk) {
         // Keep what was given, so the caller can show it; nothing else is known.
@@ -755,8 +762,9 @@ int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, in
 int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
     const TModePair pr = PairOf(mode);
     TAirStateRec scratch;
-    scratch.z = in.z;
-    scratch.ma = in.ma;
+    // Carried through, except that a non-finite value never leaves the library.
+    scratch.z = Sanitise(in.z);
+    scratch.ma = Sanitise(in.ma);
     if (pr.f1 < 0) {
         FStatus = psBadMode;
     } else {
@@ -811,8 +819,9 @@ double TPsychroLib::Altitude(double pa) {
         FStatus = Finite(pa) ? psBadPressure : psNotFinite;
         return 0.0;
     }
-    FStatus = psOk;
-    return (1.0 - std::pow(pa / 101.325, 1.0 / 5.2559)) / 2.25577e-5;
+    const double z = (1.0 - std::pow(pa / 101.325, 1.0 / 5.2559)) / 2.25577e-5;
+    FStatus = Finite(z) ? psOk : psOutOfRange;
+    return Finite(z) ? z : 0.0;
 }
 
 double TPsychroLib::AtmPressure(double z) {
@@ -821,8 +830,13 @@ double TPsychroLib::AtmPressure(double z) {
         FStatus = Finite(z) ? psOutOfRange : psNotFinite;
         return 0.0;
     }
+    const double p = 101.325 * std::pow(base, 5.2559);
+    if (!Finite(p)) {
+        FStatus = psOutOfRange; // far below sea level the power overflows
+        return 0.0;
+    }
     FStatus = psOk;
-    return 101.325 * std::pow(base, 5.2559);
+    return p;
 }
 
 TPsychroLib& Psychro() {

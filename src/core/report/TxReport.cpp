@@ -13,12 +13,13 @@ std::string TReportLine::Text() const {
 
 TRichReport::TRichReport() : lines_(1), tabs_(ReportWindowTabs) {}
 
-void TRichReport::Clear() { lines_.assign(1, TReportLine{}); }
+void TRichReport::Clear() {
+    lines_.assign(1, TReportLine{});
+}
 
 void TRichReport::AddText(std::string_view text, TFontStyles style, int size, TColor color) {
     auto append = [&](std::string_view piece) {
-        if (piece.empty())
-            return;
+        if (piece.empty()) return;
         auto& runs = lines_.back().Runs;
         // Adjacent pieces with the same attributes make one run, so a line written in parts reads
         // back as one run per attribute change.
@@ -30,11 +31,9 @@ void TRichReport::AddText(std::string_view text, TFontStyles style, int size, TC
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
+        if (text[i] != '\r' && text[i] != '\n') continue;
         append(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         lines_.emplace_back();
         start = i + 1;
     }
@@ -51,13 +50,14 @@ int TRichReport::LineCount() const {
     return lines_.back().Runs.empty() ? finished : finished + 1;
 }
 
-bool TRichReport::IsEmpty() const { return lines_.size() == 1 && lines_.back().Runs.empty(); }
+bool TRichReport::IsEmpty() const {
+    return lines_.size() == 1 && lines_.back().Runs.empty();
+}
 
 std::string TRichReport::PlainText(std::string_view eol) const {
     std::string s;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (i > 0)
-            s.append(eol);
+        if (i > 0) s.append(eol);
         s += lines_[i].Text();
     }
     return s;
@@ -69,11 +69,20 @@ std::string Escape(std::string_view text) {
     std::string s;
     for (char c : text) {
         switch (c) {
-        case '&': s += "&amp;"; break;
-        case '<': s += "&lt;"; break;
-        case '>': s += "&gt;"; break;
-        case '"': s += "&quot;"; break;
-        default: s += c;
+        case '&':
+            s += "&amp;";
+            break;
+        case '<':
+            s += "&lt;";
+            break;
+        case '>':
+            s += "&gt;";
+            break;
+        case '"':
+            s += "&quot;";
+            break;
+        default:
+            s += c;
         }
     }
     return s;
@@ -82,22 +91,15 @@ std::string Escape(std::string_view text) {
 std::string RunHtml(const TReportRun& run, std::string_view text) {
     std::string css = Format("font-size:%dpt", run.Size);
     const std::string colour = ColorToHtml(run.Color);
-    if (!colour.empty())
-        css += ";color:" + colour;
+    if (!colour.empty()) css += ";color:" + colour;
     std::string s = "<span style=\"" + css + "\">";
-    if (run.Style & fsBold)
-        s += "<b>";
-    if (run.Style & fsItalic)
-        s += "<i>";
-    if (run.Style & fsUnderline)
-        s += "<u>";
+    if (run.Style & fsBold) s += "<b>";
+    if (run.Style & fsItalic) s += "<i>";
+    if (run.Style & fsUnderline) s += "<u>";
     s += Escape(text);
-    if (run.Style & fsUnderline)
-        s += "</u>";
-    if (run.Style & fsItalic)
-        s += "</i>";
-    if (run.Style & fsBold)
-        s += "</b>";
+    if (run.Style & fsUnderline) s += "</u>";
+    if (run.Style & fsItalic) s += "</i>";
+    if (run.Style & fsBold) s += "</b>";
     return s + "</span>";
 }
 
@@ -108,12 +110,10 @@ std::vector<std::string> HtmlCells(const TReportLine& line) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t tab = run.Text.find('\t', start);
-            const std::string_view piece =
-                std::string_view(run.Text).substr(start, tab == std::string::npos ? tab : tab - start);
-            if (!piece.empty())
-                cells.back() += RunHtml(run, piece);
-            if (tab == std::string::npos)
-                break;
+            const std::string_view piece = std::string_view(run.Text).substr(
+                start, tab == std::string::npos ? tab : tab - start);
+            if (!piece.empty()) cells.back() += RunHtml(run, piece);
+            if (tab == std::string::npos) break;
             cells.emplace_back();
             start = tab + 1;
         }
@@ -123,8 +123,7 @@ std::vector<std::string> HtmlCells(const TReportLine& line) {
 
 bool HasTab(const TReportLine& line) {
     for (const auto& run : line.Runs)
-        if (run.Text.find('\t') != std::string::npos)
-            return true;
+        if (run.Text.find('\t') != std::string::npos) return true;
     return false;
 }
 
@@ -140,8 +139,7 @@ std::string TRichReport::Html(std::string_view title) const {
     for (std::size_t i = 0; i < count; ++i) {
         const auto& line = lines_[i];
         if (HasTab(line)) {
-            if (!inTable)
-                s += "<table>\n";
+            if (!inTable) s += "<table>\n";
             inTable = true;
             s += "<tr>";
             for (const auto& cell : HtmlCells(line))
@@ -149,16 +147,14 @@ std::string TRichReport::Html(std::string_view title) const {
             s += "</tr>\n";
             continue;
         }
-        if (inTable)
-            s += "</table>\n";
+        if (inTable) s += "</table>\n";
         inTable = false;
         std::string body;
         for (const auto& run : line.Runs)
             body += RunHtml(run, run.Text);
         s += "<p style=\"margin:0\">" + (body.empty() ? std::string("&nbsp;") : body) + "</p>\n";
     }
-    if (inTable)
-        s += "</table>\n";
+    if (inTable) s += "</table>\n";
     return s + "</body></html>\n";
 }
 
@@ -172,15 +168,16 @@ void AddReportLine(TRichReport& rich, std::string_view text, TFontStyles style, 
     rich.AddLine(text, style, size, color);
 }
 
-void SetReportTabs(TRichReport& rich, const std::vector<int>& positions) { rich.SetTabs(positions); }
+void SetReportTabs(TRichReport& rich, const std::vector<int>& positions) {
+    rich.SetTabs(positions);
+}
 
 void SetReportTabs(TRichReport& rich, std::initializer_list<int> positions) {
     rich.SetTabs(std::vector<int>(positions));
 }
 
 std::string ColorToHtml(TColor color) {
-    if (color == clWindowText)
-        return {};
+    if (color == clWindowText) return {};
     return Format("#%.2x%.2x%.2x", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 

@@ -28,8 +28,8 @@ struct UnitRec {
     std::string FormatStr; // display format
 };
 
-// Fills the record, computes Factor, Offset, Symbol and FormatStr for it, and returns it. Does not
-// add it to any registry (TUnitRegistry::RegisterUnit does both).
+// Fills the record and computes its Factor, Offset, Symbol and FormatStr. Does not add it to any
+// registry (TUnitRegistry::RegisterUnit does both).
 void InitUnitRec(UnitRec& rec, std::string_view section, std::string_view key, TUnitsType unitsType,
                  int unitsValue, int unitsBase);
 
@@ -90,7 +90,9 @@ private:
 };
 
 // The process-wide registry. Created on first use with the standard categories declared (nothing
-// read from disk yet); ResetUnitRegistry drops it so the next use starts from the defaults again.
+// read from disk yet). Its records stay where they are for the whole run, so callers may keep
+// references to them; ResetUnitRegistry (tests) drops it, invalidating those references, so the
+// next use starts from the defaults again.
 TUnitRegistry& UnitRegistry();
 void ResetUnitRegistry();
 
@@ -107,8 +109,10 @@ void WriteRefrigUnits(TCustomIniFile& ini);
 void ReadRefrigUnits(const TSettingsStore& store, std::string_view key);
 void WriteRefrigUnits(TSettingsStore& store, std::string_view key);
 
-// The automatic display format of a value: "%0." + N + "f" or "g", from the size of the value
-// (see the .cpp for the rule). utPressureBar gets 3 extra decimals when none are asked for.
+// The automatic display format of a value: "%0." + N + "f" or "g". With a = |value| (0 below
+// 1e-9) and b its integer part: "g" when a != 0 and (b >= 1e9 or a <= 0.001); N = extra decimals
+// + 0 (b >= 100 or a = 0), 1 (b >= 10), 2 (b >= 1), 3 (a > 0.1), 4 (a > 0.01), 5 (a > 0.001),
+// else 3; never below 0. utPressureBar gets 3 extra decimals when none are asked for.
 std::string AutoUnitFormat(TUnitsType unitsType, int extraDecimals, double value);
 
 // Report formatting. Each refreshes the record from its UnitsType, UnitsValue and UnitsBase,

@@ -88,8 +88,7 @@ TEST(ExtendedFloat, AgreesWithHardwareConversion) {
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t bits = rng();
         const double d = std::bit_cast<double>(bits);
-        if (std::isnan(d))
-            continue;
+        if (std::isnan(d)) continue;
         const TExtended80 mine = DoubleToExtended(d);
         const TExtended80 hw = FromLongDouble(static_cast<long double>(d));
         ASSERT_EQ(0, std::memcmp(mine.Bytes, hw.Bytes, 10)) << std::hex << bits;
@@ -106,7 +105,8 @@ TEST(ExtendedFloat, AgreesWithHardwareConversion) {
         long double ld;
         std::memcpy(&ld, x.Bytes, 10);
         const double hw = static_cast<double>(ld);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(hw), std::bit_cast<std::uint64_t>(ExtendedToDouble(x)))
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(hw),
+                  std::bit_cast<std::uint64_t>(ExtendedToDouble(x)))
             << std::hex << m << " e=" << e;
     }
 }
@@ -198,8 +198,16 @@ TEST(ValueWriter, AppendsToCallersBuffer) {
 // ---- reader ---------------------------------------------------------------------------------
 
 TEST(ValueReader, RoundTripOfARecord) {
-    const double values[] = {0.0, -0.0, 1.0, -1.0, 1e-300, 1e300, 4.9406564584124654e-324,
-                             0.1, 2.2250738585072014e-308, -123.456e-7};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             1e-300,
+                             1e300,
+                             4.9406564584124654e-324,
+                             0.1,
+                             2.2250738585072014e-308,
+                             -123.456e-7};
     TValueWriter w;
     w.WriteString("FAT 1.0.0.3");
     for (double v : values)
@@ -218,12 +226,12 @@ TEST(ValueReader, RoundTripOfARecord) {
 }
 
 TEST(ValueReader, AcceptedTagsForFloatsAndDates) {
-    const std::string data = Bytes({2, 0xFE,                                  // -2
-                                    4, 0x10, 0x27, 0, 0,                      // 10000
-                                    19, 0, 0, 0, 0, 1, 0, 0, 0,               // 2^32
-                                    21, 0, 0, 0, 0, 0, 0, 0x04, 0x40,         // 2.5
-                                    17, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,         // date 1.0
-                                    3, 0x10, 0x27});                          // date 10000
+    const std::string data = Bytes({2,  0xFE,                               // -2
+                                    4,  0x10, 0x27, 0, 0,                   // 10000
+                                    19, 0,    0,    0, 0, 1, 0, 0,    0,    // 2^32
+                                    21, 0,    0,    0, 0, 0, 0, 0x04, 0x40, // 2.5
+                                    17, 0,    0,    0, 0, 0, 0, 0xF0, 0x3F, // date 1.0
+                                    3,  0x10, 0x27});                       // date 10000
     TValueReader r(data);
     EXPECT_EQ(-2.0, r.ReadFloat());
     EXPECT_EQ(10000.0, r.ReadFloat());
@@ -235,11 +243,12 @@ TEST(ValueReader, AcceptedTagsForFloatsAndDates) {
 }
 
 TEST(ValueReader, TextEncodings) {
-    const std::string data = Bytes({6, 2, 0xB0, 'C',                   // Windows-1252 degree sign
-                                    12, 1, 0, 0, 0, 0x80,               // euro sign
-                                    18, 3, 0, 0, 0, 'A', 0, 0x3D, 0xD8, 0x00, 0xDE, // A + U+1F600
-                                    18, 1, 0, 0, 0, 0x00, 0xD8,         // lone surrogate
-                                    20, 2, 0, 0, 0, 0xC3, 0xA9});
+    const std::string data =
+        Bytes({6,  2, 0xB0, 'C',                                        // Windows-1252 degree sign
+               12, 1, 0,    0,   0, 0x80,                               // euro sign
+               18, 3, 0,    0,   0, 'A',  0,    0x3D, 0xD8, 0x00, 0xDE, // A + U+1F600
+               18, 1, 0,    0,   0, 0x00, 0xD8,                         // lone surrogate
+               20, 2, 0,    0,   0, 0xC3, 0xA9});
     TValueReader r(data);
     EXPECT_EQ("\u00B0C", r.ReadString());
     EXPECT_EQ("\u20AC", r.ReadString());

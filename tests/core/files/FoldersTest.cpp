@@ -99,8 +99,7 @@ TEST_F(FoldersTest, DocumentsFolderFallsBackToProgramFolder) {
     // A regular file where the documents folder should be: it can be neither found nor created.
     const std::string blocker = root_.string() + "/docs";
     std::ofstream(blocker) << "x";
-    const TFolderValues f =
-        ComputeFolderValues("/opt/app/velko", {{"XDG_DOCUMENTS_DIR", blocker}});
+    const TFolderValues f = ComputeFolderValues("/opt/app/velko", {{"XDG_DOCUMENTS_DIR", blocker}});
     EXPECT_EQ("/opt/app/", f.DocumentsFolder);
 }
 

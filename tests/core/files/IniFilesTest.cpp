@@ -27,8 +27,7 @@ protected:
     std::unique_ptr<TCustomIniFile> Open(const std::string& text) {
         const std::string path = dir_.File("t.ini");
         WriteBytes(path, text);
-        if (GetParam() == Kind::FileBacked)
-            return std::make_unique<TIniFile>(path);
+        if (GetParam() == Kind::FileBacked) return std::make_unique<TIniFile>(path);
         return std::make_unique<TMemIniFile>(path);
     }
     TempFolder dir_;
@@ -118,13 +117,9 @@ TEST_P(IniRead, BrokenFiles) {
         {"duplicate sections", "[a]\nx=1\n[A]\nx=2\ny=3\n", {"a", "A"}, "a", "y", "<d>"},
         {"duplicate keys", "[a]\nx=1\nX=2\n", {"a"}, "a", "x", "1"},
         {"equals first", "[a]\n=5\n==\nk==v\n", {"a"}, "a", "k", "=v"},
-        {"binary junk",
-         std::string(kJunk, sizeof kJunk - 1),
-         {"bin"},
-         "bin",
-         "\xff",
-         "\xfe"},
+        {"binary junk", std::string(kJunk, sizeof kJunk - 1), {"bin"}, "bin", "\xff", "\xfe"},
         {"no line end at all", "[a]", {"a"}, "a", "x", "<d>"},
+        {"byte order mark", "\xEF\xBB\xBF[a]\nx=1\n", {"a"}, "a", "x", "1"},
         {"empty file", "", {}, "a", "x", "<d>"},
     };
     for (const BrokenCase& c : cases) {
@@ -137,8 +132,8 @@ TEST_P(IniRead, BrokenFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, IniRead,
-                         ::testing::Values(Kind::FileBacked, Kind::InMemory), KindName);
+INSTANTIATE_TEST_SUITE_P(BothKinds, IniRead, ::testing::Values(Kind::FileBacked, Kind::InMemory),
+                         KindName);
 
 // --- file-backed writes ----------------------------------------------------------------------
 
@@ -239,8 +234,8 @@ TEST(IniFileWrite, RefusesTextsThatWouldBreakTheFile) {
         const char* value;
     };
     const Bad bad[] = {
-        {"s", "k", "two\nlines"}, {"s", "k", "cr\ronly"},  {"s", "a=b", "v"}, {"s", ";k", "v"},
-        {"s", "[k", "v]"},        {"s\n[x]", "k", "v"},     {" ", "k", "v"},  {"s", "", "v"},
+        {"s", "k", "two\nlines"}, {"s", "k", "cr\ronly"}, {"s", "a=b", "v"}, {"s", ";k", "v"},
+        {"s", "[k", "v]"},        {"s\n[x]", "k", "v"},   {" ", "k", "v"},   {"s", "", "v"},
     };
     TempFolder dir;
     const std::string path = dir.File("safe.ini");

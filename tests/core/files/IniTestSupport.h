@@ -13,7 +13,8 @@ namespace velko::testing_ini {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velko-ini-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velko-ini-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() {

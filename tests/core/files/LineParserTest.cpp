@@ -22,8 +22,7 @@ std::vector<Token> AllTokens(std::string_view line, std::string_view separators 
     for (int guard = 0; guard < 100; ++guard) {
         std::string text = parser.ReadToken();
         tokens.push_back({text, parser.TokenKind(), parser.GetStatus()});
-        if (parser.GetStatus() == TLineParser::psEndOfLine)
-            break;
+        if (parser.GetStatus() == TLineParser::psEndOfLine) break;
     }
     return tokens;
 }
@@ -67,7 +66,9 @@ TEST(LineParser, TokensRunToTheNextSeparator) {
     };
     using K = TTokenKind;
     const Case cases[] = {
-        {"Fin Pitch,-1.5e-3x,+7", ",", {"Fin Pitch", "-1.5e-3x", "+7"},
+        {"Fin Pitch,-1.5e-3x,+7",
+         ",",
+         {"Fin Pitch", "-1.5e-3x", "+7"},
          {K::tkWord, K::tkNumber, K::tkNumber}},
         {"a|b c\td", "|", {"a", "b c", "d"}, {K::tkWord, K::tkWord, K::tkWord}}, // tab ends a token
         {"'say \"hi\"',\"it's\"", ",", {"say \"hi\"", "it's"}, {K::tkText, K::tkText}},

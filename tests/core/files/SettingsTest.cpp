@@ -90,8 +90,8 @@ TEST_F(SettingsEnv, WritesAndReadsThroughTheKeyFiles) {
 
     EXPECT_TRUE(Settings().ReadBool(own, "settings", "splashscreen", false));
     EXPECT_DOUBLE_EQ(Settings().ReadFloat(common, "Barometer", "Pressure", 0), 101.325);
-    EXPECT_EQ(Settings().ReadInteger("Software\\Orvantis\\COMMON", "Barometer", "Pressure units", 0),
-              2);
+    EXPECT_EQ(
+        Settings().ReadInteger("Software\\Orvantis\\COMMON", "Barometer", "Pressure units", 0), 2);
     EXPECT_EQ(Settings().ReadString("Software\\", "Orvantis", "user", ""), "Ann Lee");
 
     EXPECT_EQ(ReadBytes(dir_.File("Orvantis/Velko.ini")), "[Settings]\nSplashScreen=1\n");

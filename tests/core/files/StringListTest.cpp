@@ -29,22 +29,20 @@ TEST_P(StringListCommaSplit, SplitsLikeTheClassicCommaText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, StringListCommaSplit,
-    ::testing::Values(
-        CommaCase{"a,b,c", {"a", "b", "c"}},
-        CommaCase{"a b\tc", {"a", "b", "c"}},                   // blanks split too
-        CommaCase{"  a , b ,c  ", {"a", "b", "c"}},             // blanks around commas vanish
-        CommaCase{"a,,b", {"a", "", "b"}},                      // an empty item between commas
-        CommaCase{"a,", {"a", ""}},                             // a comma at the very end
-        CommaCase{"a, ", {"a"}},                                // ...but not before a blank
-        CommaCase{"\"a b\",c", {"a b", "c"}},                   // quotes keep blanks
-        CommaCase{"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}}, // doubled quotes
-        CommaCase{"\"a,b\"", {"a,b"}},
-        CommaCase{"\"open", {"open"}},                          // unterminated quote: the rest
-        CommaCase{"\"a\"b", {"a", "b"}},                        // text after a closing quote
-        CommaCase{"\"\"", {""}},
-        CommaCase{"", {}},
-        CommaCase{"   ", {}},
-        CommaCase{"-1.5E-3, 2.25,3", {"-1.5E-3", "2.25", "3"}})); // a coefficient list
+    ::testing::Values(CommaCase{"a,b,c", {"a", "b", "c"}},
+                      CommaCase{"a b\tc", {"a", "b", "c"}},       // blanks split too
+                      CommaCase{"  a , b ,c  ", {"a", "b", "c"}}, // blanks around commas vanish
+                      CommaCase{"a,,b", {"a", "", "b"}},          // an empty item between commas
+                      CommaCase{"a,", {"a", ""}},                 // a comma at the very end
+                      CommaCase{"a, ", {"a"}},                    // ...but not before a blank
+                      CommaCase{"\"a b\",c", {"a b", "c"}},       // quotes keep blanks
+                      CommaCase{"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}}, // doubled quotes
+                      CommaCase{"\"a,b\"", {"a,b"}},
+                      CommaCase{"\"open", {"open"}},   // unterminated quote: the rest
+                      CommaCase{"\"a\"b", {"a", "b"}}, // text after a closing quote
+                      CommaCase{"\"\"", {""}}, CommaCase{"", {}}, CommaCase{"   ", {}},
+                      CommaCase{"-1.5E-3, 2.25,3",
+                                {"-1.5E-3", "2.25", "3"}})); // a coefficient list
 
 TEST(StringList, CommaTextQuotesOnlyWhatNeedsIt) {
     TStringList list;

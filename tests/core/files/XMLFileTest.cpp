@@ -1,8 +1,11 @@
 #include "files/TxXMLFile.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,8 @@ class XMLFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("velko-xml-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("velko-xml-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -295,7 +299,7 @@ TEST_F(XMLFileTest, SaveAndLoadAgain) {
     const std::string saved = Slurp(path);
     EXPECT_EQ(0u, saved.find("<?xml"));
     EXPECT_NE(std::string::npos, saved.find("\n  <Note>")); // indented
-    EXPECT_NE(std::string::npos, saved.find("\u00B0C")); // UTF-8
+    EXPECT_NE(std::string::npos, saved.find("\u00B0C"));    // UTF-8
     TXMLFile y(path);
     ASSERT_EQ(0, y.ReadStatus);
     std::string note;
@@ -335,6 +339,34 @@ TEST_F(XMLFileTest, FailedSaveRaisesAndLeavesTargetUntouched) {
     EXPECT_THROW(y.SaveDocument(), EFileError);
     EXPECT_TRUE(fs::is_directory(target / "keep"));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+}
+
+TEST_F(XMLFileTest, WriteFailureKeepsTheOldFile) {
+    const std::string path = Put("design.xml", "<Design>old</Design>");
+    TXMLFile x(path);
+    TXMLNode root, c;
+    x.NewDocument("Design", "velko", root, "1");
+    x.WriteText(root, "Note", c, false, std::string(100000, 'n'));
+
+    // Limit the size of files this process may write, so the save fails half-way.
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+    bool raised = false;
+    try {
+        x.SaveDocument();
+    } catch (const EFileError&) {
+        raised = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_EQ("<Design>old</Design>", Slurp(path));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
 }
 
 } // namespace

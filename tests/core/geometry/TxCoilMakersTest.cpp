@@ -62,7 +62,7 @@ TEST_F(CatalogueTest, LoadMakerOverlaysModelsOnMakerDefaults) {
     EXPECT_EQ(e[1].kind, 0);
     EXPECT_EQ(e[1].basis, 0);
 
-    EXPECT_EQ(e[2].d, 0); // a "d" that does not parse becomes 0
+    EXPECT_EQ(e[2].d, 0);    // a "d" that does not parse becomes 0
     EXPECT_EQ(e[2].kind, 1); // unknown pattern and basis texts keep the maker's
     EXPECT_EQ(e[2].basis, 1);
     // A model without a name takes the maker level's, which is the built-in entry's.
@@ -88,7 +88,7 @@ TEST_F(CatalogueTest, LookupTubeByCode) {
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 104).name, "1/2 inch"); // the d = 104 model
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 104).d, 104);
     EXPECT_EQ(CoilMakers().LookupTube("Alpha", 103).name, "3/8 plain"); // 103 - 100 = 3
-    EXPECT_EQ(CoilMakers().LookupTube("Alpha", 99).name, "3/8 plain"); // the first entry
+    EXPECT_EQ(CoilMakers().LookupTube("Alpha", 99).name, "3/8 plain");  // the first entry
     EXPECT_EQ(CoilMakers().LookupTube("alpha", 0).name, "odd");
     EXPECT_TRUE(prompt_.Shown().empty());
 }
@@ -97,16 +97,16 @@ TEST_F(CatalogueTest, LookupTubeRepairsAMakerWithoutModels) {
     WriteCatalogue(TwoMakers);
     const TMnfRec r = CoilMakers().LookupTube("Empty", 4);
     ASSERT_EQ(prompt_.Shown().size(), 1u);
-    EXPECT_EQ(prompt_.LastText(), "There are no matching coils for Empty in the database!\n"
-                                  "You may need to re-install the program to correct the database.");
+    EXPECT_EQ(prompt_.LastText(),
+              "There are no matching coils for Empty in the database!\n"
+              "You may need to re-install the program to correct the database.");
     EXPECT_EQ(r.maker, "Default");
     EXPECT_EQ(r.name, "1/2 inch");
     EXPECT_EQ(CoilMakers().LoadedMaker(), "Default");
     ASSERT_EQ(CoilMakers().Entries().size(), 1u);
 
     // The file gained a "Default" maker with the one built-in entry, the others are untouched.
-    EXPECT_EQ(CoilMakers().MakerList(),
-              (std::vector<std::string>{"Alpha", "Empty", "Default"}));
+    EXPECT_EQ(CoilMakers().MakerList(), (std::vector<std::string>{"Alpha", "Empty", "Default"}));
     TXMLFile xml(file_);
     TXMLNode root = xml.Document.document_element();
     TXMLNode item;
@@ -141,6 +141,53 @@ TEST_F(CatalogueTest, LookupTubeRepairsAMakerWithoutModels) {
     EXPECT_EQ(back.kind, def.kind);
 }
 
+// Writing a maker back repeats on each model only what differs from the maker level, and reads
+// back to the same entries.
+TEST_F(CatalogueTest, SaveMakerItemWritesDifferencesOnly) {
+    WriteCatalogue(TwoMakers);
+    CoilMakers().LoadMaker("Alpha");
+    const TMnfRecVec before = CoilMakers().Entries();
+    CoilMakers().SaveMakerItem();
+
+    TXMLFile xml(file_);
+    TXMLNode item;
+    ASSERT_TRUE(xml.FindChildWithValue(xml.Document.document_element(), "item", item, false,
+                                       "Alpha", "maker"));
+    const TXMLNode first = item.child("model");
+    EXPECT_FALSE(first.child("fin").attribute("t"));
+    EXPECT_FALSE(first.child("fin").attribute("mt"));
+    EXPECT_FALSE(first.child("tube").attribute("mt"));
+    EXPECT_FALSE(first.child("pat").attribute("kind"));
+    EXPECT_FALSE(first.child("circ").attribute("basis"));
+    EXPECT_STREQ(first.child("tube").attribute("id").value(), "8.8000");
+    const TXMLNode second = first.next_sibling("model");
+    EXPECT_STREQ(second.child("fin").attribute("t").value(), "0.1500");
+    EXPECT_STREQ(second.child("tube").attribute("mt").value(), "Br");
+    EXPECT_STREQ(second.child("pat").attribute("kind").value(), "Staggered");
+    EXPECT_STREQ(second.child("circ").attribute("basis").value(), "height");
+    // The other maker is untouched.
+    EXPECT_EQ(CoilMakers().MakerList(), (std::vector<std::string>{"Alpha", "Empty"}));
+
+    CoilMakers().Reset();
+    CoilMakers().LoadMaker("Alpha");
+    const TMnfRecVec& after = CoilMakers().Entries();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].d, before[i].d);
+        EXPECT_NEAR(after[i].id, before[i].id, 1e-12);
+        EXPECT_NEAR(after[i].t, before[i].t, 1e-12);
+        EXPECT_NEAR(after[i].sx, before[i].sx, 1e-12);
+        EXPECT_EQ(after[i].tubemat, before[i].tubemat);
+        EXPECT_EQ(after[i].finmat, before[i].finmat);
+        EXPECT_DOUBLE_EQ(after[i].finf, before[i].finf);
+        EXPECT_DOUBLE_EQ(after[i].tubef, before[i].tubef);
+        EXPECT_EQ(after[i].kind, before[i].kind);
+        EXPECT_EQ(after[i].basis, before[i].basis);
+    }
+}
+
 TEST_F(CatalogueTest, LookupTubeCreatesAMissingFile) {
     const TMnfRec r = CoilMakers().LookupTube("Typical", 4);
     EXPECT_EQ(r.maker, "Default");
@@ -158,6 +205,7 @@ struct MatchCase {
     TMnfRec probe;
     const char* expectedName;
     int expectedD;
+    friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 TMnfRec Geometry(const char* name, double finf, double tubef, const char* tm, const char* fm,
@@ -234,8 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
 
@@ -309,6 +356,9 @@ struct ModelNameCase {
     const char* maker;
     int tube;
     const char* expected;
+    friend void PrintTo(const ModelNameCase& c, std::ostream* os) {
+        *os << c.maker << " " << c.tube;
+    }
 };
 
 class MakerModelNames : public ::testing::TestWithParam<ModelNameCase> {};
@@ -328,20 +378,19 @@ TEST_P(MakerModelNames, Format) {
 
 INSTANTIATE_TEST_SUITE_P(
     Makers, MakerModelNames,
-    ::testing::Values(
-        ModelNameCase{"GEA", 4, "18T 3.0NR 1720A 3P 9NC"},
-        ModelNameCase{"gea", 4, "18T 3.0NR 1720A 3P 9NC"},
-        ModelNameCase{"BAC", 4, "18 - 172 - 3.0 / 3.175 - 9c"},
-        ModelNameCase{"Enviroware", 4, "ENV4  27\" x 1720mm x 3.0r x 8.00f - 9c"},
-        ModelNameCase{"Enviroware", 107, "ENV7  27\" x 1720mm x 3.0r x 8.00f - 9c"},
-        ModelNameCase{"HC", 4, "4 ACC 27 x 1720 x 3.0r x 8.00f - 9c (Cu/Al/GI)"},
-        // tube number: 4 x 254 / 8 = 127; 3 x 254 / 8 = 95.25 -> 95; 107 -> 70;
-        // 10 x 254 / 8 = 317.5 -> 318 (tie to even), kept to one byte: 62.
-        ModelNameCase{"Recoil", 4, "CD  12733 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
-        ModelNameCase{"Recoil", 3, "CD  09533 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
-        ModelNameCase{"Recoil", 107, "CD  07033 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
-        ModelNameCase{"Recoil", 10, "CD  06233 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
-        ModelNameCase{"Typical", 4, ""}, ModelNameCase{"", 4, ""}));
+    ::testing::Values(ModelNameCase{"GEA", 4, "18T 3.0NR 1720A 3P 9NC"},
+                      ModelNameCase{"gea", 4, "18T 3.0NR 1720A 3P 9NC"},
+                      ModelNameCase{"BAC", 4, "18 - 172 - 3.0 / 3.175 - 9c"},
+                      ModelNameCase{"Enviroware", 4, "ENV4  27\" x 1720mm x 3.0r x 8.00f - 9c"},
+                      ModelNameCase{"Enviroware", 107, "ENV7  27\" x 1720mm x 3.0r x 8.00f - 9c"},
+                      ModelNameCase{"HC", 4, "4 ACC 27 x 1720 x 3.0r x 8.00f - 9c (Cu/Al/GI)"},
+                      // tube number: 4 x 254 / 8 = 127; 3 x 254 / 8 = 95.25 -> 95; 107 -> 70;
+                      // 10 x 254 / 8 = 317.5 -> 318 (tie to even), kept to one byte: 62.
+                      ModelNameCase{"Recoil", 4, "CD  12733 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
+                      ModelNameCase{"Recoil", 3, "CD  09533 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
+                      ModelNameCase{"Recoil", 107, "CD  07033 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
+                      ModelNameCase{"Recoil", 10, "CD  06233 / 18 / 3.0 / 8.00 / 1720 Al/GI (9)"},
+                      ModelNameCase{"Typical", 4, ""}, ModelNameCase{"", 4, ""}));
 
 TEST_F(CatalogueTest, ShippedCatalogueStartsWithTheDefaultTube) {
     UseShippedCatalogue();

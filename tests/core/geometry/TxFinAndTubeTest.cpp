@@ -84,6 +84,7 @@ TEST(FinAndTube, ModelStringReadsAndDerives) {
 struct ModelStringCase {
     const char* text;
     int code;
+    friend void PrintTo(const ModelStringCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ModelStringErrors : public ::testing::TestWithParam<ModelStringCase> {};
@@ -101,17 +102,14 @@ TEST_P(ModelStringErrors, FailureKeepsDefinitionAndCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ModelStringErrors,
-    ::testing::Values(ModelStringCase{"686 1720 3r 8f", 1}, ModelStringCase{"", 1},
-                      ModelStringCase{"686 1720 three 8f 9c", 1},
-                      ModelStringCase{"686 1720 3r 40f 9c", 2},
-                      // the fins test follows the rows test and overwrites its code
-                      ModelStringCase{"686 1720 25r 40f 9c", 2},
-                      ModelStringCase{"6 1720 3r 8f 9c", 5}, ModelStringCase{"686 99 3r 8f 9c", 6},
-                      ModelStringCase{"686 51000 3r 8f 9c", 6},
-                      ModelStringCase{"686 1720 0.5r 8f 9c", 7},
-                      ModelStringCase{"686 1720 3r 8f 0c", 8},
-                      ModelStringCase{"686 1720 3r 8f 1601c", 8},
-                      ModelStringCase{"30000 1720 3r 8f 0c", 8}));
+    ::testing::Values(
+        ModelStringCase{"686 1720 3r 8f", 1}, ModelStringCase{"", 1},
+        ModelStringCase{"686 1720 three 8f 9c", 1}, ModelStringCase{"686 1720 3r 40f 9c", 2},
+        // the fins test follows the rows test and overwrites its code
+        ModelStringCase{"686 1720 25r 40f 9c", 2}, ModelStringCase{"6 1720 3r 8f 9c", 5},
+        ModelStringCase{"686 99 3r 8f 9c", 6}, ModelStringCase{"686 51000 3r 8f 9c", 6},
+        ModelStringCase{"686 1720 0.5r 8f 9c", 7}, ModelStringCase{"686 1720 3r 8f 0c", 8},
+        ModelStringCase{"686 1720 3r 8f 1601c", 8}, ModelStringCase{"30000 1720 3r 8f 0c", 8}));
 
 TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
     TFinAndTube fat;
@@ -156,7 +154,7 @@ TEST(FinAndTube, FloatingPointFaultSetsCodeOneAndKeepsEarlierSteps) {
     rec.fLength = 1.0;
     fat.SetModelRec(rec);
     EXPECT_EQ(fat.TakeError(), 1);
-    EXPECT_NEAR(fat.FaceArea(), 0.5334, 1e-12); // step 1 done before the fault
+    EXPECT_NEAR(fat.FaceArea(), 0.5334, 1e-12);               // step 1 done before the fault
     EXPECT_EQ(fat.ModelString(), "533.4 x 740  4r  10f  7c"); // step 24 not reached
 
     // A zero fin thickness makes the fin parameter infinite; no NaN reaches the results.
@@ -190,12 +188,10 @@ TEST(Serpentine, NearestFromEveryHint) {
         for (double ratio : ratios) {
             int expected = 0;
             for (int i = 0; i < SerpentineCount; ++i)
-                if (Serpentines[i].Value <= ratio)
-                    expected = i;
-            if (expected == 141 && !(hint == 141))
-                expected = 140;
-            ASSERT_EQ(NearestSerpentine(hint, ratio), expected) << "hint " << hint << " ratio "
-                                                               << ratio;
+                if (Serpentines[i].Value <= ratio) expected = i;
+            if (expected == 141 && !(hint == 141)) expected = 140;
+            ASSERT_EQ(NearestSerpentine(hint, ratio), expected)
+                << "hint " << hint << " ratio " << ratio;
         }
     }
 }
@@ -269,12 +265,15 @@ TEST_F(FinAndTubeCatalogue, StreamBytes) {
     const std::string ten = "\x05\0\0\0\0\0\0\0\xA0\x02\x40"s;
     const std::string seven = "\x05\0\0\0\0\0\0\0\xE0\x01\x40"s;
     EXPECT_EQ(ext(4), four);
-    const std::string expected = "\x06\x0B" "FAT 1.0.0.3"s + "\x06\x07" "Default"s + "\x06\x00"s +
-                                 "\x02\x04"s + "\x02\x00"s + ext(0.5334) + ext(0.74) + four + ten +
-                                 seven + "\x02\x00"s + "\x02\x67"s + ext(0.033) + ext(0.0381) +
-                                 "\x02\x00"s + ext(0.0125222) + ext(0.013335) + ext(0.0001524) +
-                                 ext(1) + ext(1) + "\x08"s + "\x02\x01"s + "\x02\x01"s +
-                                 "\x02\x00"s + "\x02\x03"s + ext(0.0016);
+    const std::string expected = "\x06\x0B"
+                                 "FAT 1.0.0.3"s +
+                                 "\x06\x07"
+                                 "Default"s +
+                                 "\x06\x00"s + "\x02\x04"s + "\x02\x00"s + ext(0.5334) + ext(0.74) +
+                                 four + ten + seven + "\x02\x00"s + "\x02\x67"s + ext(0.033) +
+                                 ext(0.0381) + "\x02\x00"s + ext(0.0125222) + ext(0.013335) +
+                                 ext(0.0001524) + ext(1) + ext(1) + "\x08"s + "\x02\x01"s +
+                                 "\x02\x01"s + "\x02\x00"s + "\x02\x03"s + ext(0.0016);
     EXPECT_EQ(w.Data(), expected);
     EXPECT_EQ(w.Size(), 13u + 9 + 2 + 4 + 5 * 11 + 4 + 2 * 11 + 2 + 5 * 11 + 1 + 8 + 11);
 }
@@ -319,8 +318,7 @@ TEST_F(FinAndTubeCatalogue, ReadsOlderStreamVersions) {
         w.WriteFloat(3.7);
         w.WriteFloat(8);
         w.WriteFloat(9);
-        if (!v1)
-            w.WriteInteger(1); // cb
+        if (!v1) w.WriteInteger(1); // cb
         w.WriteInteger(103);
         w.WriteFloat(0.022);
         w.WriteFloat(0.0254);
@@ -441,9 +439,9 @@ TEST_F(FinAndTubeCatalogue, XmlNodeWritesEveryFieldAndReadsBack) {
     for (auto c = node.first_child(); c; c = c.next_sibling())
         names.push_back(c.name());
     const std::vector<std::string> expected = {
-        "Mnf", "Tube", "Model", "Code", "fHeight", "fLength", "Rows", "fpi", "Circ",
-        "cb", "Serp", "Sx", "Sy", "tp", "ID", "OD", "tf", "fc", "ft", "Rifle",
-        "Sections", "Mf", "Mt", "Mc", "tc"};
+        "Mnf", "Tube",  "Model",    "Code", "fHeight", "fLength", "Rows", "fpi", "Circ",
+        "cb",  "Serp",  "Sx",       "Sy",   "tp",      "ID",      "OD",   "tf",  "fc",
+        "ft",  "Rifle", "Sections", "Mf",   "Mt",      "Mc",      "tc"};
     EXPECT_EQ(names, expected);
     EXPECT_STREQ(node.child("Sx").text().get(), "0.0330000");
     EXPECT_STREQ(node.child("fHeight").text().get(), "0.686");
@@ -505,11 +503,11 @@ TEST_F(FinAndTubeCatalogue, ManufacturingReportLines) {
     for (const auto& line : sink.Lines())
         for (const auto& run : line.Runs) {
             EXPECT_EQ(run.Size, 8);
-            const bool heading = run.Text.find('\t') == std::string::npos &&
-                                 (run.Text == "Coil Manufacturing Report" ||
-                                  run.Text == "Dimensions" || run.Text == "Circuiting" ||
-                                  run.Text.starts_with("Tube (") || run.Text == "Fin" ||
-                                  run.Text == "Material");
+            const bool heading =
+                run.Text.find('\t') == std::string::npos &&
+                (run.Text == "Coil Manufacturing Report" || run.Text == "Dimensions" ||
+                 run.Text == "Circuiting" || run.Text.starts_with("Tube (") || run.Text == "Fin" ||
+                 run.Text == "Material");
             EXPECT_EQ(run.Style == fsBold, heading) << run.Text;
         }
 
@@ -523,7 +521,8 @@ TEST_F(FinAndTubeCatalogue, ManufacturingReportLines) {
     fat.ManufacturingReport(gea);
     EXPECT_NE(gea.PlainText().find("686 x 1720  3r  8f  7c\n18T 3.0NR 1720A 3P 7NC\n\n"),
               std::string::npos);
-    EXPECT_NE(gea.PlainText().find("Tubes/Circuits\t7\t\nUnlinked tubes\t5\t\n"), std::string::npos);
+    EXPECT_NE(gea.PlainText().find("Tubes/Circuits\t7\t\nUnlinked tubes\t5\t\n"),
+              std::string::npos);
 }
 
 } // namespace

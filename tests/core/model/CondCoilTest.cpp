@@ -269,6 +269,66 @@ TEST_F(CondCoilTest, StepByStepLeavesTheRatingAlone) {
     EXPECT_GT(condensing, 50);
 }
 
+// The march written plainly, completing the air record after every element.
+double PlainMarch(TCondCoil& c, TFloatMat& profile) {
+    const TRefrigLib& lib = RefrigLib();
+    profile.Resize(4, 100);
+    const double dA = c.Ao / 100, tc = c.CondState->GetCondensingTemp();
+    const double hfg = (lib.VapourEnthalpy(tc) - lib.LiquidEnthalpy(tc)) * 0.001;
+    const double w = std::fabs(c.RefFluid()->m);
+    TAirStateRec guess = *c.AirOut;
+    double duty = 0;
+    for (int p = 0;; ++p) {
+        TAirStateRec A = guess;
+        double T = 90, condensed = 0;
+        duty = 0;
+        for (int i = 0; i < 100; ++i) {
+            const double Ts = (c.ConductanceRatio * A.db + T) / (1 + c.ConductanceRatio);
+            const double dQ = c.ho * dA * (Ts - A.db);
+            duty += dQ;
+            if (T > tc) {
+                const double cpv =
+                    (lib.SuperheatEnthalpy(tc, T + 0.1) - lib.SuperheatEnthalpy(tc, T)) * 0.001 /
+                    0.1;
+                T = std::max(tc, T - dQ / (w * cpv));
+            } else if (condensed < hfg) {
+                condensed += dQ / w;
+                T = tc;
+            } else {
+                T -= dQ / (w * (lib.LiquidEnthalpy(T) - lib.LiquidEnthalpy(T - 0.1)) * 0.001 / 0.1);
+            }
+            A.db -= dQ / c.AirCapacity;
+            TAirStateRec next = A;
+            AirState(next, A, pmTW);
+            A = next;
+            profile[0][i] = T;
+            profile[1][i] = A.db;
+            profile[2][i] = Ts;
+            profile[3][i] = A.td;
+        }
+        const double r = A.db - c.AirIn->db;
+        guess.db -= 0.2 * r;
+        TAirStateRec next = guess;
+        AirState(next, guess, pmTW);
+        guess = next;
+        if (std::fabs(r) <= 1e-5 || p > 100) return duty;
+    }
+}
+
+TEST_F(CondCoilTest, StepByStepMatchesThePlainMarch) {
+    for (double wb : {21.0, 31.5}) { // dry inlet air and nearly saturated inlet air
+        TDesign d("686 1720 3r 8f 9c", 32, wb);
+        d.coil->Solve();
+        double duty = 0;
+        d.coil->StepByStep(duty);
+        TFloatMat plain;
+        EXPECT_NEAR(PlainMarch(*d.coil, plain), duty, 1e-9);
+        for (int row = 0; row < 4; ++row)
+            for (int i = 0; i < 100; ++i)
+                ASSERT_NEAR(d.coil->Profile[row][i], plain[row][i], 1e-9) << row << " " << i;
+    }
+}
+
 TEST_F(CondCoilTest, StepByStepAtNinetyDegreesHasNoSuperheat) {
     TDesign d("686 1720 3r 8f 9c", 32, 21, 2.5, 90);
     d.coil->Solve();

@@ -24,8 +24,9 @@ TEST_P(EffectivenessTest, MatchesClosedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EffectivenessTest,
-    ::testing::Values(EffCase{2, 0.5, 0.7746}, EffCase{1, 1, 0.5}, EffCase{1, 0, 1 - std::exp(-1.0)},
-                      EffCase{0, 0, 0}, EffCase{0.5, 0.25, 0.377589},
+    ::testing::Values(EffCase{2, 0.5, 0.7746}, EffCase{1, 1, 0.5},
+                      EffCase{1, 0, 1 - std::exp(-1.0)}, EffCase{0, 0, 0},
+                      EffCase{0.5, 0.25, 0.377589},
                       // Cr just off 1: the general formula meets the 1e-9 guard
                       EffCase{3, 1 - 1e-12, 0.75}));
 

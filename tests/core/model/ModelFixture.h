@@ -26,8 +26,7 @@ inline std::string ScratchDataFolder() {
     fs::create_directories(dir);
     for (const char* name : {"CoilMakers.xml", "RefLib8.rdf"}) {
         const fs::path from = fs::path(VELKO_SOURCE_DIR) / "data" / "common" / name;
-        if (fs::exists(from))
-            fs::copy_file(from, dir / name, fs::copy_options::overwrite_existing);
+        if (fs::exists(from)) fs::copy_file(from, dir / name, fs::copy_options::overwrite_existing);
     }
     return dir.string() + "/";
 }

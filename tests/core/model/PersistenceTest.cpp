@@ -2,10 +2,13 @@
 
 #include "ModelFixture.h"
 
+#include "files/TxErrors.h"
 #include "files/TxFiler.h"
+#include "files/TxFormat.h"
 #include "files/TxXMLFile.h"
 
 #include <cstring>
+#include <limits>
 
 namespace velko {
 namespace {
@@ -30,7 +33,7 @@ TEST_F(PersistenceTest, DocumentRoundTripInElementOrder) {
     std::vector<std::string> names;
     for (TXMLNode n : coil.children())
         names.push_back(n.name());
-    const std::vector<std::string> expected = {"Qt", "Qs",  "e",        "Ntu",      "Cr",
+    const std::vector<std::string> expected = {"Qt",  "Qs",  "e",        "Ntu",      "Cr",
                                                "fat", "air", "refstate", "refrig_dp"};
     EXPECT_EQ(names, expected);
     names.clear();
@@ -116,8 +119,8 @@ TEST_F(PersistenceTest, LegacyStreamItems) {
     // a record with a NaN in it is refused, and the coil's records stay as they were
     std::string bad = bytes;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::size_t at = bad.find(std::string(reinterpret_cast<const char*>(&a.airOn),
-                                                sizeof(TAirStateRec)));
+    const std::size_t at =
+        bad.find(std::string(reinterpret_cast<const char*>(&a.airOn), sizeof(TAirStateRec)));
     ASSERT_NE(at, std::string::npos);
     std::memcpy(bad.data() + at + 8, &nan, sizeof nan);
     TDesign c;

@@ -55,12 +55,12 @@ TEST_F(ReportTest, ReportLinesInOrder) {
                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
                lines.begin();
     };
-    const auto order = {at("Barometer\t"), at("Altitude\t"),   at("Airflow\t"),
-                        at("Velocity\t"),  at("On Coil\t"),    at("Off Coil\t"),
-                        at("Cond Rate\t"), at("Pressure drop\t"), at("Temperature\t"),
-                        at("Abs. Press\t"), at("Density\t"),   at("Enthalpy Change\t"),
-                        at("Mass Flow\t"), at("dP Rate\t"),    at("Press Drop\t"),
-                        at("Pipe Conn\t"), at("Heat Rejection\t")};
+    const auto order = {at("Barometer\t"),  at("Altitude\t"),      at("Airflow\t"),
+                        at("Velocity\t"),   at("On Coil\t"),       at("Off Coil\t"),
+                        at("Cond Rate\t"),  at("Pressure drop\t"), at("Temperature\t"),
+                        at("Abs. Press\t"), at("Density\t"),       at("Enthalpy Change\t"),
+                        at("Mass Flow\t"),  at("dP Rate\t"),       at("Press Drop\t"),
+                        at("Pipe Conn\t"),  at("Heat Rejection\t")};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_LT(static_cast<std::size_t>(*(order.end() - 1)), lines.size());
     EXPECT_EQ(at("Ice Rate\t"), static_cast<long>(lines.size()));
@@ -111,9 +111,8 @@ TEST_F(ReportTest, DiagnosticsLines) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(lines[lines.size() - 3], "Qt = mr x dh");
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("Size = ", 0) == 0;
-    }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Size = ", 0) == 0; }));
 }
 
 TEST_F(ReportTest, NoSuitablePipePrintsMinusOne) {
@@ -123,8 +122,9 @@ TEST_F(ReportTest, NoSuitablePipePrintsMinusOne) {
     TRichReport r;
     d.coil->WriteReport(r);
     const auto lines = LinesOf(r);
-    const auto it = std::find_if(lines.begin(), lines.end(),
-                                 [](const std::string& l) { return l.rfind("Pipe Conn\t", 0) == 0; });
+    const auto it = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Pipe Conn\t", 0) == 0;
+    });
     ASSERT_NE(it, lines.end());
     EXPECT_EQ(it->rfind("Pipe Conn\t-1", 0), 0u) << *it;
 }
@@ -137,14 +137,13 @@ TEST_F(ReportTest, ExportRows) {
     for (std::size_t pos = 0;;) {
         const std::size_t end = csv.find("\r\n", pos);
         rows.push_back(csv.substr(pos, end - pos));
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         pos = end + 2;
     }
-    const char* labels[] = {"Make,",         "Tube,",        "Model,",    "Barometer,",
-                            "Altitude,",     "Airflow,",     "Velocity,", "On Coil,",
-                            "Off Coil,",     "Pressure drop,", "Refrigerant,", "Temperature,",
-                            "Pressure,",     "RefrigDP,",    "Heat Rejection,"};
+    const char* labels[] = {"Make,",     "Tube,",          "Model,",         "Barometer,",
+                            "Altitude,", "Airflow,",       "Velocity,",      "On Coil,",
+                            "Off Coil,", "Pressure drop,", "Refrigerant,",   "Temperature,",
+                            "Pressure,", "RefrigDP,",      "Heat Rejection,"};
     ASSERT_EQ(rows.size(), std::size(labels));
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].rfind(labels[i], 0), 0u) << rows[i];

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace velko {
 namespace {
@@ -65,6 +66,29 @@ TEST_P(FaceAreaSearch, MeetsItsDutyWithinTheBounds) {
 INSTANTIATE_TEST_SUITE_P(Duties, FaceAreaSearch,
                          ::testing::Values(FaceCase{0, 20}, FaceCase{0, 5}, FaceCase{0, 150},
                                            FaceCase{2.0, 20}, FaceCase{4.0, 60}));
+
+// Records the face area of every rating a search makes.
+std::vector<double> g_faceAreas;
+double RecordingHo(const TAirSideRec& S, const TAirStateRec& A, THoDetails& D) {
+    g_faceAreas.push_back(S.FaceArea);
+    return AirSideCoefficient(S, A, D);
+}
+
+TEST_F(SizingTest, FirstAttemptFollowsTheLearnedDutyPerAirVolume) {
+    TDesign d;
+    d.coil->SetHoFn(RecordingHo);
+    g_faceAreas.clear();
+    ASSERT_EQ(d.coil->SizeForFaceArea(0, 20), 0);
+    ASSERT_GE(g_faceAreas.size(), 3u);
+    EXPECT_NEAR(g_faceAreas[0], 20 / 11.3 / 2.75, 1e-9);
+    EXPECT_NEAR(g_faceAreas[1], 0.98 * g_faceAreas[0], 1e-9);
+    EXPECT_LE(g_faceAreas.size(), 53u);
+    // the next search starts from what this one learned
+    const double learned = d.coil->DutyPerAirVolume;
+    g_faceAreas.clear();
+    d.coil->SizeForFaceArea(0, 30);
+    EXPECT_NEAR(g_faceAreas[0], 30 / learned / 2.75, 1e-9);
+}
 
 TEST_F(SizingTest, LengthSearchThatStallsAtTheBoundFails) {
     // 200 kW does not fit 10 m of this coil: the length stops at its bound far below the duty.

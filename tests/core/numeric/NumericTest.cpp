@@ -100,9 +100,9 @@ TEST(Friction, FaultsAreMathErrors) {
     int regime = 0;
     EXPECT_THROW(ReynoldsNumber(1000, 1, 0.01, 0), EMathError);
     EXPECT_THROW(FullyRoughFriction(0), EMathError);
-    EXPECT_THROW(ColebrookFriction(1e5, 1e-4, 0), EMathError);       // 1/sqrt(0)
+    EXPECT_THROW(ColebrookFriction(1e5, 1e-4, 0), EMathError);                // 1/sqrt(0)
     EXPECT_THROW(FrictionFactor(false, 1e5, 0, 1e-5, 0, regime), EMathError); // e / 0
-    EXPECT_THROW(SmoothPipeFriction(-1e5, 0), EMathError);           // log of a negative
+    EXPECT_THROW(SmoothPipeFriction(-1e5, 0), EMathError);                    // log of a negative
 }
 
 TEST(Helpers, SignRoundingRemainder) {
@@ -114,12 +114,10 @@ TEST(Helpers, SignRoundingRemainder) {
         double X, Step, Tol, expected;
     };
     const Case rounding[] = {
-        {2.3, 0.5, 0.01, 2.5},
-        {2.004, 0.5, 0.01, 2.0}, // within the tolerance above a multiple
-        {2.004, 0.5, -0.01, 2.0}, // the tolerance's sign does not matter
-        {2.5, 0.5, 0.0, 2.5},    // a multiple stays
-        {7, 5, 0.01, 10},
-        {-2.3, 0.5, 0.01, -2.0}, // negative values go toward zero
+        {2.3, 0.5, 0.01, 2.5},    {2.004, 0.5, 0.01, 2.0}, // within the tolerance above a multiple
+        {2.004, 0.5, -0.01, 2.0},                          // the tolerance's sign does not matter
+        {2.5, 0.5, 0.0, 2.5},                              // a multiple stays
+        {7, 5, 0.01, 10},         {-2.3, 0.5, 0.01, -2.0}, // negative values go toward zero
     };
     for (const auto& c : rounding)
         EXPECT_NEAR(c.expected, RoundUpToMultiple(c.X, c.Step, c.Tol), 1e-12) << c.X;

@@ -47,7 +47,7 @@ TEST(ParseAirState, ClampsIntoTheUsableRange) {
     r = ParseAirState("-70/-80", kStd, 0.5);
     EXPECT_EQ(r.db, -60);
     EXPECT_NEAR(r.wb, WetBulb(kStd, -60, 0.01), 1e-12);
-    EXPECT_NEAR(r.rh, 0.01, 1e-6); // the frost-point side: W of a few 1e-8 kg/kg
+    EXPECT_NEAR(r.rh, 0.01, 1e-9);
     EXPECT_EQ(PsyStatus(), psOk);
     // A wet bulb above the dry bulb comes down to it: saturated.
     r = ParseAirState("20/25", kStd, 0.5);

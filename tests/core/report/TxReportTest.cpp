@@ -55,7 +55,8 @@ TEST(RichReport, HtmlMakesOneTablePerTabBlockAndEscapes) {
     EXPECT_NE(html.find("<b>Dimensions &lt;A&amp;B&gt;</b>"), std::string::npos);
     // Two tab blocks separated by an empty line: two tables.
     std::size_t tables = 0;
-    for (std::size_t p = html.find("<table>"); p != std::string::npos; p = html.find("<table>", p + 1))
+    for (std::size_t p = html.find("<table>"); p != std::string::npos;
+         p = html.find("<table>", p + 1))
         ++tables;
     EXPECT_EQ(tables, 2u);
     const auto row = html.find("<tr><td>");

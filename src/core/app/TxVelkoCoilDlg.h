@@ -1,0 +1,140 @@
+#pragma once
+// The condenser design: one air-cooled condenser coil model with its refrigerant and its two air
+// records, shown in nine input rows. The user (or the automation object, or the command-line
+// tool) edits a row, the design applies the edit to the model, and Solve rates the coil or sizes
+// it for the design duty. This object is the whole logic of the main window; the window draws the
+// rows, the status texts and the report it holds and forwards every command to it.
+//
+// Typical use without a window:
+//     TVelkoForm design({.ProgramBaseName = "velko", .UseSettings = false});
+//     design.SetRowText(3, "35/24");          // as if typed into "On Coil"
+//     design.Solve();
+//     design.Coil().Qt, design.StatusText(1), design.Report().PlainText() ...
+//     design.SaveToFile("/tmp/a.ruz");
+
+#include "app/TxCoilCalibrate.h"
+#include "app/TxCustomCoilDlg.h"
+#include "app/TxDataChart.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velko {
+
+class TCondCoil;
+class TCondensingRefrig;
+
+struct TDesignOptions {
+    // The executable's base name: the settings key "Software\Orvantis\" + name and the
+    // documents' "program" attribute.
+    std::string ProgramBaseName = "Velko";
+    // Read the stored settings and unit choices at creation and write them at close. Without it
+    // the design starts on the first-run defaults and never touches the settings store.
+    bool UseSettings = true;
+    // The start-up document, opened by the first FormActivate (ignored when it does not exist).
+    std::string StartupDocument;
+    TDesignServices Services;
+};
+
+// Grid rows of the design.
+enum TVelkoRow : int {
+    vrModel = 1,
+    vrBarometer = 2,
+    vrOnCoil = 3,
+    vrAirVolume = 4,
+    vrAirVelocity = 5,
+    vrRefrigerant = 6,
+    vrCondensing = 7,
+    vrDesignDuty = 8,
+    vrCalculate = 9,
+};
+
+// The ten row specifications.
+extern const std::array<const char*, 10> VelkoRowSpecs;
+
+// The text of the chart-program hand-over and the chart file.
+inline constexpr const char* kHumigraphWriteError = "Error writing Humigraph file..";
+
+class TVelkoForm : public TCustomCoilForm {
+public:
+    // Runs FormCreate.
+    explicit TVelkoForm(const TDesignOptions& options = {});
+    ~TVelkoForm() override;
+
+    // --- the model (created once, never replaced)
+    TCondCoil& Coil() { return *FCoil; }
+    TCondensingRefrig& Refrig() { return *FRefrig; }
+
+    // --- creation and life cycle
+    void FormCreate();
+    void FormActivate() override;
+    void FormClose() override;
+    void LoadDefaults();
+    void SaveDefaults();
+    void ApplyStoredSettings();
+
+    // --- rows
+    // Applies the value just entered in a row (1..9).
+    void GridDoSetData(int row);
+    // Writes text into a row's value cell in display units as the user would type it, commits it
+    // through the grid's own checks and applies it. Returns false when the grid refused it.
+    bool SetRowText(int row, const std::string& text);
+    // Sets a row's value (base units, or the list index for rows 6 and 9) and applies it.
+    void SetRowValueAndApply(int row, const TVariant& value);
+    void RefreshRows() override;
+    // After the units column changed a row's unit.
+    void GridAfterRightClick(int row);
+    void ReadRowUnits() override;
+    void ResetUnitsFromSystem() override;
+    void UnitsChanged() override;
+    void LoadUnits() override;
+    void SaveUnits() override;
+    void RestoreWindow() override;
+    void SaveWindow() override;
+    void Help() override;
+    bool CheckDocRoot(TXMLFile& xml) override;
+
+    // --- row editors (through the windows service)
+    int EditCoilModel(TVariant& value);
+    void ApplyEditorModel();
+
+    // --- popup commands
+    // Writes the chart file and hands it to the chart program; answers the chart file's path
+    // ("" when it could not be written).
+    std::string PlotprocessonHumigraph1Click();
+    // The chart file's text (lines end with CR LF).
+    std::string HumigraphText();
+    // The chart file's name for the current document.
+    std::string HumigraphFileName() const;
+    void ViewCoilDetailsClick();
+    void CalibrateCoil1Click();
+    void Stepbystepsimulation1Click();
+    // The step-by-step chart as the command fills it (after Stepbystepsimulation1Click).
+    TDataChart& Chart() { return FChart; }
+    TCalibrateForm& Calibrator() { return FCalibrator; }
+
+    // The chart program: MakerFolder + "Humigraph/Humigraph" (the program file of this platform).
+    std::string HumigraphProgram() const;
+
+    // Sibling program whose documents this program also accepts ("" for none).
+    std::string SiblingBaseName;
+
+protected:
+    void ReadDocument(TXMLFile& xml, TXMLNode root) override;
+    void WriteDocument(TXMLFile& xml, TXMLNode root) override;
+
+private:
+    void VelocityReapply();
+    void BindRowUnits();
+    void LaunchHumigraph(const std::string& fileName);
+
+    std::unique_ptr<TCondensingRefrig> FRefrig;
+    std::unique_ptr<TCondCoil> FCoil;
+    TCalibrateForm FCalibrator;
+    TDataChart FChart;
+    std::string FStartupDocument;
+};
+
+} // namespace velko
