@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (start <= input.size() && lines.size() < 64) {
         const size_t end = input.find('\n', start);
         lines.push_back(input.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
 

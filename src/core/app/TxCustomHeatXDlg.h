@@ -81,6 +81,8 @@ public:
 
     // Rebuilds the report text.
     void RefreshReport();
+    // The same for callers outside Solve: a report that fails shows "Data Error..." in panel 1.
+    void SafeRefreshReport();
     // The report window's text and the text viewer's.
     TRichReport& Report() { return FReportForm; }
     TRichReport& Viewer() { return FViewer; }
@@ -93,6 +95,8 @@ public:
     // Setup of both document dialogs.
     TFileDialogSetup DialogSetup() const;
 
+    // The program's file version (the view may set the one of its build).
+    std::string FileVersion = "1.0.0.0";
     std::string FFooter;
     std::string FFileExt;
     std::string FLegacyHeader;

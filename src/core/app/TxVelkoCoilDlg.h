@@ -110,6 +110,9 @@ public:
     std::string HumigraphFileName() const;
     void ViewCoilDetailsClick();
     void CalibrateCoil1Click();
+    // What an accepted calibration does: the coil's five factors become the stored ones, the
+    // design is modified. CalibrateCoil1Click runs it when the calibrator closes with OK.
+    void CalibrationAccepted();
     void Stepbystepsimulation1Click();
     // The step-by-step chart as the command fills it (after Stepbystepsimulation1Click).
     TDataChart& Chart() { return FChart; }
@@ -120,10 +123,6 @@ public:
 
     // Sibling program whose documents this program also accepts ("" for none).
     std::string SiblingBaseName;
-
-protected:
-    void ReadDocument(TXMLFile& xml, TXMLNode root) override;
-    void WriteDocument(TXMLFile& xml, TXMLNode root) override;
 
 private:
     void VelocityReapply();

@@ -26,24 +26,20 @@ std::vector<std::string> SplitRowSpec(std::string_view line, char delim) {
         start = p + 1;
         trailing = true;
     }
-    if (trailing && pieces.size() > 1 && pieces.back().empty())
-        pieces.pop_back();
+    if (trailing && pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
     return pieces;
 }
 
 namespace {
 
 std::uint8_t EditorKindOf(const std::string& piece) {
-    if (SameText(piece, "PE"))
-        return ekPropertyEditor;
-    if (SameText(piece, "Spin"))
-        return ekSpin;
+    if (SameText(piece, "PE")) return ekPropertyEditor;
+    if (SameText(piece, "Spin")) return ekSpin;
     return ekNone;
 }
 
 void PadTo(std::vector<std::string>& pieces, size_t count) {
-    if (pieces.size() < count)
-        pieces.resize(count);
+    if (pieces.size() < count) pieces.resize(count);
 }
 
 } // namespace
@@ -51,8 +47,7 @@ void PadTo(std::vector<std::string>& pieces, size_t count) {
 std::unique_ptr<TField> CreateRowField(std::vector<std::string>& pieces) {
     // Enum items are the pieces the line really has, not the padding.
     const size_t given = pieces.size();
-    if (pieces.size() < 4)
-        PadTo(pieces, 6);
+    if (pieces.size() < 4) PadTo(pieces, 6);
     const std::string kind = pieces[1]; // a copy: padding below may move the pieces
     if (IsNumericFormat(kind)) {
         PadTo(pieces, 8);
@@ -73,18 +68,15 @@ std::unique_ptr<TField> CreateRowField(std::vector<std::string>& pieces) {
             f->Items.push_back(pieces[i]);
         return f;
     }
-    if (SameText(kind, "check"))
-        return std::make_unique<TBoolField>();
+    if (SameText(kind, "check")) return std::make_unique<TBoolField>();
     auto f = std::make_unique<TField>(kind);
     f->EditorKind = EditorKindOf(pieces[3]);
     return f;
 }
 
 std::string InitialRowText(const TField& field) {
-    if (dynamic_cast<const TDelimNumField*>(&field))
-        return FormatPair(field.FormatStr, 0.0, 0.0);
-    if (dynamic_cast<const TNumField*>(&field))
-        return FormatNumber(field.FormatStr, 0.0);
+    if (dynamic_cast<const TDelimNumField*>(&field)) return FormatPair(field.FormatStr, 0.0, 0.0);
+    if (dynamic_cast<const TNumField*>(&field)) return FormatNumber(field.FormatStr, 0.0);
     if (auto* e = dynamic_cast<const TEnumField*>(&field))
         return e->Items.empty() ? std::string() : e->Items.front();
     return {};
@@ -116,8 +108,7 @@ TRect DropDownListRect(const TRect& cell, int gridLineWidth, int defaultRowHeigh
     r.Width = cell.Width + gridLineWidth;
     for (int w : itemTextWidths) {
         const int wanted = w + 8;
-        if (wanted > r.Width && wanted < 200)
-            r.Width = wanted;
+        if (wanted > r.Width && wanted < 200) r.Width = wanted;
     }
     return r;
 }
@@ -128,8 +119,7 @@ TEntryGrid::TEntryGrid() {
     cells_.assign(static_cast<size_t>(rowCount_), std::vector<std::string>(3));
     fields_.resize(static_cast<size_t>(rowCount_));
     editor_.OnBeep = [this] {
-        if (OnBeep)
-            OnBeep();
+        if (OnBeep) OnBeep();
     };
 }
 
@@ -152,20 +142,17 @@ void TEntryGrid::SetRowCount(int count) {
     cells_.resize(static_cast<size_t>(rowCount_),
                   std::vector<std::string>(static_cast<size_t>(colCount_)));
     fields_.resize(static_cast<size_t>(rowCount_));
-    if (row_ >= rowCount_)
-        row_ = std::max(rowCount_ - 1, 0);
+    if (row_ >= rowCount_) row_ = std::max(rowCount_ - 1, 0);
     Invalidate();
 }
 
 std::string TEntryGrid::Cells(int col, int row) const {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
-        return {};
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return {};
     return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
 }
 
 void TEntryGrid::SetCells(int col, int row, std::string_view text) {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
-        return;
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return;
     cells_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::string(text);
     // A program writing the cell under an open editor shows through it.
     if (editorMode_ && col == editCol_ && row == editRow_) {
@@ -179,13 +166,11 @@ void TEntryGrid::SetCells(int col, int row, std::string_view text) {
 void TEntryGrid::SetColWidths(const std::vector<int>& widths) {
     for (size_t i = 0; i < widths.size() && i < colWidths_.size(); ++i)
         colWidths_[i] = widths[i];
-    if (OnColWidthsChanged)
-        OnColWidthsChanged(*this);
+    if (OnColWidthsChanged) OnColWidthsChanged(*this);
 }
 
 void TEntryGrid::Invalidate() {
-    if (OnInvalidate)
-        OnInvalidate(*this);
+    if (OnInvalidate) OnInvalidate(*this);
 }
 
 void TEntryGrid::RowError(const char* text, int row) const {
@@ -193,8 +178,7 @@ void TEntryGrid::RowError(const char* text, int row) const {
 }
 
 TField* TEntryGrid::Field(int row) {
-    if (row < 0 || row >= static_cast<int>(fields_.size()))
-        return nullptr;
+    if (row < 0 || row >= static_cast<int>(fields_.size())) return nullptr;
     return fields_[static_cast<size_t>(row)].get();
 }
 
@@ -202,13 +186,19 @@ const TField* TEntryGrid::Field(int row) const {
     return const_cast<TEntryGrid*>(this)->Field(row);
 }
 
-TNumField* TEntryGrid::NumField(int row) { return dynamic_cast<TNumField*>(Field(row)); }
+TNumField* TEntryGrid::NumField(int row) {
+    return dynamic_cast<TNumField*>(Field(row));
+}
 const TNumField* TEntryGrid::NumField(int row) const {
     return dynamic_cast<const TNumField*>(Field(row));
 }
-TEnumField* TEntryGrid::EnumField(int row) { return dynamic_cast<TEnumField*>(Field(row)); }
+TEnumField* TEntryGrid::EnumField(int row) {
+    return dynamic_cast<TEnumField*>(Field(row));
+}
 
-bool TEntryGrid::IsNumericRow(int row) const { return NumField(row) != nullptr; }
+bool TEntryGrid::IsNumericRow(int row) const {
+    return NumField(row) != nullptr;
+}
 
 // ---- Rebuilding the rows ---------------------------------------------------------------------
 
@@ -251,8 +241,7 @@ void TEntryGrid::Rebuild() {
     fields_[0] = std::make_unique<TField>("%S");
     for (int r = 1; r < rowCount_; ++r)
         BuildRow(r);
-    if (row_ < FixedRows && rowCount_ > FixedRows)
-        row_ = FixedRows;
+    if (row_ < FixedRows && rowCount_ > FixedRows) row_ = FixedRows;
     Invalidate();
 }
 
@@ -276,8 +265,7 @@ void TEntryGrid::BuildRow(int row) {
     for (int c = 0; c < colCount_ && c < static_cast<int>(pieces.size()); ++c)
         cells[static_cast<size_t>(c)] = pieces[static_cast<size_t>(c)];
     fields_[static_cast<size_t>(row)] = std::move(field);
-    if (failed)
-        UserPrompt().Message("Error initialising " + label, TPromptKind::Error);
+    if (failed) UserPrompt().Message("Error initialising " + label, TPromptKind::Error);
 }
 
 // ---- Values ----------------------------------------------------------------------------------
@@ -286,8 +274,7 @@ TVariant TEntryGrid::GetValue(int col, int row) const {
     const std::string text = Cells(col, row);
     TVariant result(text);
     const TField* f = col == 1 ? Field(row) : nullptr;
-    if (!f)
-        return result;
+    if (!f) return result;
     try {
         if (auto* pair = dynamic_cast<const TDelimNumField*>(f)) {
             const std::string t = text.empty() ? "0.0/0.0" : text;
@@ -303,26 +290,22 @@ TVariant TEntryGrid::GetValue(int col, int row) const {
         if (auto* num = dynamic_cast<const TNumField*>(f)) {
             const double x =
                 FromDisplayUnits(StrToFloat(CleanNumText(text)), num->Factor, num->Offset);
-            if (IsIntegerFormat(num->FormatStr))
-                return TVariant(TVariant(x).AsInt());
+            if (IsIntegerFormat(num->FormatStr)) return TVariant(TVariant(x).AsInt());
             return TVariant(x);
         }
         if (auto* e = dynamic_cast<const TEnumField*>(f)) {
             for (size_t i = 0; i < e->Items.size(); ++i)
-                if (SameText(e->Items[i], text))
-                    return TVariant(static_cast<int>(i));
+                if (SameText(e->Items[i], text)) return TVariant(static_cast<int>(i));
             return TVariant(-1);
         }
-        if (dynamic_cast<const TBoolField*>(f))
-            return TVariant(SameText(text, "[x]"));
+        if (dynamic_cast<const TBoolField*>(f)) return TVariant(SameText(text, "[x]"));
     } catch (const EVelkoError&) {
     }
     return result;
 }
 
 void TEntryGrid::SetValue(int col, int row, const TVariant& value) {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
-        return;
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return;
     const TField* f = col == 1 ? Field(row) : nullptr;
     if (!f) {
         SetCells(col, row, value.AsString());
@@ -365,30 +348,25 @@ void TEntryGrid::SetValue(int col, int row, const TVariant& value) {
 
 void TEntryGrid::ApplyUnits(int row, const TVariant* readBefore) {
     TNumField* f = NumField(row);
-    if (!f)
-        return;
+    if (!f) return;
     const TVariant value = readBefore ? *readBefore : GetValue(1, row);
     std::string symbol, fmt;
     GetUnitsInfo(f->UnitsType, f->UnitsValue, f->UnitsBase, symbol, f->Factor, f->Offset, fmt);
-    if (f->FormatType != ft_Manual && f->UnitsType != utNone)
-        f->FormatStr = fmt;
-    if (row == currentRow_)
-        UpdateCurrentRange();
+    if (f->FormatType != ft_Manual && f->UnitsType != utNone) f->FormatStr = fmt;
+    if (row == currentRow_) UpdateCurrentRange();
     // A custom conversion has no symbol of its own: the window's units text stays.
     if (unitsColumn_ >= 0 && f->UnitsType != utNone) {
         if (colCount_ == 2) {
             const std::string label = Cells(0, row);
             const size_t comma = label.find(',');
-            if (comma != std::string::npos)
-                SetCells(0, row, label.substr(0, comma + 1) + symbol);
+            if (comma != std::string::npos) SetCells(0, row, label.substr(0, comma + 1) + symbol);
         } else {
             SetCells(2, row, symbol);
         }
     }
     if (dynamic_cast<TDelimNumField*>(f) && !IsPairFormat(f->FormatStr))
         f->FormatStr = f->FormatStr + "/" + f->FormatStr;
-    if (row == currentRow_)
-        currentFormat_ = f->FormatStr;
+    if (row == currentRow_) currentFormat_ = f->FormatStr;
     SetValue(1, row, value);
 }
 
@@ -397,8 +375,7 @@ void TEntryGrid::ApplyUnitsOrReset(int row, const char* message, const TVariant*
         ApplyUnits(row, readBefore);
     } catch (const EVelkoError&) {
         try {
-            if (TNumField* f = NumField(row))
-                f->UnitsValue = 0;
+            if (TNumField* f = NumField(row)) f->UnitsValue = 0;
             ApplyUnits(row, readBefore);
         } catch (const EVelkoError&) {
             RowError(message, row);
@@ -406,7 +383,9 @@ void TEntryGrid::ApplyUnitsOrReset(int row, const char* message, const TVariant*
     }
 }
 
-void TEntryGrid::ApplyRowUnits(int row) { ApplyUnitsOrReset(row, "Error setting units, row "); }
+void TEntryGrid::ApplyRowUnits(int row) {
+    ApplyUnitsOrReset(row, "Error setting units, row ");
+}
 
 void TEntryGrid::SetRowUnits(int row, TUnitsType unitsType, int unitsBase, int unitsValue,
                              TFormatType formatType, double factor, double offset) {
@@ -464,8 +443,7 @@ bool TEntryGrid::HasRowUnits(int row) const {
 double TEntryGrid::GetRangeLo(int row) const {
     const TNumField* f = NumField(row);
     try {
-        if (f)
-            return ToDisplayUnits(f->RangeLo, f->Factor, f->Offset);
+        if (f) return ToDisplayUnits(f->RangeLo, f->Factor, f->Offset);
     } catch (const EVelkoError&) {
     }
     RowError("Error getting range lo, row ", row);
@@ -475,8 +453,7 @@ double TEntryGrid::GetRangeLo(int row) const {
 double TEntryGrid::GetRangeHi(int row) const {
     const TNumField* f = NumField(row);
     try {
-        if (f)
-            return ToDisplayUnits(f->RangeHi, f->Factor, f->Offset);
+        if (f) return ToDisplayUnits(f->RangeHi, f->Factor, f->Offset);
     } catch (const EVelkoError&) {
     }
     RowError("Error getting range hi, row ", row);
@@ -498,11 +475,9 @@ void TEntryGrid::SetRowEnabled(int row, bool enabled) {
         RowError("Error setting enabled row ", row);
         return;
     }
-    if (f->Enabled == enabled)
-        return;
+    if (f->Enabled == enabled) return;
     f->Enabled = enabled;
-    if (row == currentRow_)
-        LoadCurrent(col_, row_);
+    if (row == currentRow_) LoadCurrent(col_, row_);
     Invalidate();
 }
 
@@ -532,15 +507,14 @@ void TEntryGrid::SetEnumItems(int row, const std::vector<std::string>& items) {
     f->Items = items;
 }
 
-void TEntryGrid::SetEnumItemsFromArray(int row, std::span<const std::string> items,
-                                       int highIndex) {
+void TEntryGrid::SetEnumItemsFromArray(int row, std::span<const std::string> items, int highIndex) {
     const size_t n = std::min(items.size(), static_cast<size_t>(std::max(highIndex + 1, 0)));
-    SetEnumItems(row, std::vector<std::string>(items.begin(), items.begin() + static_cast<long>(n)));
+    SetEnumItems(row,
+                 std::vector<std::string>(items.begin(), items.begin() + static_cast<long>(n)));
 }
 
 std::vector<std::string> TEntryGrid::GetEnumItems(int row) const {
-    if (auto* f = dynamic_cast<const TEnumField*>(Field(row)))
-        return f->Items;
+    if (auto* f = dynamic_cast<const TEnumField*>(Field(row))) return f->Items;
     return {};
 }
 
@@ -560,41 +534,31 @@ void TEntryGrid::UpdateCurrentRange() {
 
 void TEntryGrid::LoadCurrent(int col, int row) {
     aux_ = {};
-    if (col == 0 || col == 2)
-        return;
+    if (col == 0 || col == 2) return;
     currentRow_ = row;
     const TField* f = Field(row);
-    currentFormat_ = f ? f->FormatStr : std::string("%S");
+    currentFormat_ = f ? f->FormatStr : defaultColFormatStr_;
     currentFormatType_ = ft_Fixed;
     currentLo_ = currentHi_ = 0.0;
-    if (!f || !f->Enabled)
-        return;
-    if (f->EditorKind == ekPropertyEditor)
-        aux_.PropEdButton = true;
-    if (f->EditorKind == ekSpin)
-        aux_.SpinButtons = true;
+    if (!f || !f->Enabled) return;
+    if (f->EditorKind == ekPropertyEditor) aux_.PropEdButton = true;
+    if (f->EditorKind == ekSpin) aux_.SpinButtons = true;
     if (auto* num = dynamic_cast<const TNumField*>(f)) {
         currentFormatType_ = num->FormatType;
         UpdateCurrentRange();
     }
-    if (dynamic_cast<const TEnumField*>(f))
-        aux_.DropDownButton = true;
-    if (dynamic_cast<const TBoolField*>(f))
-        aux_.CheckBox = true;
+    if (dynamic_cast<const TEnumField*>(f)) aux_.DropDownButton = true;
+    if (dynamic_cast<const TBoolField*>(f)) aux_.CheckBox = true;
 }
 
 bool TEntryGrid::SelectCell(int col, int row) {
-    if (col < 0 || col >= colCount_ || row < FixedRows || row >= rowCount_)
-        return false;
-    if (editorMode_ && (col != editCol_ || row != editRow_) && !CommitEditor())
-        return false;
-    if (editorMode_ && (col != editCol_ || row != editRow_))
-        editorMode_ = false;
+    if (col < 0 || col >= colCount_ || row < FixedRows || row >= rowCount_) return false;
+    if (editorMode_ && (col != editCol_ || row != editRow_) && !CommitEditor()) return false;
+    if (editorMode_ && (col != editCol_ || row != editRow_)) editorMode_ = false;
     CloseDropDown();
     LoadCurrent(col, row);
     bool canSelect = true;
-    if (OnSelectCell)
-        OnSelectCell(*this, col, row, canSelect);
+    if (OnSelectCell) OnSelectCell(*this, col, row, canSelect);
     if (canSelect) {
         col_ = col;
         row_ = row;
@@ -604,35 +568,27 @@ bool TEntryGrid::SelectCell(int col, int row) {
 }
 
 void TEntryGrid::FocusEnter() {
-    if (row_ >= FixedRows && row_ < rowCount_)
-        SelectCell(col_, row_);
+    if (row_ >= FixedRows && row_ < rowCount_) SelectCell(col_, row_);
 }
 
 void TEntryGrid::FocusLost() {
-    if (editorMode_)
-        CommitEditor();
+    if (editorMode_) CommitEditor();
 }
 
 bool TEntryGrid::CanEditShow() {
-    if (!(Options & xgoEditing))
-        return false;
+    if (!(Options & xgoEditing)) return false;
     bool can = true;
-    if (OnCanEditShow)
-        OnCanEditShow(*this, col_, row_, can);
-    if (!can || col_ == 0 || col_ == 2 || row_ < FixedRows || row_ >= rowCount_)
-        return false;
+    if (OnCanEditShow) OnCanEditShow(*this, col_, row_, can);
+    if (!can || col_ == 0 || col_ == 2 || row_ < FixedRows || row_ >= rowCount_) return false;
     const TField* f = Field(row_);
-    if (f && !f->Enabled)
-        return false;
+    if (f && !f->Enabled) return false;
     // Enum and check-box rows change only through their list and box.
     return !dynamic_cast<const TEnumField*>(f) && !dynamic_cast<const TBoolField*>(f);
 }
 
 bool TEntryGrid::ShowEditor() {
-    if (editorMode_)
-        return true;
-    if (!CanEditShow())
-        return false;
+    if (editorMode_) return true;
+    if (!CanEditShow()) return false;
     CloseDropDown();
     LoadCurrent(col_, row_);
     editor_.FormatStr = currentFormat_;
@@ -650,12 +606,10 @@ bool TEntryGrid::ShowEditor() {
 }
 
 bool TEntryGrid::CommitEditor() {
-    if (!editorMode_)
-        return true;
+    if (!editorMode_) return true;
     const int col = editCol_, row = editRow_;
     bool ok = true;
-    if (editor_.Modified())
-        ok = editor_.Validate(currentLo_, currentHi_);
+    if (editor_.Modified()) ok = editor_.Validate(currentLo_, currentHi_);
     const std::string text = editor_.Text();
     const bool modified = editor_.Modified();
     // Written as a cell text, not through the open editor.
@@ -671,8 +625,7 @@ bool TEntryGrid::CommitEditor() {
 }
 
 void TEntryGrid::RaiseSetData(int col, int row) {
-    if (OnDoSetData)
-        OnDoSetData(*this, col, row);
+    if (OnDoSetData) OnDoSetData(*this, col, row);
 }
 
 bool TEntryGrid::KeyDown(TGridKey key) {
@@ -695,8 +648,8 @@ bool TEntryGrid::KeyDown(TGridKey key) {
         return false;
     case TGridKey::Right:
     case TGridKey::Left:
-        if (!editorMode_ && col_ == 1)
-            return CycleEnum(key == TGridKey::Right ? 1 : -1);
+        // In the editor these move the caret; the view moves the selection at the text's ends.
+        if (!editorMode_ && col_ == 1) return CycleEnum(key == TGridKey::Right ? 1 : -1);
         return false;
     case TGridKey::Up:
     case TGridKey::Down:
@@ -713,8 +666,7 @@ bool TEntryGrid::KeyDown(TGridKey key) {
         else
             target = row_ + page;
         target = std::clamp(target, FixedRows, std::max(rowCount_ - 1, FixedRows));
-        if (target != row_)
-            SelectCell(col_, target);
+        if (target != row_) SelectCell(col_, target);
         return true;
     }
     case TGridKey::Tab:
@@ -727,8 +679,7 @@ bool TEntryGrid::KeyDown(TGridKey key) {
 
 bool TEntryGrid::CycleEnum(int direction) {
     TEnumField* f = EnumField(row_);
-    if (!f || !f->Enabled || f->Items.empty())
-        return false;
+    if (!f || !f->Enabled || f->Items.empty()) return false;
     const int n = static_cast<int>(f->Items.size());
     int index = -1;
     try {
@@ -736,10 +687,8 @@ bool TEntryGrid::CycleEnum(int direction) {
     } catch (const EVelkoError&) {
     }
     int next = index + direction;
-    if (next >= n)
-        next = 0;
-    if (next < 0)
-        next = n - 1;
+    if (next >= n) next = 0;
+    if (next < 0) next = n - 1;
     const int row = row_;
     SetValue(1, row, next);
     RaiseSetData(1, row);
@@ -747,14 +696,12 @@ bool TEntryGrid::CycleEnum(int direction) {
 }
 
 void TEntryGrid::DblClick() {
-    if (col_ == 1)
-        CycleEnum(1);
+    if (col_ == 1) CycleEnum(1);
 }
 
 void TEntryGrid::CheckBoxClick() {
     TField* f = Field(row_);
-    if (!dynamic_cast<TBoolField*>(f) || !f->Enabled)
-        return;
+    if (!dynamic_cast<TBoolField*>(f) || !f->Enabled) return;
     const int row = row_;
     const bool checked = GetValue(1, row).AsBool();
     SetValue(1, row, !checked);
@@ -763,14 +710,11 @@ void TEntryGrid::CheckBoxClick() {
 
 void TEntryGrid::Spin(bool up) {
     const TNumField* f = NumField(row_);
-    if (!f || !f->Enabled || dynamic_cast<const TDelimNumField*>(f))
-        return;
+    if (!f || !f->Enabled || dynamic_cast<const TDelimNumField*>(f)) return;
     const TVariant read = GetValue(1, row_);
-    if (!read.IsNumber())
-        return;
+    if (!read.IsNumber()) return;
     const double v = read.AsFloat();
-    if (v == (up ? f->RangeHi : f->RangeLo))
-        return;
+    if (v == (up ? f->RangeHi : f->RangeLo)) return;
     try {
         const double step = f->Step;
         // The shown value, then its distance above the multiple of the step below it.
@@ -778,17 +722,12 @@ void TEntryGrid::Spin(bool up) {
         const double q = fp::Div(t, step);
         double r = (q - std::trunc(q)) * step;
         // A remainder a hair short of a whole step is the next multiple already (0.3 / 0.1).
-        if (std::fabs(r) < 0.00001 || std::fabs(std::fabs(r) - std::fabs(step)) < 0.00001)
-            r = 0.0;
+        if (std::fabs(r) < 0.00001 || std::fabs(std::fabs(r) - std::fabs(step)) < 0.00001) r = 0.0;
         double next = t - r;
-        if (up && (r == 0.0 || v > 0.0))
-            next += step;
-        if (!up && (r == 0.0 || v < 0.0))
-            next -= step;
-        if (next < f->RangeLo)
-            next = f->RangeLo;
-        if (next > f->RangeHi)
-            next = f->RangeHi;
+        if (up && (r == 0.0 || v > 0.0)) next += step;
+        if (!up && (r == 0.0 || v < 0.0)) next -= step;
+        if (next < f->RangeLo) next = f->RangeLo;
+        if (next > f->RangeHi) next = f->RangeHi;
         const int row = row_;
         SetValue(1, row, next);
         RaiseSetData(1, row);
@@ -796,13 +735,16 @@ void TEntryGrid::Spin(bool up) {
     }
 }
 
-void TEntryGrid::SpinUp() { Spin(true); }
-void TEntryGrid::SpinDown() { Spin(false); }
+void TEntryGrid::SpinUp() {
+    Spin(true);
+}
+void TEntryGrid::SpinDown() {
+    Spin(false);
+}
 
 int TEntryGrid::PropertyEditClick() {
     TField* f = Field(row_);
-    if (!f || !f->Enabled || f->EditorKind != ekPropertyEditor || !f->OnPropertyEdit)
-        return 0;
+    if (!f || !f->Enabled || f->EditorKind != ekPropertyEditor || !f->OnPropertyEdit) return 0;
     const int row = row_;
     TVariant value = GetValue(1, row);
     // A copy: the window's editor may rebuild the rows while it runs.
@@ -816,23 +758,16 @@ int TEntryGrid::PropertyEditClick() {
 }
 
 void TEntryGrid::MouseDown(int col, int row, int screenX, int screenY) {
-    if (editorMode_)
-        CommitEditor();
-    if (unitsColumn_ < 0 || col != unitsColumn_ || row < FixedRows || row >= rowCount_)
-        return;
+    if (editorMode_) CommitEditor();
+    if (unitsColumn_ < 0 || col != unitsColumn_ || row < FixedRows || row >= rowCount_) return;
     TField* f = Field(row);
-    if (!f || !unitsCallback_)
-        return;
+    if (!f || !unitsCallback_) return;
     const TUnitsCallback callback = unitsCallback_;
     callback(*this, row, screenX, screenY, *f);
-    if (IsNumericRow(row))
-        ApplyRowUnits(row);
-    if (row == currentRow_ && Field(row))
-        currentFormat_ = Field(row)->FormatStr;
-    if (OnAfterRightClick)
-        OnAfterRightClick(*this, row);
-    if (Field(row))
-        SetValue(1, row, GetValue(1, row));
+    if (IsNumericRow(row)) ApplyRowUnits(row);
+    if (row == currentRow_ && Field(row)) currentFormat_ = Field(row)->FormatStr;
+    if (OnAfterRightClick) OnAfterRightClick(*this, row);
+    if (Field(row)) SetValue(1, row, GetValue(1, row));
 }
 
 // ---- Drop-down list --------------------------------------------------------------------------
@@ -843,10 +778,8 @@ void TEntryGrid::DropDownClick() {
         return;
     }
     TEnumField* f = EnumField(row_);
-    if (!f || !f->Enabled)
-        return;
-    if (editorMode_)
-        CommitEditor();
+    if (!f || !f->Enabled) return;
+    if (editorMode_) CommitEditor();
     list_.Visible = true;
     list_.Row = row_;
     list_.Items = f->Items;
@@ -859,8 +792,7 @@ void TEntryGrid::DropDownClick() {
 }
 
 void TEntryGrid::ListSelect(int itemIndex) {
-    if (!list_.Visible)
-        return;
+    if (!list_.Visible) return;
     list_.ItemIndex = itemIndex;
     const int row = list_.Row;
     SetValue(1, row, itemIndex);
@@ -869,8 +801,7 @@ void TEntryGrid::ListSelect(int itemIndex) {
 
 void TEntryGrid::ListKeyUp(TGridKey key, int itemIndex) {
     ListSelect(itemIndex);
-    if (key == TGridKey::Enter || key == TGridKey::Escape)
-        CloseDropDown();
+    if (key == TGridKey::Enter || key == TGridKey::Escape) CloseDropDown();
 }
 
 void TEntryGrid::ListMouseUp(int itemIndex) {
@@ -879,18 +810,15 @@ void TEntryGrid::ListMouseUp(int itemIndex) {
 }
 
 void TEntryGrid::MouseMoveOverGrid(int col, int row) {
-    if (list_.Visible && !(col == 1 && EnumField(row)))
-        CloseDropDown();
+    if (list_.Visible && !(col == 1 && EnumField(row))) CloseDropDown();
 }
 
 void TEntryGrid::MouseUpOverGrid(int col, int row) {
-    if (list_.Visible && col == 1 && EnumField(row))
-        CloseDropDown();
+    if (list_.Visible && col == 1 && EnumField(row)) CloseDropDown();
 }
 
 void TEntryGrid::CloseDropDown() {
-    if (!list_.Visible)
-        return;
+    if (!list_.Visible) return;
     list_ = {};
     Invalidate();
 }
@@ -899,8 +827,7 @@ void TEntryGrid::CloseDropDown() {
 
 void ShowUnitsPopup(TEntryGrid& grid, int row, int screenX, int screenY, TField& field) {
     auto* num = dynamic_cast<TNumField*>(&field);
-    if (!num || num->UnitsType == utNone)
-        return;
+    if (!num || num->UnitsType == utNone) return;
     const TUnitsForm form(num->UnitsType, num->UnitsValue);
     const int chosen = UnitsPopup().Choose(form, screenX, screenY);
     num->UnitsValue = ClampUnitsIndex(num->UnitsType, chosen);

@@ -4,6 +4,15 @@
 // typed field that decides how its value is edited and converted between the program's base units
 // and the user's display units. This is the whole logic of the grid; a view draws the cells and
 // the buttons this object says are visible and forwards the user's actions to it.
+//
+// A view: paints Cells() (grey text where IsRowGrey, the edit colour where UsesEditColor); maps
+// its current-cell change to SelectCell (refused: keep the old cell), focus in/out to FocusEnter/
+// FocusLost, keys to KeyDown (unhandled ones it treats itself), typed characters, Backspace,
+// paste and cut to Editor() while EditorMode(); shows the buttons of AuxControls() where
+// LayoutAuxControls puts them and forwards their clicks (SpinUp/SpinDown, DropDownClick,
+// PropertyEditClick, CheckBoxClick); shows DropDownList() and forwards ListKeyUp/ListMouseUp;
+// forwards mouse presses (MouseDown), moves and releases; repaints on OnInvalidate and beeps on
+// OnBeep. Units pop-ups go through UnitsPopup() and messages through UserPrompt().
 
 #include <cstdint>
 #include <functional>
@@ -200,13 +209,13 @@ public:
     bool IsRowGrey(int row) const { return !GetRowEnabled(row); }
 
     // ---- Events -------------------------------------------------------------------------------
-    TRowEvent OnAfterRightClick;       // after a units change made through the units column
-    TSetDataEvent OnDoSetData;         // after a value has been committed in a cell
-    TCellQueryEvent OnCanEditShow;     // may veto opening the text editor
-    TCellQueryEvent OnSelectCell;      // a cell is being selected; may refuse
-    TNotifyEvent OnColWidthsChanged;   // column widths changed
-    TNotifyEvent OnInvalidate;         // the view should repaint
-    std::function<void()> OnBeep;      // a refused key or a clamped entry
+    TRowEvent OnAfterRightClick;     // after a units change made through the units column
+    TSetDataEvent OnDoSetData;       // after a value has been committed in a cell
+    TCellQueryEvent OnCanEditShow;   // may veto opening the text editor
+    TCellQueryEvent OnSelectCell;    // a cell is being selected; may refuse
+    TNotifyEvent OnColWidthsChanged; // column widths changed
+    TNotifyEvent OnInvalidate;       // the view should repaint
+    std::function<void()> OnBeep;    // a refused key or a clamped entry
 
     // ---- Cells --------------------------------------------------------------------------------
     int ColCount() const { return colCount_; }
@@ -302,7 +311,7 @@ public:
         int ItemIndex = -1;
     };
     const TDropDownList& DropDownList() const { return list_; }
-    void DropDownClick();               // opens the list, or closes it when open
+    void DropDownClick(); // opens the list, or closes it when open
     void ListKeyUp(TGridKey key, int itemIndex);
     void ListMouseUp(int itemIndex);
     void MouseMoveOverGrid(int col, int row);
@@ -333,7 +342,7 @@ private:
     int rowCount_ = 4;
     std::vector<int> colWidths_{90, 60, 50};
     std::vector<std::vector<std::string>> cells_; // [row][col]
-    std::vector<std::unique_ptr<TField>> fields_;  // one per row, nullptr without a field
+    std::vector<std::unique_ptr<TField>> fields_; // one per row, nullptr without a field
     int col_ = 0;
     int row_ = 1;
     int unitsColumn_ = 2;

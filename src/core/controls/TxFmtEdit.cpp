@@ -14,20 +14,18 @@ TxCustomEdit::TxCustomEdit() {
 }
 
 TxCustomEdit::~TxCustomEdit() {
-    if (label_)
-        label_->Unlink(this);
+    if (label_) label_->Unlink(this);
 }
 
 void TxCustomEdit::SetFormatStr(std::string_view fmt) {
     FormatStr = std::string(fmt);
-    if (FormatStr == "%S" && Text() == "0.0")
-        SetText("");
+    if (FormatStr == "%S" && Text() == "0.0") SetText("");
 }
 
 void TxCustomEdit::SetUnitsType(TUnitsType unitsType) {
-    unitsType_ = unitsType;
-    unitsValue_ = ClampUnitsIndex(unitsType, unitsValue_);
-    unitsBase_ = ClampUnitsIndex(unitsType, unitsBase_);
+    unitsType_ = IsUnitsType(unitsType) ? unitsType : utNone;
+    unitsValue_ = ClampUnitsIndex(unitsType_, unitsValue_);
+    unitsBase_ = ClampUnitsIndex(unitsType_, unitsBase_);
     factor_ = 1.0;
     offset_ = 0.0;
     ApplyUnits();
@@ -45,10 +43,8 @@ void TxCustomEdit::SetUnitsValue(int index) {
 
 void TxCustomEdit::SetUnitsLabel(TFmtEditLabel* label) {
     // Leaving a label always takes the edit off its list, so no label keeps a stale edit.
-    if (label_ && label_ != label)
-        label_->Unlink(this);
-    if (IsTextFormat(FormatStr))
-        FormatStr = "%0.1f";
+    if (label_ && label_ != label) label_->Unlink(this);
+    if (IsTextFormat(FormatStr)) FormatStr = "%0.1f";
     label_ = label;
     if (label_) {
         label_->Link(this);
@@ -75,8 +71,7 @@ double TxCustomEdit::DisplayRangeHi() const {
 TVariant TxCustomEdit::GetValue() const {
     const std::string text = Text();
     try {
-        if (IsTextFormat(FormatStr))
-            return TVariant(Format(FormatStr, text));
+        if (IsTextFormat(FormatStr)) return TVariant(Format(FormatStr, text));
         const std::string clean = CleanNumText(text);
         if (IsPairFormat(FormatStr)) {
             std::string a, b;
@@ -88,8 +83,7 @@ TVariant TxCustomEdit::GetValue() const {
             return TVariant(Format("%0.4g", FromDisplayUnits(StrToFloat(clean), factor_, offset_)));
         }
         const double x = FromDisplayUnits(StrToFloat(clean), factor_, offset_);
-        if (IsIntegerFormat(FormatStr))
-            return TVariant(TVariant(x).AsInt());
+        if (IsIntegerFormat(FormatStr)) return TVariant(TVariant(x).AsInt());
         return TVariant(x);
     } catch (const EVelkoError&) {
         return TVariant(text);
@@ -120,29 +114,23 @@ void TxCustomEdit::SetValue(const TVariant& value) {
 }
 
 void TxCustomEdit::ApplyUnits() {
-    if (unitsType_ == utNone && (IsTextFormat(FormatStr) || IsIntegerFormat(FormatStr)))
-        return;
+    if (unitsType_ == utNone && (IsTextFormat(FormatStr) || IsIntegerFormat(FormatStr))) return;
     try {
         const bool pair = IsPairFormat(FormatStr);
         const TVariant value = GetValue();
         std::string symbol, fmt;
         GetUnitsInfo(unitsType_, unitsValue_, unitsBase_, symbol, factor_, offset_, fmt);
-        if (FormatType != ft_Manual && unitsType_ != utNone)
-            FormatStr = fmt;
-        if (IsTextFormat(FormatStr))
-            return;
-        if (label_)
-            label_->Caption = symbol;
-        if (pair && !IsPairFormat(FormatStr))
-            FormatStr = FormatStr + "/" + FormatStr;
+        if (FormatType != ft_Manual && unitsType_ != utNone) FormatStr = fmt;
+        if (IsTextFormat(FormatStr)) return;
+        if (label_) label_->Caption = symbol;
+        if (pair && !IsPairFormat(FormatStr)) FormatStr = FormatStr + "/" + FormatStr;
         SetValue(value);
     } catch (const EVelkoError&) {
     }
 }
 
 bool TxCustomEdit::Commit() {
-    if (!Modified())
-        return true;
+    if (!Modified()) return true;
     return Validate(DisplayRangeLo(), DisplayRangeHi());
 }
 
@@ -155,8 +143,7 @@ TFmtEditLabel::~TFmtEditLabel() {
 }
 
 void TFmtEditLabel::Link(TxCustomEdit* edit) {
-    if (std::find(edits_.begin(), edits_.end(), edit) == edits_.end())
-        edits_.push_back(edit);
+    if (std::find(edits_.begin(), edits_.end(), edit) == edits_.end()) edits_.push_back(edit);
 }
 
 void TFmtEditLabel::Unlink(TxCustomEdit* edit) {
@@ -172,8 +159,7 @@ void TFmtEditLabel::Click(int screenX, int screenY) {
         for (TxCustomEdit* e : edits)
             e->SetUnitsValue(chosen);
     }
-    if (OnClick)
-        OnClick(*this);
+    if (OnClick) OnClick(*this);
 }
 
 } // namespace velko

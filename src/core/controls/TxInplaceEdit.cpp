@@ -14,31 +14,29 @@ bool HasAnyOf(std::string_view s, std::string_view letters) {
     return s.find_first_of(letters) != std::string_view::npos;
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
 std::int64_t RoundToInt(double v) {
     const double r = std::round(v);
-    if (!(r >= -9.2e18 && r <= 9.2e18))
-        throw EConvertError("Invalid integer value");
+    if (!(r >= -9.2e18 && r <= 9.2e18)) throw EConvertError("Invalid integer value");
     return static_cast<std::int64_t>(r);
 }
 
 void RequireFinite(double v) {
-    if (!std::isfinite(v))
-        throw EConvertError("Invalid floating point value");
+    if (!std::isfinite(v)) throw EConvertError("Invalid floating point value");
 }
 
 // Cleans one side of a number (no "/" in it any more).
 std::string CleanOne(std::string s) {
-    if (s.empty())
-        return "0";
+    if (s.empty()) return "0";
     // One upper-case exponent letter at most.
     std::string t;
     bool seenE = false;
     for (char c : s) {
         if (c == 'e' || c == 'E') {
-            if (seenE)
-                continue;
+            if (seenE) continue;
             seenE = true;
             c = 'E';
         }
@@ -47,12 +45,10 @@ std::string CleanOne(std::string s) {
     // A minus sign belongs at the start or right after the exponent letter.
     std::string u;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '-' && i != 0 && t[i - 1] != 'E')
-            continue;
+        if (t[i] == '-' && i != 0 && t[i - 1] != 'E') continue;
         u += t[i];
     }
-    if (u == "-")
-        return "0";
+    if (u == "-") return "0";
     // One decimal point, and none in the exponent.
     const size_t ePos = u.find('E');
     std::string mant = u.substr(0, ePos);
@@ -61,41 +57,46 @@ std::string CleanOne(std::string s) {
     bool seenPoint = false;
     for (char c : mant) {
         if (c == '.') {
-            if (seenPoint)
-                continue;
+            if (seenPoint) continue;
             seenPoint = true;
         }
         m += c;
     }
     expo.erase(std::remove(expo.begin(), expo.end(), '.'), expo.end());
-    if (ePos == std::string::npos)
-        return m;
-    if (m.empty())
-        m = "1";
+    if (ePos == std::string::npos) return m;
+    if (m.empty()) m = "1";
     // An exponent beyond what a double holds is cut to its first two characters.
     const std::string digits = (!expo.empty() && expo[0] == '-') ? expo.substr(1) : expo;
-    if (!digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; })) {
-        const std::string sig = digits.substr(std::min(digits.find_first_not_of('0'),
-                                                       digits.size()));
-        if (sig.size() > 3 || (sig.size() == 3 && sig > "300"))
-            expo = expo.substr(0, 2);
+    if (!digits.empty() &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::string sig =
+            digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+        if (sig.size() > 3 || (sig.size() == 3 && sig > "300")) expo = expo.substr(0, 2);
     }
     return m + "E" + expo;
 }
 
 } // namespace
 
-bool IsPairFormat(std::string_view fmt) { return fmt.find('/') != std::string_view::npos; }
-bool IsIntegerFormat(std::string_view fmt) { return HasAnyOf(fmt, "dD"); }
-bool IsRealFormat(std::string_view fmt) { return HasAnyOf(fmt, "fFgG"); }
-bool IsNumericFormat(std::string_view fmt) { return IsIntegerFormat(fmt) || IsRealFormat(fmt); }
-bool IsTextFormat(std::string_view fmt) { return HasAnyOf(fmt, "sS"); }
+bool IsPairFormat(std::string_view fmt) {
+    return fmt.find('/') != std::string_view::npos;
+}
+bool IsIntegerFormat(std::string_view fmt) {
+    return HasAnyOf(fmt, "dD");
+}
+bool IsRealFormat(std::string_view fmt) {
+    return HasAnyOf(fmt, "fFgG");
+}
+bool IsNumericFormat(std::string_view fmt) {
+    return IsIntegerFormat(fmt) || IsRealFormat(fmt);
+}
+bool IsTextFormat(std::string_view fmt) {
+    return HasAnyOf(fmt, "sS");
+}
 
 int Decimals(std::string_view fmt) {
     const size_t p = fmt.find('.');
-    if (p == std::string_view::npos || p + 1 >= fmt.size())
-        return 0;
+    if (p == std::string_view::npos || p + 1 >= fmt.size()) return 0;
     const char c = fmt[p + 1];
     return (c >= '0' && c <= '9') ? c - '0' : 0;
 }
@@ -122,23 +123,20 @@ std::string AutoFormatStr(double value, int sigDigs) {
 
 std::string FormatNumber(std::string_view fmt, double value) {
     RequireFinite(value);
-    if (IsIntegerFormat(fmt))
-        return Format(fmt, RoundToInt(value));
+    if (IsIntegerFormat(fmt)) return Format(fmt, RoundToInt(value));
     return Format(fmt, value);
 }
 
 std::string FormatPair(std::string_view fmt, double first, double second) {
     RequireFinite(first);
     RequireFinite(second);
-    if (IsIntegerFormat(fmt))
-        return Format(fmt, RoundToInt(first), RoundToInt(second));
+    if (IsIntegerFormat(fmt)) return Format(fmt, RoundToInt(first), RoundToInt(second));
     return Format(fmt, first, second);
 }
 
 std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType,
                            int sigDigs) {
-    if (IsIntegerFormat(fmt))
-        return FormatNumber(fmt, value);
+    if (IsIntegerFormat(fmt)) return FormatNumber(fmt, value);
     bool automatic = false;
     switch (formatType) {
     case ft_Auto:
@@ -152,19 +150,15 @@ std::string NumDisplayText(double value, std::string_view fmt, TFormatType forma
     case ft_Manual:
         break;
     }
-    if (automatic)
-        return Format(AutoFormatStr(value, sigDigs), value);
+    if (automatic) return Format(AutoFormatStr(value, sigDigs), value);
     return FormatNumber(fmt, value);
 }
 
 bool AcceptsChar(std::string_view fmt, char32_t ch) {
-    if (IsPairFormat(fmt))
-        return IsDigit(ch) || ch == U'-' || ch == U'.' || ch == U'/';
-    if (IsIntegerFormat(fmt))
-        return IsDigit(ch) || ch == U'-';
+    if (IsPairFormat(fmt)) return IsDigit(ch) || ch == U'-' || ch == U'.' || ch == U'/';
+    if (IsIntegerFormat(fmt)) return IsDigit(ch) || ch == U'-';
     if (IsRealFormat(fmt)) {
-        if (IsDigit(ch) || ch == U'-' || ch == U'.')
-            return true;
+        if (IsDigit(ch) || ch == U'-' || ch == U'.') return true;
         return HasAnyOf(fmt, "gG") && (ch == U'e' || ch == U'E');
     }
     return true;
@@ -173,31 +167,26 @@ bool AcceptsChar(std::string_view fmt, char32_t ch) {
 std::string CleanNumText(std::string_view text) {
     std::string s;
     for (char c : text)
-        if (c != ' ')
-            s += c;
+        if (c != ' ') s += c;
     const size_t slash = s.find('/');
-    if (slash == std::string::npos)
-        return CleanOne(s);
+    if (slash == std::string::npos) return CleanOne(s);
     std::string right = s.substr(slash + 1);
     right.erase(std::remove(right.begin(), right.end(), '/'), right.end());
     return CleanOne(s.substr(0, slash)) + "/" + CleanOne(right);
 }
 
 bool CheckRange(double& value, double lo, double hi) {
-    if (std::fabs(hi - lo) < 0.00001)
-        return true;
+    if (std::fabs(hi - lo) < 0.00001) return true;
     // The bounds themselves must pass: a tiny allowance keeps a value typed at exactly 0.5 %
     // from failing on the last bit of the division.
     constexpr double kTolerance = 0.005 + 1e-12;
     if (value < lo) {
-        if (lo != 0.0 && std::fabs((lo - value) / lo) <= kTolerance)
-            return true;
+        if (lo != 0.0 && std::fabs((lo - value) / lo) <= kTolerance) return true;
         value = lo;
         return false;
     }
     if (value > hi) {
-        if (hi != 0.0 && std::fabs((hi - value) / hi) <= kTolerance)
-            return true;
+        if (hi != 0.0 && std::fabs((hi - value) / hi) <= kTolerance) return true;
         value = hi;
         return false;
     }
@@ -206,15 +195,14 @@ bool CheckRange(double& value, double lo, double hi) {
 
 bool SplitPair(std::string_view text, std::string& first, std::string& second) {
     const size_t slash = text.find('/');
-    if (slash == std::string_view::npos)
-        return false;
+    if (slash == std::string_view::npos) return false;
     first = std::string(text.substr(0, slash));
     second = std::string(text.substr(slash + 1));
     return true;
 }
 
-bool ValidateEditText(std::string& text, std::string_view fmt, TFormatType formatType,
-                      int sigDigs, double lo, double hi) {
+bool ValidateEditText(std::string& text, std::string_view fmt, TFormatType formatType, int sigDigs,
+                      double lo, double hi) {
     try {
         if (IsTextFormat(fmt)) {
             text = Format(fmt, text);
@@ -227,23 +215,20 @@ bool ValidateEditText(std::string& text, std::string_view fmt, TFormatType forma
             std::string a, b;
             if (SplitPair(clean, a, b)) {
                 double x = 0.0, y = 0.0;
-                if (!TryStrToFloat(a, x) || !TryStrToFloat(b, y))
-                    return true;
+                if (!TryStrToFloat(a, x) || !TryStrToFloat(b, y)) return true;
                 const bool okX = CheckRange(x, lo, hi);
                 const bool okY = CheckRange(y, lo, hi);
                 text = FormatPair(fmt, x, y);
                 return okX && okY;
             }
             double x = 0.0;
-            if (!TryStrToFloat(clean, x))
-                return true;
+            if (!TryStrToFloat(clean, x)) return true;
             const bool ok = CheckRange(x, lo, hi);
             text = FormatNumber(fmt.substr(0, fmt.find('/')), x);
             return ok;
         }
         double x = 0.0;
-        if (!TryStrToFloat(clean, x))
-            return true;
+        if (!TryStrToFloat(clean, x)) return true;
         const bool ok = CheckRange(x, lo, hi);
         text = NumDisplayText(x, fmt, formatType, sigDigs);
         return ok;
@@ -258,7 +243,11 @@ std::u32string Utf8ToU32(std::string_view s) {
     std::u32string out;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        int len = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 0;
         if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
             out += U'\uFFFD';
             ++i;
@@ -288,8 +277,7 @@ std::u32string Utf8ToU32(std::string_view s) {
 std::string U32ToUtf8(std::u32string_view s) {
     std::string out;
     for (char32_t cp : s) {
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
@@ -311,7 +299,9 @@ std::string U32ToUtf8(std::u32string_view s) {
 
 // ---- TxInplaceEdit ---------------------------------------------------------------------------
 
-std::string TxInplaceEdit::Text() const { return U32ToUtf8(text_); }
+std::string TxInplaceEdit::Text() const {
+    return U32ToUtf8(text_);
+}
 
 void TxInplaceEdit::SetText(std::string_view text) {
     text_ = Utf8ToU32(text);
@@ -332,19 +322,26 @@ void TxInplaceEdit::DoEnter() {
 }
 
 void TxInplaceEdit::DeleteSelection() {
-    if (selLength_ <= 0)
-        return;
+    if (selLength_ <= 0) return;
     text_.erase(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
     selLength_ = 0;
     modified_ = true;
 }
 
 bool TxInplaceEdit::KeyPress(char32_t ch) {
+    if (ReadOnly) {
+        Beep();
+        return false;
+    }
     if (selLength_ > 1) {
         DeleteSelection();
         TextChanged();
     }
     if (!AcceptsChar(FormatStr, ch)) {
+        Beep();
+        return false;
+    }
+    if (MaxLength > 0 && static_cast<int>(text_.size()) - selLength_ >= MaxLength) {
         Beep();
         return false;
     }
@@ -357,6 +354,7 @@ bool TxInplaceEdit::KeyPress(char32_t ch) {
 }
 
 void TxInplaceEdit::Backspace() {
+    if (ReadOnly) return;
     if (selLength_ > 0) {
         DeleteSelection();
     } else if (selStart_ > 0) {
@@ -370,8 +368,12 @@ void TxInplaceEdit::Backspace() {
 }
 
 void TxInplaceEdit::Paste(std::string_view text) {
+    if (ReadOnly) return;
     DeleteSelection();
-    const std::u32string add = Utf8ToU32(text);
+    std::u32string add = Utf8ToU32(text);
+    if (MaxLength > 0)
+        add.resize(std::min(add.size(), static_cast<size_t>(std::max(
+                                            MaxLength - static_cast<int>(text_.size()), 0))));
     text_.insert(static_cast<size_t>(selStart_), add);
     selStart_ += static_cast<int>(add.size());
     modified_ = true;
@@ -379,9 +381,9 @@ void TxInplaceEdit::Paste(std::string_view text) {
 }
 
 std::string TxInplaceEdit::Cut() {
-    const std::string cut = U32ToUtf8(
-        text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_)));
-    if (selLength_ > 0) {
+    const std::string cut =
+        U32ToUtf8(text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_)));
+    if (selLength_ > 0 && !ReadOnly) {
         DeleteSelection();
         TextChanged();
     }
@@ -389,8 +391,7 @@ std::string TxInplaceEdit::Cut() {
 }
 
 bool TxInplaceEdit::Escape() {
-    if (!modified_)
-        return false;
+    if (!modified_) return false;
     text_ = remembered_;
     modified_ = false;
     SelectAll();

@@ -38,8 +38,7 @@ std::string FormatNumber(std::string_view fmt, double value);
 std::string FormatPair(std::string_view fmt, double first, double second);
 
 // The display text of one number by the format and the format type (integer formats round).
-std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType,
-                           int sigDigs);
+std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType, int sigDigs);
 
 // Whether the typing filter lets `ch` into an edit with format `fmt`.
 bool AcceptsChar(std::string_view fmt, char32_t ch);
@@ -55,8 +54,8 @@ bool CheckRange(double& value, double lo, double hi);
 
 // Validates committed text in place. Returns false when a number had to be clamped (the text then
 // holds the clamped number). Text that does not read as a number is left as typed and passes.
-bool ValidateEditText(std::string& text, std::string_view fmt, TFormatType formatType,
-                      int sigDigs, double lo, double hi);
+bool ValidateEditText(std::string& text, std::string_view fmt, TFormatType formatType, int sigDigs,
+                      double lo, double hi);
 
 // Splits at the first "/": false when there is none.
 bool SplitPair(std::string_view text, std::string& first, std::string& second);
@@ -72,6 +71,10 @@ public:
     int SigDigs = 5;
     // Called whenever the edit refuses a key or a committed value had to be clamped.
     std::function<void()> OnBeep;
+    // A read-only edit takes no keys, pastes or cuts; MaxLength (0: none) caps the characters
+    // typed or pasted.
+    bool ReadOnly = false;
+    int MaxLength = 0;
 
     std::string Text() const;
     // Sets the text as a program would: the modified mark stays as it is.
@@ -103,8 +106,7 @@ public:
 protected:
     virtual void TextChanged() {}
     void Beep() {
-        if (OnBeep)
-            OnBeep();
+        if (OnBeep) OnBeep();
     }
 
 private:

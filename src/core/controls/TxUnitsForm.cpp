@@ -15,12 +15,13 @@ int TUnitsForm::PopupHeight(int itemHeight) const {
     return static_cast<int>(std::lround(itemHeight * (static_cast<double>(items_.size()) + 0.5)));
 }
 
-int TUnitsForm::PopupWidth(int widestTextWidth) { return std::max(widestTextWidth, 50) + 10; }
+int TUnitsForm::PopupWidth(int widestTextWidth) {
+    return std::max(widestTextWidth, 50) + 10;
+}
 
 int TScriptedUnitsPopup::Choose(const TUnitsForm& form, int screenX, int screenY) {
     calls_.push_back({form.UnitsType(), form.ItemIndex, screenX, screenY});
-    if (choices_.empty())
-        return form.ItemIndex;
+    if (choices_.empty()) return form.ItemIndex;
     const int index = choices_.front();
     choices_.erase(choices_.begin());
     return index;

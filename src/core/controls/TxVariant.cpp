@@ -40,33 +40,27 @@ double TVariant::AsFloat() const {
 }
 
 std::int64_t TVariant::AsInt() const {
-    if (kind_ == Kind::Bool || kind_ == Kind::Int)
-        return int_;
+    if (kind_ == Kind::Bool || kind_ == Kind::Int) return int_;
     if (kind_ == Kind::Text) {
         std::int64_t v = 0;
-        if (TryStrToInt64(text_, v))
-            return v;
+        if (TryStrToInt64(text_, v)) return v;
     }
     const double d = std::round(AsFloat());
     // Outside the 64-bit range (or not finite) there is no integer to give.
-    if (!(d >= -9.2e18 && d <= 9.2e18))
-        throw EConvertError("Invalid variant type conversion");
+    if (!(d >= -9.2e18 && d <= 9.2e18)) throw EConvertError("Invalid variant type conversion");
     return static_cast<std::int64_t>(d);
 }
 
 bool TVariant::AsBool() const {
     if (kind_ == Kind::Text) {
-        if (SameText(text_, "True"))
-            return true;
-        if (SameText(text_, "False"))
-            return false;
+        if (SameText(text_, "True")) return true;
+        if (SameText(text_, "False")) return false;
     }
     return AsFloat() != 0.0;
 }
 
 bool TVariant::operator==(const TVariant& other) const {
-    if (kind_ != other.kind_)
-        return false;
+    if (kind_ != other.kind_) return false;
     switch (kind_) {
     case Kind::Empty:
         return true;

@@ -16,8 +16,9 @@ public:
     TVariant() = default;
     TVariant(bool v) : kind_(Kind::Bool), int_(v ? 1 : 0) {}
     template <class T>
-        requires std::is_integral_v<T> && (!std::is_same_v<T, bool>) && (!std::is_same_v<T, char>)
-    TVariant(T v) : kind_(Kind::Int), int_(static_cast<std::int64_t>(v)) {}
+    requires std::is_integral_v<T> &&
+        (!std::is_same_v<T, bool>)&&(!std::is_same_v<T, char>)TVariant(T v)
+        : kind_(Kind::Int), int_(static_cast<std::int64_t>(v)) {}
     TVariant(double v) : kind_(Kind::Float), float_(v) {}
     TVariant(const char* v) : kind_(Kind::Text), text_(v ? v : "") {}
     TVariant(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}

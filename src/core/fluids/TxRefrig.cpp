@@ -90,11 +90,14 @@ void ReadCoefficients(const TIniFile& ini, const std::string& section, const cha
         }
     if (allZero)
         return;
+    // Converted aside first: a list that fails leaves the key as it was.
+    std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i) {
         if (i >= items.size())
             throw EListError(Format("List index out of bounds (%d)", static_cast<int>(i)));
-        a[i] = StrToFloat(items[i]);
+        values[i] = StrToFloat(items[i]);
     }
+    a = values;
 }
 
 void ReadInt(const TIniFile& ini, const std::string& section, const char* key,
@@ -222,7 +225,15 @@ TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
     for (const auto& name : sections)
         sorted.Add(name);
     FNames = sorted.Items();
-    SelectRefrigerant("R22");
+    // A malformed R22 section must not keep the program from starting: the library then starts
+    // on the built-in record, and the error shows when R22 is selected again.
+    try {
+        SelectRefrigerant("R22");
+    } catch (const EVelkoError&) {
+        FData = DefaultRefrigData();
+        FSelectionKey.clear();
+        FRefIndex = -1;
+    }
 }
 
 void TRefrigLib::SelectRefrigerant(const std::string& Name) {

@@ -88,6 +88,8 @@ double SuperheatFactor(const std::array<double, 6>& c, double X, double Y);
 class TRefrigLib {
 public:
     // Reads the section names of fileName (a missing file gives an empty list) and selects "R22".
+    // Never throws for the file's content: when the R22 section is malformed the library holds
+    // the built-in record with no selection key (index -1), so selecting R22 reports the error.
     explicit TRefrigLib(std::string fileName);
 
     TRefrigLib(const TRefrigLib&) = delete;

@@ -255,17 +255,29 @@ void TCoil::SetOnCoilWetBulb(double t) {
 // ---------------------------------------------------------------------------------------------
 // Pressure drop and condensate
 
+double ContractionCoefficient(double sg) {
+    return 0.503138 - 0.038765 * sg - 0.299002 * sg * sg - 0.076219 * sg * sg * sg;
+}
+
+double ExpansionCoefficient(double sg) {
+    return 1.006211 - 2.142254 * sg + 1.105172 * sg * sg - 0.058724 * sg * sg * sg;
+}
+
+double CoreFrictionFactor(double Re) {
+    return fp::Exp(-1.2 - 0.3 * fp::Ln(Re));
+}
+
 double TCoil::AirPressureDrop() const {
     const double rows = Tube->Rec().Rows;
     double Nr = std::trunc(rows);
     if (rows != Nr) Nr += 1;
     if (FaceVelocity <= 0.001) return 5 * Nr;
     const double sg = SurfaceData.Sigma;
-    const double Kc = 0.503138 - 0.038765 * sg - 0.299002 * sg * sg - 0.076219 * sg * sg * sg;
-    const double Ke = 1.006211 - 2.142254 * sg + 1.105172 * sg * sg - 0.058724 * sg * sg * sg;
+    const double Kc = ContractionCoefficient(sg);
+    const double Ke = ExpansionCoefficient(sg);
     const double Vmax = fp::Div(FaceVelocity, sg);
     const double Re = fp::Div(AirIn->ro * Vmax * SurfaceData.Dh, AirIn->mu);
-    const double f = fp::Exp(-1.2 - 0.3 * fp::Ln(Re));
+    const double f = CoreFrictionFactor(Re);
     const double r1 = AirIn->ro, r2 = AirOut->ro, rm = (r1 + r2) / 2;
     const double r12 = fp::Div(r1, r2);
     const double dP = 0.5 * r1 * Vmax * Vmax *
@@ -301,7 +313,7 @@ bool TCoil::SizingPreamble(double airVolume, double Duty, bool followFace) {
     if (airVolume > 0)
         SetAirVolume(airVolume);
     else if (followFace)
-        AirVolume = Duty / DutyPerAirVolume;
+        AirVolume = fp::Div(Duty, DutyPerAirVolume);
     else
         SetFaceVelocity(DesignVf);
     return true;
@@ -433,8 +445,8 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
                 attempt(H);
             }
         }
-        // Running out of height below the duty is a failed search.
-        if (Status == ssNone && Duty - Qt > 0.005 * Duty) Status = ssDataError;
+        // Running out of height below the search's own 2 % tolerance is a failed search.
+        if (Status == ssNone && Qt < 0.98 * Duty) Status = ssDataError;
         if (Status == ssNone) LearnDutyPerAirVolume();
     } catch (const std::exception&) {
         Status = ssDataError;

@@ -31,6 +31,12 @@ double AirSideCoefficient(const TAirSideRec& S, const TAirStateRec& A, THoDetail
 // Coefficient of the bare tube bank (kW/(m²·K)); used for the in-line/staggered ratio.
 double TubeBankCoefficient(const TAirSideRec& S, const TAirStateRec& A);
 
+// Parts of the core pressure-drop equation: entrance (contraction) and exit (expansion) loss
+// coefficients of a core with free-flow ratio sigma, and the core friction factor.
+double ContractionCoefficient(double sigma);
+double ExpansionCoefficient(double sigma);
+double CoreFrictionFactor(double Re);
+
 // The model text a coil falls back to when its model string does not parse.
 inline constexpr const char* DefaultCoilModel = "544 x 720 4r 12f  (14c)";
 
@@ -140,7 +146,7 @@ protected:
     TAirStateRec FOwnAirIn{}, FOwnAirOut{};
 
 private:
-    bool SizingPreamble(double airVolume, double Duty, bool secant);
+    bool SizingPreamble(double airVolume, double Duty, bool followFace);
     void ApplySizingAirflow(double airVolume);
     std::uint8_t SecantSearch(double airVolume, double Duty, bool keepHeight);
     void TryFaceArea(double& A, double airVolume, double p2, bool keepHeight);

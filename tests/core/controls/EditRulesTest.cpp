@@ -18,18 +18,16 @@ TEST_P(CleanNumTextTest, CleansTypedNumber) {
     EXPECT_EQ(CleanNumText(GetParam().typed), GetParam().cleaned) << GetParam().typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CleanNumTextTest,
-                         ::testing::Values(CleanCase{"", "0"}, CleanCase{"  12 . 5 ", "12.5"},
-                                           CleanCase{"-", "0"}, CleanCase{"1-2", "12"},
-                                           CleanCase{"--5", "-5"}, CleanCase{"1.2.3", "1.23"},
-                                           CleanCase{"1e5", "1E5"}, CleanCase{"1e-5", "1E-5"},
-                                           CleanCase{"1E5e3", "1E53"}, CleanCase{"e5", "1E5"},
-                                           CleanCase{"E-3", "1E-3"}, CleanCase{"2E1.5", "2E15"},
-                                           CleanCase{"1E500", "1E50"}, CleanCase{"1E-999", "1E-9"},
-                                           CleanCase{"1E300", "1E300"}, CleanCase{"24/17", "24/17"},
-                                           CleanCase{"24/", "24/0"}, CleanCase{"/", "0/0"},
-                                           CleanCase{"1/2/3", "1/23"},
-                                           CleanCase{" -1.5 / 2..5 ", "-1.5/2.5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CleanNumTextTest,
+    ::testing::Values(CleanCase{"", "0"}, CleanCase{"  12 . 5 ", "12.5"}, CleanCase{"-", "0"},
+                      CleanCase{"1-2", "12"}, CleanCase{"--5", "-5"}, CleanCase{"1.2.3", "1.23"},
+                      CleanCase{"1e5", "1E5"}, CleanCase{"1e-5", "1E-5"},
+                      CleanCase{"1E5e3", "1E53"}, CleanCase{"e5", "1E5"}, CleanCase{"E-3", "1E-3"},
+                      CleanCase{"2E1.5", "2E15"}, CleanCase{"1E500", "1E50"},
+                      CleanCase{"1E-999", "1E-9"}, CleanCase{"1E300", "1E300"},
+                      CleanCase{"24/17", "24/17"}, CleanCase{"24/", "24/0"}, CleanCase{"/", "0/0"},
+                      CleanCase{"1/2/3", "1/23"}, CleanCase{" -1.5 / 2..5 ", "-1.5/2.5"}));
 
 struct FilterCase {
     const char* fmt;
@@ -54,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TypingFilterTest,
                                            FilterCase{"%0.5g", "0123456789-.eE", "/+ x"},
                                            FilterCase{"%s", "aZ 9./-+#", ""}));
 
-TEST(TypingFilterTest, TextFormatTakesAnyCharacter) { EXPECT_TRUE(AcceptsChar("%S", U'°')); }
+TEST(TypingFilterTest, TextFormatTakesAnyCharacter) {
+    EXPECT_TRUE(AcceptsChar("%S", U'°'));
+}
 
 struct RangeCase {
     double value, lo, hi;
@@ -85,9 +85,10 @@ TEST(AutoFormatTest, DecimalsFollowTheMagnitude) {
     struct {
         double value;
         const char* text;
-    } cases[] = {{5.1234, "5.123"},     {0.000123, "0.000123"}, {123.456, "123.46"},
-                 {123456, "123456"},    {0.0, "0.000"},         {-0.05, "-0.050"},
-                 {1e-14, "0.000"},      {1.2e-11, "0.000000000012"}};
+    } cases[] = {{5.1234, "5.123"},   {0.000123, "0.000123"},
+                 {123.456, "123.46"}, {123456, "123456"},
+                 {0.0, "0.000"},      {-0.05, "-0.050"},
+                 {1e-14, "0.000"},    {1.2e-11, "0.000000000012"}};
     for (const auto& c : cases)
         EXPECT_EQ(NumDisplayText(c.value, "%0.3f", ft_Auto, 5), c.text) << c.value;
 }
@@ -191,6 +192,34 @@ TEST(InplaceEditTest, ValidateKeepsModifiedMarkOnlyWhenClamped) {
     EXPECT_EQ(e.Text(), "99.000");
     EXPECT_FALSE(e.Modified());
     EXPECT_EQ(beeps, 1);
+}
+
+TEST(InplaceEditTest, ReadOnlyAndMaxLength) {
+    TxInplaceEdit e;
+    int beeps = 0;
+    e.OnBeep = [&] { ++beeps; };
+    e.SetText("12");
+    e.ReadOnly = true;
+    EXPECT_FALSE(e.KeyPress(U'3'));
+    e.Backspace();
+    e.SelectAll();
+    e.Paste("99");
+    EXPECT_EQ(e.Cut(), "12");
+    EXPECT_EQ(e.Text(), "12");
+    EXPECT_FALSE(e.Modified());
+    e.ReadOnly = false;
+    e.MaxLength = 3;
+    e.SetSel(2, 0);
+    EXPECT_TRUE(e.KeyPress(U'3'));
+    EXPECT_FALSE(e.KeyPress(U'4'));
+    EXPECT_EQ(beeps, 2);
+    // a selected character can still be replaced at the limit
+    e.SetSel(0, 1);
+    EXPECT_TRUE(e.KeyPress(U'7'));
+    EXPECT_EQ(e.Text(), "723");
+    e.SetSel(1, 2);
+    e.Paste("4567");
+    EXPECT_EQ(e.Text(), "745");
 }
 
 TEST(InplaceEditTest, CaretCountsCharactersNotBytes) {

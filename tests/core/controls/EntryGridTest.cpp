@@ -27,9 +27,7 @@ protected:
     void SetUp() override {
         previousPrompt_ = SetUserPrompt(&prompt);
         previousPopup_ = SetUnitsPopup(&popup);
-        grid.OnDoSetData = [this](TEntryGrid&, int col, int row) {
-            setData.push_back({col, row});
-        };
+        grid.OnDoSetData = [this](TEntryGrid&, int col, int row) { setData.push_back({col, row}); };
     }
     void TearDown() override {
         SetUserPrompt(previousPrompt_);
@@ -263,16 +261,20 @@ TEST_F(EntryGridTest, RowOperationsReportWrongRows) {
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { grid.SetRowUnits(rModel, utPressure, 0, 0, ft_Fixed); }, "Error setting units, row 1"},
+        {[&] { grid.SetRowUnits(rModel, utPressure, 0, 0, ft_Fixed); },
+         "Error setting units, row 1"},
         {[&] { grid.SetRowUnitsValue(rCalculate, 1); }, "Error setting units value, row 6"},
         {[&] { grid.SetRowSigDigs(rModel, 3); }, "Error setting significant digits, row 1"},
-        {[&] { grid.SetPropertyEditor(99, nullptr, nullptr); }, "Error setting property editor, row 99"},
+        {[&] { grid.SetPropertyEditor(99, nullptr, nullptr); },
+         "Error setting property editor, row 99"},
         {[&] { grid.SetEnumItems(rBarometer, {"a"}); }, "Error setting enum strings, row 2"},
         {[&] { grid.SetRowEnabled(42, false); }, "Error setting enabled row 42"},
         {[&] { EXPECT_EQ(grid.GetRangeLo(rModel), 0.0); }, "Error getting range lo, row 1"},
         {[&] { EXPECT_EQ(grid.GetRangeHi(-1), 0.0); }, "Error getting range hi, row -1"},
-        {[&] { EXPECT_EQ(grid.GetRowUnitsValue(rCalculate), 0); }, "Error getting units value, row 6"},
-        {[&] { EXPECT_EQ(grid.GetRowUnitsType(rModel), utNone); }, "Error getting units type, row 1"},
+        {[&] { EXPECT_EQ(grid.GetRowUnitsValue(rCalculate), 0); },
+         "Error getting units value, row 6"},
+        {[&] { EXPECT_EQ(grid.GetRowUnitsType(rModel), utNone); },
+         "Error getting units type, row 1"},
     };
     for (const auto& c : cases) {
         prompt.Clear();
@@ -326,8 +328,8 @@ TEST_F(EntryGridTest, EditorOpensOnlyWhereTextCanBeTyped) {
     const struct {
         int col, row;
         bool opens;
-    } cases[] = {{1, 1, true}, {0, 1, false}, {2, 1, false}, {1, 2, false}, {1, 3, false},
-                 {1, 4, true}};
+    } cases[] = {{1, 1, true},  {0, 1, false}, {2, 1, false},
+                 {1, 2, false}, {1, 3, false}, {1, 4, true}};
     for (const auto& c : cases) {
         grid.SelectCell(c.col, c.row);
         EXPECT_EQ(grid.ShowEditor(), c.opens) << c.col << "," << c.row;
@@ -409,10 +411,10 @@ TEST_F(EntryGridTest, SpinStepsToMultiplesOfTheStep) {
         const char* shown;
         bool up;
         const char* after;
-    } cases[] = {{"1.2", true, "1.5"},   {"1.5", true, "2.0"},   {"1.2", false, "1.0"},
-                 {"1.5", false, "1.0"},  {"-1.2", true, "-1.0"}, {"-1.2", false, "-1.5"},
-                 {"0.0", true, "0.5"},   {"0.0", false, "-0.5"}, {"2.9", true, "3.0"},
-                 {"-2.8", false, "-3.0"}, {"3.0", true, "3.0"},  {"-3.0", false, "-3.0"}};
+    } cases[] = {{"1.2", true, "1.5"},    {"1.5", true, "2.0"},   {"1.2", false, "1.0"},
+                 {"1.5", false, "1.0"},   {"-1.2", true, "-1.0"}, {"-1.2", false, "-1.5"},
+                 {"0.0", true, "0.5"},    {"0.0", false, "-0.5"}, {"2.9", true, "3.0"},
+                 {"-2.8", false, "-3.0"}, {"3.0", true, "3.0"},   {"-3.0", false, "-3.0"}};
     for (const auto& c : cases) {
         grid.SetCells(1, 1, c.shown);
         setData.clear();

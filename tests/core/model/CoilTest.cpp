@@ -102,6 +102,13 @@ TEST_F(CoilTest, PressureDropWithoutAirflowIsFivePascalPerRow) {
     EXPECT_DOUBLE_EQ(d.coil->AirPressureDrop(), 15);
 }
 
+TEST(CorePressureDrop, LossCoefficientsAndFriction) {
+    EXPECT_NEAR(ContractionCoefficient(0.5), 0.3995, 5e-5);
+    EXPECT_NEAR(ExpansionCoefficient(0.5), 0.2040, 5e-5);
+    EXPECT_NEAR(CoreFrictionFactor(1000), 0.03792, 5e-6);
+    EXPECT_THROW(CoreFrictionFactor(0), EMathError);
+}
+
 TEST_F(CoilTest, PressureDropGrowsWithVelocityRowsAndFactor) {
     TDesign slow("686 1720 3r 8f 9c", 32, 21, 2.0), fast("686 1720 3r 8f 9c", 32, 21, 3.0),
         deep("686 1720 4r 8f 9c", 32, 21, 2.0);

@@ -44,8 +44,7 @@ TEST_F(ReportTest, ReportLinesInOrder) {
     EXPECT_EQ(lines[4].rfind("Typical (", 0), 0u);
     EXPECT_EQ(lines[5], d.coil->GetModel());
     EXPECT_TRUE(Has(lines, "Air"));
-    EXPECT_TRUE(Has(lines, "Barometer\t101.325\tkPa") || Has(lines, "Barometer\t101.3\tkPa"))
-        << lines[8];
+    EXPECT_TRUE(Has(lines, "Barometer\t101.325\tkPa"));
     EXPECT_TRUE(Has(lines, "Refrigerant (Condensing R22)"));
     EXPECT_TRUE(Has(lines, "Performance"));
     EXPECT_EQ(lines.back().rfind("Heat Rejection\t", 0), 0u);

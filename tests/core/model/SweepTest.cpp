@@ -6,10 +6,13 @@
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace velko {
 namespace {
@@ -114,6 +117,45 @@ TEST(Sweep, RandomDesignsConvergeWithFiniteResults) {
                 count, static_cast<int>(refrigerants.size()), static_cast<int>(tubes.size()),
                 countOut, 100.0 * countOut / count, zeroDuty);
     ::testing::Test::RecordProperty("CountOutShare", Format("%0.4f", double(countOut) / count));
+}
+
+TEST(Sweep, SuccessfulSizeSearchesMeetTheirDutyWithinBounds) {
+    test::ResetProcessObjects(true);
+    const std::vector<std::string>& names = RefrigLib().RefrigerantNames();
+    Uniform u(4711);
+    const int count = 300;
+    int met[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const double duty = u(2, 150), db = u(15, 43), tc = db + u(8, 25);
+        const std::string refrigerant =
+            names.empty() ? "R22" : names[u.Int(0, int(names.size()) - 1)];
+        const int search = i % 3;
+        const double airVolume = u.Int(0, 1) ? 0.0 : duty / u(8, 20);
+        test::TDesign d(test::DefaultDesignModel, db, db - u(5, 12), 2.5, tc, refrigerant);
+        TCondCoil& c = *d.coil;
+        std::uint8_t status = 0;
+        ASSERT_NO_THROW(status = search == 0   ? c.SizeForFaceArea(airVolume, duty)
+                                 : search == 1 ? c.SizeForLength(airVolume, duty)
+                                               : c.SizeForHeight(airVolume, duty));
+        ASSERT_TRUE(status == 0 || status == 2 || status == 5) << i;
+        if (status != 0) continue;
+        ++met[search];
+        const std::string what = std::to_string(i) + " " + c.GetModel() + " duty " +
+                                 std::to_string(duty) + " Qt " + std::to_string(c.Qt);
+        if (search == 2) { // a step search: whole tube pairs, at least 98 % of the duty
+            ASSERT_GE(c.Qt, 0.98 * duty) << what;
+        } else {
+            ASSERT_NEAR(c.Qt, duty, std::max(0.005 * duty, 1e-4)) << what;
+        }
+        ASSERT_LE(c.GetLength(), c.MaxLength + 1e-9) << what;
+        ASSERT_GE(c.GetLength(), c.MinLength - 1e-9) << what;
+        ASSERT_LE(c.GetHeight(), c.MaxHeight + 2 * c.Tube->GetSy() + 1e-9) << what;
+        ASSERT_GE(c.GetHeight(), c.MinHeight - 1e-9) << what;
+    }
+    std::printf("[ sweep    ] size searches met their duty: face area %d/%d, length %d/%d, "
+                "height %d/%d\n",
+                met[0], count / 3, met[1], count / 3, met[2], count / 3);
+    EXPECT_GT(met[0], count / 3 / 2); // most face-area searches succeed
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "files/TxErrors.h"
+#include "files/TxXMLFile.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+#include "model/TxRefrigState.h"
+
+using namespace velko;
+
+namespace {
+
+// A condenser refrigerant state wired to its fluid the way the coil connects them, on the
+// built-in R22 data.
+class RefrigState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateRefrigLib("/nonexistent/velko/RefLib8.rdf");
+        fluid = std::make_unique<TCondensingRefrig>("Condensing Refrig", 0, "R22");
+        state.Fluid = fluid.get();
+        state.CondFluid = fluid.get();
+        state.SetCondensingTemp(49);
+    }
+    void TearDown() override { ResetRefrigLib(); }
+
+    std::unique_ptr<TCondensingRefrig> fluid;
+    TCondRefrigState state;
+};
+
+TEST_F(RefrigState, Defaults) {
+    TCondRefrigState s;
+    EXPECT_EQ(s.Vr, 0);
+    EXPECT_EQ(s.FPhase, 10);
+    EXPECT_EQ(s.RefRatio, 1);
+    EXPECT_EQ(s.sh, 7.5);
+    EXPECT_EQ(s.sc, 5);
+    EXPECT_EQ(s.Ie, 0.7);
+    EXPECT_EQ(s.te, 5.5);
+    EXPECT_EQ(s.GetEvaporatingTemp(), 5.5);
+}
+
+TEST_F(RefrigState, DutyGivesTheMassFlow) {
+    const TRefrigLib& lib = RefrigLib();
+    // The cycle points the mass flow is built from.
+    EXPECT_NEAR(lib.SuperheatEnthalpy(5.5, 13), 412575, 1);
+    EXPECT_NEAR(lib.CompressionWork(5.5, 49, 13), 30301, 1);
+    EXPECT_NEAR(lib.LiquidEnthalpy(44), 255050, 1);
+    state.SetDuty(20);
+    EXPECT_NEAR(fluid->EnthalpyChange, 200.81, 0.005);
+    EXPECT_NEAR(fluid->m, 0.09960, 0.000005);
+    const double m = fluid->m;
+    state.SetDuty(-20);
+    EXPECT_DOUBLE_EQ(fluid->m, m);
+    state.SetDuty(0);
+    EXPECT_EQ(fluid->m, 0);
+}
+
+TEST_F(RefrigState, FaultsAreMathErrors) {
+    state.Ie = 0;
+    EXPECT_THROW(state.SetDuty(20), EMathError);
+}
+
+TEST_F(RefrigState, CondensingTemperatureIsTheFluids) {
+    state.SetCondensingTemp(45);
+    EXPECT_EQ(fluid->t, 45);
+    EXPECT_EQ(fluid->tfi, 45);
+    EXPECT_EQ(fluid->tfo, 45);
+    EXPECT_DOUBLE_EQ(fluid->ro, 1 / RefrigLib().LiquidVolume(45));
+    EXPECT_EQ(state.GetCondensingTemp(), 45);
+    state.SetEvaporatingTemp(-2);
+    EXPECT_EQ(state.te, -2);
+}
+
+TEST_F(RefrigState, AbstractBase) {
+    TRefrigState base;
+    EXPECT_THROW(base.GetCondensingTemp(), EAbstractError);
+    EXPECT_THROW(base.SetDuty(1), EAbstractError);
+}
+
+TEST_F(RefrigState, XmlElementsAndRoundTrip) {
+    state.te = -3.25;
+    state.Vr = 1.5;
+    state.FPhase = 5;
+    state.RefRatio = 1.2;
+    state.sh = 6;
+    state.sc = 4;
+    state.Ie = 0.65;
+    TXMLFile doc;
+    TXMLNode root;
+    doc.NewDocument("datafile", "test", root, "1");
+    state.WriteToXML(doc, root);
+    TXMLNode own = root.child("refstate");
+    ASSERT_TRUE(own);
+    std::vector<std::string> names;
+    for (auto c : own.children())
+        names.push_back(c.name());
+    const std::vector<std::string> expected{"condrefrig", "te", "tc", "Vr", "FPhase",
+                                            "RefRatio",   "sh", "sc", "Ie"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(own.child("te").text().get(), "-3.250");
+    EXPECT_STREQ(own.child("tc").text().get(), "49.000");
+    EXPECT_STREQ(own.child("Ie").text().get(), "0.650");
+
+    auto otherFluid = std::make_unique<TCondensingRefrig>("x", 0, "R22");
+    TCondRefrigState other;
+    other.Fluid = otherFluid.get();
+    other.CondFluid = otherFluid.get();
+    other.SetCondensingTemp(30);
+    other.ReadFromXML(doc, root);
+    EXPECT_EQ(other.te, -3.25);
+    EXPECT_EQ(other.GetCondensingTemp(), 49);
+    EXPECT_EQ(otherFluid->tfi, 49);
+    EXPECT_EQ(other.Vr, 1.5);
+    EXPECT_EQ(other.FPhase, 5);
+    EXPECT_EQ(other.RefRatio, 1.2);
+    EXPECT_EQ(other.sh, 6);
+    EXPECT_EQ(other.sc, 4);
+    EXPECT_EQ(other.Ie, 0.65);
+    EXPECT_EQ(otherFluid->Caption, "Condensing Refrig");
+}
+
+TEST_F(RefrigState, MissingElementsKeepTheirValues) {
+    TXMLFile doc;
+    TXMLNode root;
+    doc.NewDocument("datafile", "test", root, "1");
+    // No "refstate": nothing changes.
+    state.sh = 9;
+    state.ReadFromXML(doc, root);
+    EXPECT_EQ(state.sh, 9);
+    EXPECT_EQ(state.GetCondensingTemp(), 49);
+
+    // A "refstate" with only "Ie": every other value keeps its current value.
+    TXMLNode own, child;
+    doc.FindPath(root, {"refstate"}, own, true);
+    doc.WriteText(own, "Ie", child, true, "0.5");
+    state.ReadFromXML(doc, root);
+    EXPECT_EQ(state.Ie, 0.5);
+    EXPECT_EQ(state.sh, 9);
+    EXPECT_EQ(state.te, 5.5);
+    EXPECT_EQ(state.GetCondensingTemp(), 49);
+}
+
+} // namespace
