@@ -1,6 +1,11 @@
 # Shared build rules: warnings, sanitizers and the small helpers every folder's CMakeLists uses.
 
 add_library(velko_options INTERFACE)
+
+# The version header every program reads its name and version from.
+set(VELKO_VERSION_BUILD 0)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/VelkoVersion.h.in" "${CMAKE_BINARY_DIR}/generated/VelkoVersion.h" @ONLY)
+target_include_directories(velko_options INTERFACE "${CMAKE_BINARY_DIR}/generated")
 target_compile_options(velko_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
 if(VELKO_SANITIZE)
   target_compile_options(velko_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

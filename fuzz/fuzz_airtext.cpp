@@ -17,8 +17,7 @@ namespace {
 
 void CheckFinite(const TAirStateRec& r) {
     for (int i = 0; i < 15; ++i)
-        if (!std::isfinite(AirField(r, i)))
-            std::abort();
+        if (!std::isfinite(AirField(r, i))) std::abort();
 }
 
 double TakeDouble(const std::uint8_t*& data, std::size_t& size) {
@@ -34,8 +33,7 @@ double TakeDouble(const std::uint8_t*& data, std::size_t& size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const std::uint8_t selector = data[0];
     ++data;
     --size;
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AirField(in, i) = TakeDouble(data, size);
     TAirStateRec out;
     AirState(out, in, mode);
-    if (PsyStatus() == psOk)
-        CheckFinite(out);
+    if (PsyStatus() == psOk) CheckFinite(out);
     if (!std::isfinite(WetBulb(pa, v1, v2, mode)) || !std::isfinite(Altitude(pa)) ||
         !std::isfinite(AtmPressure(v1)))
         std::abort();

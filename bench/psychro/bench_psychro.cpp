@@ -58,12 +58,36 @@ void BM_Mode(benchmark::State& state) {
         AirState(r, in[i++ & 7], mode);
         benchmark::DoNotOptimize(r);
     }
-    if (PsyStatus() != psOk)
-        state.SkipWithError("mode failed");
+    if (PsyStatus() != psOk) state.SkipWithError("mode failed");
 }
-BENCHMARK(BM_Mode)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(7)
-    ->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)->Arg(14)->Arg(15)->Arg(16)->Arg(17)
-    ->Arg(18)->Arg(19)->Arg(25)->Arg(26)->Arg(28)->Arg(29)->Arg(30)->Arg(31)->Arg(32);
+BENCHMARK(BM_Mode)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(10)
+    ->Arg(11)
+    ->Arg(12)
+    ->Arg(13)
+    ->Arg(14)
+    ->Arg(15)
+    ->Arg(16)
+    ->Arg(17)
+    ->Arg(18)
+    ->Arg(19)
+    ->Arg(25)
+    ->Arg(26)
+    ->Arg(28)
+    ->Arg(29)
+    ->Arg(30)
+    ->Arg(31)
+    ->Arg(32);
 
 void BM_ParseAirState(benchmark::State& state) {
     constexpr std::array<const char*, 4> texts{"35/24", "25.0/17.0", "-12.5/-14", "30"};

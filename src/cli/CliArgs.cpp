@@ -2,6 +2,8 @@
 
 #include "files/TxFormat.h"
 
+#include <cmath>
+
 namespace velko::cli {
 
 CliArgs::CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
@@ -64,7 +66,7 @@ std::optional<double> CliArgs::Number(const std::string& name) const {
 
 double ParseNumber(const std::string& option, const std::string& text) {
     double v = 0;
-    if (!TryStrToFloat(text, v))
+    if (!TryStrToFloat(Trim(text), v) || !std::isfinite(v))
         throw UsageError("--" + option + ": '" + text + "' is not a number");
     return v;
 }

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#ifndef VELKO_VERSION
-#define VELKO_VERSION "0.0.0"
-#endif
+#include "VelkoVersion.h"
 
 using namespace velko::cli;
 
@@ -59,7 +57,7 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     if (args[0] == "--version") {
-        std::cout << "velko-cli " << VELKO_VERSION << "\n";
+        std::cout << "velko-cli " << VELKO_FILE_VERSION << "\n";
         return 0;
     }
     Command* command = nullptr;

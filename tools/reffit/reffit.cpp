@@ -631,12 +631,10 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         return std::vector<double>{X, X * X, X * Y, X * X * Y, X * Y * Y, X * X * Y * Y};
     };
     {
-        const double h0 = hv[0];
-        double bestErr = INFINITY;
-        TRefrigData best = d;
-        for (int k = -20; k <= 18; ++k) {
-            TRefrigData t = d;
-            const double vh4 = Rounded(h0 * 0.05 * k);
+        // Largest superheated-enthalpy error for a given vh4, with its sh coefficients.
+        auto trial = [&](double vh4In, TRefrigData& t) {
+            t = d;
+            const double vh4 = Rounded(vh4In);
             t.vh = {Rounded(hv[0] - vh4), Rounded(hv[1]), Rounded(hv[2]), Rounded(hv[3]), vh4};
             TMatrix A;
             std::vector<double> b;
@@ -650,9 +648,8 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
                 A.push_back(row);
                 b.push_back((*r)[static_cast<std::size_t>(uh)] - refcalc::VapourEnthalpy(t, Ts));
             }
-            const auto x = FitMinimax(A, b, 30);
             std::array<double, 6> c{};
-            Store(c, x);
+            Store(c, FitMinimax(A, b, 40));
             t.sh = c;
             double err = 0;
             for (const auto* r : sup) {
@@ -661,11 +658,33 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
                                                   t, Ts, (*r)[static_cast<std::size_t>(uT)]) -
                                               (*r)[static_cast<std::size_t>(uh)]));
             }
+            return err;
+        };
+        // A scan of fractions of the vapour enthalpy at 0 °C, then a golden-section refinement
+        // around the best fraction.
+        const double h0 = hv[0];
+        double bestErr = INFINITY, bestK = 0;
+        TRefrigData best = d, t;
+        for (int k = -20; k <= 18; ++k) {
+            const double err = trial(h0 * 0.05 * k, t);
             if (err < bestErr) {
                 bestErr = err;
+                bestK = k;
                 best = t;
             }
         }
+        double a = bestK - 1, c = bestK + 1;
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int it = 0; it < 24; ++it) {
+            const double x1 = c - g * (c - a), x2 = a + g * (c - a);
+            if (trial(h0 * 0.05 * x1, t) < trial(h0 * 0.05 * x2, t))
+                c = x2;
+            else
+                a = x1;
+        }
+        const double err = trial(h0 * 0.05 * (a + c) / 2, t);
+        if (err < bestErr)
+            best = t;
         d = best;
     }
     // Superheated volume, on the relative error, through the fitted saturation line.
@@ -1055,8 +1074,9 @@ int main(int argc, char** argv) {
         md += "- `vv`: exp(vv0 + vv1/(T + 273.15)) and the cubic factor are refined in turn on "
               "the relative error.\n";
         md += "- `vh`, `sh`: the saturated vapour enthalpy is a cubic; the constant `vh4` "
-              "(not scaled by the superheat factor) is chosen from a scan of fractions of the "
-              "vapour enthalpy at 0 °C for the smallest largest superheated-enthalpy error; the "
+              "(not scaled by the superheat factor) is chosen by a scan of fractions of the "
+              "vapour enthalpy at 0 °C and a golden-section refinement, for the smallest largest "
+              "superheated-enthalpy error; the "
               "six `sh` coefficients are then linear. Superheat fitted and checked from 0 to 40 "
               "K, Ts from max(TMin, -50 °C).\n";
         md += "- `sv`: linear in its six coefficients on the relative error, with the saturation "

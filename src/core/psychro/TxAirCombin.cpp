@@ -9,19 +9,16 @@ namespace velko {
 std::string TCharSet::Text() const {
     std::string s;
     for (int c = 0; c < 256; ++c)
-        if (FBits.test(static_cast<std::size_t>(c)))
-            s += static_cast<char>(c);
+        if (FBits.test(static_cast<std::size_t>(c))) s += static_cast<char>(c);
     return s;
 }
 
 void TCombin::Update(std::uint8_t index) {
     const std::string alphabet = AlphabetText();
-    if (index >= alphabet.size())
-        return;
+    if (index >= alphabet.size()) return;
     const char c = alphabet[index];
     const std::size_t at = Letters.find(c);
-    if (at != std::string::npos)
-        Letters.erase(at, 1);
+    if (at != std::string::npos) Letters.erase(at, 1);
     Letters.insert(Letters.begin(), c);
     // The newest letter is tried with every older one (most recent first) before the
     // second-newest gets its turn; the last pair tried stays when none qualifies.
@@ -29,12 +26,13 @@ void TCombin::Update(std::uint8_t index) {
     for (std::size_t i = 0; i + 1 < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
             Pair = TCharSet::Of(Letters[i], Letters[j]);
-            if (SelectMode())
-                return;
+            if (SelectMode()) return;
         }
 }
 
-bool TCombin::SelectMode() { throw EAbstractError(); }
+bool TCombin::SelectMode() {
+    throw EAbstractError();
+}
 
 int PairMode(char a, char b) {
     static constexpr struct {
@@ -49,8 +47,7 @@ int PairMode(char a, char b) {
         {'v', 's', 32},
     };
     for (const auto& p : kPairs)
-        if ((p.a == a && p.b == b) || (p.a == b && p.b == a))
-            return p.mode;
+        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return p.mode;
     return -1;
 }
 

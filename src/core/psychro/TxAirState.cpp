@@ -11,10 +11,8 @@ constexpr double kMinDb = -60.0;
 constexpr double kMaxDb = 99.0;
 
 double ClampDb(double db) {
-    if (db < kMinDb)
-        return kMinDb;
-    if (db > kMaxDb)
-        return kMaxDb;
+    if (db < kMinDb) return kMinDb;
+    if (db > kMaxDb) return kMaxDb;
     return db;
 }
 
@@ -26,11 +24,9 @@ TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault) {
     if (slash != std::string_view::npos) {
         db = ClampDb(StrToFloat(text.substr(0, slash)));
         wb = StrToFloat(text.substr(slash + 1));
-        if (wb > db)
-            wb = db;
+        if (wb > db) wb = db;
         const double wmin = WetBulb(pa, db, 0.01, pmTF);
-        if (wb < wmin)
-            wb = wmin;
+        if (wb < wmin) wb = wmin;
     } else {
         db = ClampDb(StrToFloat(text));
         wb = WetBulb(pa, db, rhDefault, pmTF);
@@ -41,24 +37,15 @@ TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault) {
 }
 
 std::string AirStateMessage(const TAirStateRec& rec) {
-    if (rec.db > 99)
-        return "Dry bulb too high...";
-    if (rec.wb > 99)
-        return "Wet bulb too high...";
-    if (rec.db < -60)
-        return "Dry bulb too low...";
-    if (rec.wb < -60)
-        return "Wet bulb too low...";
-    if (rec.wb - rec.db > 0.1)
-        return "Wet Bulb > Dry Bulb °C...";
-    if (rec.rh < -0.01)
-        return "Low Relative Humidity...";
-    if (rec.rh > 1.01)
-        return "High Relative Humidity...";
-    if (rec.wa < -0.00001)
-        return "Absolute Humidity < 0 g/kg...";
-    if (PsyStatus() != psOk)
-        return "Bad data...";
+    if (rec.db > 99) return "Dry bulb too high...";
+    if (rec.wb > 99) return "Wet bulb too high...";
+    if (rec.db < -60) return "Dry bulb too low...";
+    if (rec.wb < -60) return "Wet bulb too low...";
+    if (rec.wb - rec.db > 0.1) return "Wet Bulb > Dry Bulb °C...";
+    if (rec.rh < -0.01) return "Low Relative Humidity...";
+    if (rec.rh > 1.01) return "High Relative Humidity...";
+    if (rec.wa < -0.00001) return "Absolute Humidity < 0 g/kg...";
+    if (PsyStatus() != psOk) return "Bad data...";
     return std::string();
 }
 

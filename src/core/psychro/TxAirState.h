@@ -40,10 +40,17 @@ static_assert(offsetof(TAirStateRec, pa) == 0 && offsetof(TAirStateRec, db) == 8
               offsetof(TAirStateRec, k) == 96 && offsetof(TAirStateRec, mu) == 104 &&
               offsetof(TAirStateRec, ma) == 112);
 
-// Field i of the record as a double (0 = pa ... 14 = ma); used where a property is chosen by its
-// letter position.
-inline double& AirField(TAirStateRec& rec, int index) { return (&rec.pa)[index]; }
-inline double AirField(const TAirStateRec& rec, int index) { return (&rec.pa)[index]; }
+// Field i of the record (0 = pa ... 14 = ma), for code that picks a property by its position.
+inline constexpr double TAirStateRec::*kAirFields[15] = {
+    &TAirStateRec::pa, &TAirStateRec::db, &TAirStateRec::wb, &TAirStateRec::ha, &TAirStateRec::wa,
+    &TAirStateRec::rh, &TAirStateRec::td, &TAirStateRec::pv, &TAirStateRec::ps, &TAirStateRec::ro,
+    &TAirStateRec::cp, &TAirStateRec::z,  &TAirStateRec::k,  &TAirStateRec::mu, &TAirStateRec::ma};
+inline double& AirField(TAirStateRec& rec, int index) {
+    return rec.*kAirFields[index];
+}
+inline double AirField(const TAirStateRec& rec, int index) {
+    return rec.*kAirFields[index];
+}
 
 // Reads "db/wb" or a lone "db" at pressure pa (kPa). The dry bulb is clamped to -60..99 °C, the
 // wet bulb to the range between the 1 % humidity wet bulb and the dry bulb; a lone dry bulb takes

@@ -30,25 +30,25 @@ TCursorOwner& Cursor() {
 
 } // namespace
 
-ICursorPosition& CursorPosition() { return Cursor().Current(); }
-void SetCursorPosition(ICursorPosition* provider) { Cursor().Set(provider); }
+ICursorPosition& CursorPosition() {
+    return Cursor().Current();
+}
+void SetCursorPosition(ICursorPosition* provider) {
+    Cursor().Set(provider);
+}
 
 TAirconItem::TAirconItem(const std::string& nameBase, int number, const std::string& caption)
     : Name(nameBase + std::to_string(number)), ItemName(caption.empty() ? Name : caption),
       Number(number) {}
 
 void TAirconItem::SetPosition(int left, int top) {
-    if (left >= -98)
-        Left = left;
-    if (top >= -98)
-        Top = top;
+    if (left >= -98) Left = left;
+    if (top >= -98) Top = top;
     if (Left < -98 || Top < -98) {
         int x = 0, y = 0;
         CursorPosition().GetCursorPos(x, y);
-        if (Left < -98)
-            Left = x;
-        if (Top < -98)
-            Top = y;
+        if (Left < -98) Left = x;
+        if (Top < -98) Top = y;
     }
 }
 
@@ -65,8 +65,7 @@ void TPsyPoint::Recalculate(int mode) {
     }
     AirRec = scratch;
     const std::string msg = AirStateMessage(AirRec);
-    if (!msg.empty())
-        throw EVelkoError(msg);
+    if (!msg.empty()) throw EVelkoError(msg);
 }
 
 } // namespace velko

@@ -6,37 +6,34 @@ namespace velko {
 
 namespace {
 
-constexpr double kT0 = 273.15;         // K at 0 °C
-constexpr double kTriple = 0.01;       // °C: ice formulation at and below, water above
-constexpr double kMw = 0.621945;       // ratio of the molar masses of water and dry air
-constexpr double kRa = 287.042;        // J/(kg·K), dry air
-constexpr double kVapVol = 1.607858;   // 1 / kMw
-constexpr double kMinPa = 1.0;         // kPa
-constexpr double kMaxPa = 1000.0;      // kPa
-constexpr double kWbLow = -120.0;      // °C, lower end of the wet-bulb bracket
-constexpr double kRhTol = 1e-9;        // relative humidity slack above saturation (round-off)
-constexpr double kTempTol = 1e-9;      // K, slack for "not above the dry bulb"
-constexpr double kMaxW = 1000.0;       // kg/kg, the largest humidity ratio taken
+constexpr double kT0 = 273.15;       // K at 0 °C
+constexpr double kTriple = 0.01;     // °C: ice formulation at and below, water above
+constexpr double kMw = 0.621945;     // ratio of the molar masses of water and dry air
+constexpr double kRa = 287.042;      // J/(kg·K), dry air
+constexpr double kVapVol = 1.607858; // 1 / kMw
+constexpr double kMinPa = 1.0;       // kPa
+constexpr double kMaxPa = 1000.0;    // kPa
+constexpr double kWbLow = -120.0;    // °C, lower end of the wet-bulb bracket
+constexpr double kRhTol = 1e-9;      // relative humidity slack above saturation (round-off)
+constexpr double kTempTol = 1e-9;    // K, slack for "not above the dry bulb"
+constexpr double kMaxW = 1000.0;     // kg/kg, the largest humidity ratio taken
 
 // Hyland-Wexler coefficients, ln(p/Pa) as a function of T/K.
-constexpr double C1 = -5.6745359e+03, C2 = 6.3925247e+00, C3 = -9.6778430e-03,
-                 C4 = 6.2215701e-07, C5 = 2.0747825e-09, C6 = -9.4840240e-13,
-                 C7 = 4.1635019e+00;
-constexpr double C8 = -5.8002206e+03, C9 = 1.3914993e+00, C10 = -4.8640239e-02,
-                 C11 = 4.1764768e-05, C12 = -1.4452093e-08, C13 = 6.5459673e+00;
+constexpr double C1 = -5.6745359e+03, C2 = 6.3925247e+00, C3 = -9.6778430e-03, C4 = 6.2215701e-07,
+                 C5 = 2.0747825e-09, C6 = -9.4840240e-13, C7 = 4.1635019e+00;
+constexpr double C8 = -5.8002206e+03, C9 = 1.3914993e+00, C10 = -4.8640239e-02, C11 = 4.1764768e-05,
+                 C12 = -1.4452093e-08, C13 = 6.5459673e+00;
 constexpr double kLnKilo = 6.907755278982137; // ln 1000: Pa -> kPa
 
 // ln of the saturation pressure in kPa at T kelvin, from the chosen phase.
 inline double LnPwsT(double T, double lnT, bool ice) {
-    if (ice)
-        return C1 / T + C2 + T * (C3 + T * (C4 + T * (C5 + T * C6))) + C7 * lnT - kLnKilo;
+    if (ice) return C1 / T + C2 + T * (C3 + T * (C4 + T * (C5 + T * C6))) + C7 * lnT - kLnKilo;
     return C8 / T + C9 + T * (C10 + T * (C11 + T * C12)) + C13 * lnT - kLnKilo;
 }
 
 // d ln(pws) / dT.
 inline double DLnPwsT(double T, bool ice) {
-    if (ice)
-        return -C1 / (T * T) + C3 + T * (2 * C4 + T * (3 * C5 + T * 4 * C6)) + C7 / T;
+    if (ice) return -C1 / (T * T) + C3 + T * (2 * C4 + T * (3 * C5 + T * 4 * C6)) + C7 / T;
     return -C8 / (T * T) + C10 + T * (2 * C11 + T * 3 * C12) + C13 / T;
 }
 
@@ -45,52 +42,54 @@ inline double LnPws(double t) {
     return LnPwsT(T, std::log(T), t <= kTriple);
 }
 
-inline double Pws(double t) { return std::exp(LnPws(t)); }
+inline double Pws(double t) {
+    return std::exp(LnPws(t));
+}
 
 // Limits of the saturation formulation, as ln(kPa): -100 °C over ice, 200 °C over water, and the
 // triple point over ice.
 constexpr double kLnPwsMin = -13.47540057178864;
 constexpr double kLnPwsMax = 7.349278248335253;
 constexpr double kLnPwsTriple = -0.4915835712244494;
-constexpr double kLnMagnusIce = -0.4924128507588653;   // ln 0.61115
+constexpr double kLnMagnusIce = -0.4924128507588653;    // ln 0.61115
 constexpr double kLnMagnusWater = -0.49275652430511296; // ln 0.61094
 
-inline bool Finite(double x) { return std::isfinite(x); }
+inline bool Finite(double x) {
+    return std::isfinite(x);
+}
 
 // Temperature (°C) at which the saturation pressure is exp(lnp) kPa, or false outside the
 // formulation's range. Newton on ln(pws) from a Magnus estimate: three or four steps.
 bool SatTemperatureLn(double lnp, double& t) {
-    if (!(lnp >= kLnPwsMin - 1e-12) || !(lnp <= kLnPwsMax + 1e-12))
-        return false;
+    if (!(lnp >= kLnPwsMin - 1e-12) || !(lnp <= kLnPwsMax + 1e-12)) return false;
     const bool ice = lnp <= kLnPwsTriple;
     const double g = lnp - (ice ? kLnMagnusIce : kLnMagnusWater);
     double T = kT0 + (ice ? 272.62 * g / (22.46 - g) : 243.04 * g / (17.625 - g));
-    if (!(T > 150.0 && T < 520.0))
-        T = ice ? 220.0 : 350.0;
+    if (!(T > 150.0 && T < 520.0)) T = ice ? 220.0 : 350.0;
     for (int i = 0; i < 30; ++i) {
         const double f = LnPwsT(T, std::log(T), ice) - lnp;
         const double step = f / DLnPwsT(T, ice);
         T -= step;
-        if (std::fabs(step) < 1e-11)
-            break;
+        if (std::fabs(step) < 1e-11) break;
     }
     t = T - kT0;
-    if (ice && t > kTriple)
-        t = kTriple;
-    if (!ice && t < kTriple)
-        t = kTriple;
+    if (ice && t > kTriple) t = kTriple;
+    if (!ice && t < kTriple) t = kTriple;
     t = std::fmin(std::fmax(t, kPsyMinTemp), kPsyMaxTemp);
     return Finite(t);
 }
 
 bool SatTemperature(double p, double& t) {
-    if (!(p > 0.0))
-        return false;
+    if (!(p > 0.0)) return false;
     return SatTemperatureLn(std::log(p), t);
 }
 
-inline double WFromPv(double pa, double pv) { return kMw * pv / (pa - pv); }
-inline double PvFromW(double pa, double w) { return pa * w / (kMw + w); }
+inline double WFromPv(double pa, double pv) {
+    return kMw * pv / (pa - pv);
+}
+inline double PvFromW(double pa, double w) {
+    return pa * w / (kMw + w);
+}
 
 // Wet-bulb equation constants: W = ((a - b s) Ws - 1.006 (t - s)) / (a + 1.86 t - c s), water
 // on the bulb for s >= 0, ice below.
@@ -99,7 +98,9 @@ struct TWbBranch {
 };
 constexpr TWbBranch kWater{2501.0, 2.326, 4.186};
 constexpr TWbBranch kIce{2830.0, 0.24, 2.1};
-inline const TWbBranch& BranchOf(double s) { return s >= 0.0 ? kWater : kIce; }
+inline const TWbBranch& BranchOf(double s) {
+    return s >= 0.0 ? kWater : kIce;
+}
 
 // Humidity ratio of air at dry bulb t whose wet bulb is s, on a given branch. False when the
 // saturation pressure at s reaches the total pressure (no saturated air exists there).
@@ -109,8 +110,7 @@ inline bool WFromWetBulbOn(const TWbBranch& br, double pa, double t, double s, d
     const bool ice = s <= kTriple;
     const double lnp = LnPwsT(T, std::log(T), ice);
     const double p = std::exp(lnp);
-    if (!(p < pa))
-        return false;
+    if (!(p < pa)) return false;
     const double ws = kMw * p / (pa - p);
     const double n = (br.a - br.b * s) * ws - 1.006 * (t - s);
     const double d = br.a + 1.86 * t - br.c * s;
@@ -130,15 +130,13 @@ template <class G> double NewtonBracketed(G g, double a, double b, double x, dou
     for (int i = 0; i < 100; ++i) {
         double dg = 0;
         const double f = g(x, dg);
-        if (f == 0.0)
-            return x;
+        if (f == 0.0) return x;
         if (f > 0)
             b = x;
         else
             a = x;
         double next = x - f / dg;
-        if (!(dg > 0) || !(next > a && next < b))
-            next = 0.5 * (a + b);
+        if (!(dg > 0) || !(next > a && next < b)) next = 0.5 * (a + b);
         // A tiny step alone is no proof of convergence: next to a pole (the bulb at the boiling
         // point) Newton creeps, so the residual must be small too.
         if ((std::fabs(next - x) < 1e-12 * (1.0 + std::fabs(x)) && std::fabs(f) < fTol) ||
@@ -151,10 +149,8 @@ template <class G> double NewtonBracketed(G g, double a, double b, double x, dou
 
 // Brent's root finder on [a, b] where f(a) and f(b) differ in sign (or one is zero).
 template <class F> double Brent(F f, double a, double b, double fa, double fb, double tol) {
-    if (fa == 0.0)
-        return a;
-    if (fb == 0.0)
-        return b;
+    if (fa == 0.0) return a;
+    if (fb == 0.0) return b;
     double c = a, fc = fa, d = b - a, e = d;
     for (int iter = 0; iter < 200; ++iter) {
         if ((fb > 0) == (fc > 0)) {
@@ -172,8 +168,7 @@ template <class F> double Brent(F f, double a, double b, double fa, double fb, d
         }
         const double tol1 = 2.0 * 2.2e-16 * std::fabs(b) + 0.5 * tol;
         const double xm = 0.5 * (c - b);
-        if (std::fabs(xm) <= tol1 || fb == 0.0)
-            return b;
+        if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
         if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
             double p, q, r;
             const double s = fb / fa;
@@ -186,8 +181,7 @@ template <class F> double Brent(F f, double a, double b, double fa, double fb, d
                 p = s * (2.0 * xm * q * (q - r) - (b - a) * (r - 1.0));
                 q = (q - 1.0) * (r - 1.0) * (s - 1.0);
             }
-            if (p > 0)
-                q = -q;
+            if (p > 0) q = -q;
             p = std::fabs(p);
             if (2.0 * p < std::fmin(3.0 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
                 e = d;
@@ -216,8 +210,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
     if (!(ps < pa)) {
         // Above the boiling point no saturated air exists at t: the bulb stays below boiling.
         double tb;
-        if (!SatTemperature(pa * (1.0 - 1e-12), tb))
-            return psNoSolution;
+        if (!SatTemperature(pa * (1.0 - 1e-12), tb)) return psNoSolution;
         hi = std::fmin(t, tb);
     }
     double w0 = 0;
@@ -232,7 +225,8 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         };
         // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
         // clear of the pole at the boiling point.
-        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi, 1e-13 * w + 1e-20);
+        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi,
+                             1e-13 * w + 1e-20);
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
@@ -248,13 +242,11 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
     const double gtop = g(top, dg);
     if (gtop <= 0) {
         // Saturated air (to round-off) has its wet bulb at the dry bulb.
-        if (gtop < -1e-12 * (1.0 + w))
-            return psNoSolution;
+        if (gtop < -1e-12 * (1.0 + w)) return psNoSolution;
         wb = top;
         return psOk;
     }
-    if (g(kWbLow, dg) > 0)
-        return psOutOfRange;
+    if (g(kWbLow, dg) > 0) return psOutOfRange;
     wb = NewtonBracketed(g, kWbLow, top, top, 1e-13 * w + 1e-20);
     return psOk;
 }
@@ -269,8 +261,8 @@ void Transport(double t, double xv, double& k, double& mu) {
         std::exp(0.431 + lnTs * (-0.4623 + lnTs * (0.08406 + lnTs * (0.005341 + lnTs * -0.00331))));
     const double eta0 = 0.0266958 * std::sqrt(28.9586 * T) / (0.360 * 0.360 * omega); // µPa·s
     const double lnTau = 4.8875723441920895 - lnT; // ln(132.6312 K / T)
-    const double lam0 = 1.308 * eta0 + 1.405 * std::exp(-1.1 * lnTau) -
-                        1.036 * std::exp(-0.3 * lnTau); // mW/(m·K)
+    const double lam0 =
+        1.308 * eta0 + 1.405 * std::exp(-1.1 * lnTau) - 1.036 * std::exp(-0.3 * lnTau); // mW/(m·K)
     const double mua = eta0 * 1e-6;
     const double ka = lam0 * 1e-3;
     const double muv = (80.58131868 + 0.4000549451 * t) * 1e-7;
@@ -295,24 +287,19 @@ void Transport(double t, double xv, double& k, double& mu) {
 // Fills every computed field of out from pressure, dry bulb and humidity ratio; wb is solved
 // unless given (haveWb). z and ma are not touched.
 int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, double wb) {
-    if (!Finite(t) || !Finite(w))
-        return psNoSolution;
-    if (t < kPsyMinTemp - 1e-9 || t > kPsyMaxTemp + 1e-9)
-        return psOutOfRange;
+    if (!Finite(t) || !Finite(w)) return psNoSolution;
+    if (t < kPsyMinTemp - 1e-9 || t > kPsyMaxTemp + 1e-9) return psOutOfRange;
     if (w < 0.0) {
-        if (w < -1e-12)
-            return psNegativeHumidity;
+        if (w < -1e-12) return psNegativeHumidity;
         w = 0.0;
     }
-    if (w > kMaxW)
-        return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
+    if (w > kMaxW) return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
     const double lnps = LnPws(t);
     const double ps = std::exp(lnps);
     const double pv = PvFromW(pa, w);
     double rh = pv / ps;
     if (rh > 1.0) {
-        if (rh > 1.0 + kRhTol)
-            return psSupersaturated;
+        if (rh > 1.0 + kRhTol) return psSupersaturated;
         rh = 1.0;
     }
     double td = t;
@@ -321,13 +308,11 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
             td = kPsyMinTemp; // drier than the formulation reaches: report its lower end
         else if (!SatTemperatureLn(std::log(pv), td))
             return psOutOfRange;
-        if (td > t)
-            td = t;
+        if (td > t) td = t;
     }
     if (!haveWb) {
         const int st = SolveWetBulb(pa, t, w, ps, wb);
-        if (st != psOk)
-            return st;
+        if (st != psOk) return st;
     }
     out.pa = pa;
     out.db = t;
@@ -342,23 +327,17 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.cp = 1.006 + 1.86 * w;
     Transport(t, pv / pa, out.k, out.mu);
     for (int i = 0; i <= 13; ++i)
-        if (!Finite(AirField(out, i)))
-            return psNoSolution;
+        if (!Finite(AirField(out, i))) return psNoSolution;
     return psOk;
 }
 
 // Humidity ratio from a dry bulb and a wet bulb (the forward direction is unique).
 int WFromDbWb(double pa, double t, double s, double& w) {
-    if (s > t + kTempTol)
-        return psSupersaturated;
-    if (s < kWbLow)
-        return psOutOfRange;
-    if (s > t)
-        s = t;
-    if (!WFromWetBulbOn(BranchOf(s), pa, t, s, w, nullptr))
-        return psNoSolution;
-    if (w < 0.0)
-        return w < -1e-12 ? psNegativeHumidity : (w = 0.0, psOk);
+    if (s > t + kTempTol) return psSupersaturated;
+    if (s < kWbLow) return psOutOfRange;
+    if (s > t) s = t;
+    if (!WFromWetBulbOn(BranchOf(s), pa, t, s, w, nullptr)) return psNoSolution;
+    if (w < 0.0) return w < -1e-12 ? psNegativeHumidity : (w = 0.0, psOk);
     return psOk;
 }
 
@@ -366,46 +345,41 @@ int WFromDbWb(double pa, double t, double s, double& w) {
 bool WetBulbLine(double pa, double s, double& A, double& B) {
     const TWbBranch& br = BranchOf(s);
     const double p = Pws(s);
-    if (!(p < pa))
-        return false;
+    if (!(p < pa)) return false;
     const double ws = kMw * p / (pa - p);
     A = (br.a - br.b * s) * ws + 1.006 * s;
     B = br.a - br.c * s;
     return true;
 }
 
-bool ValidTemp(double t) { return t >= kPsyMinTemp && t <= kPsyMaxTemp; }
+bool ValidTemp(double t) {
+    return t >= kPsyMinTemp && t <= kPsyMaxTemp;
+}
 
 int CheckRh(double& rh) {
-    if (rh < 0.0)
-        return psNegativeHumidity;
+    if (rh < 0.0) return psNegativeHumidity;
     if (rh > 1.0) {
-        if (rh > 1.0 + kRhTol)
-            return psSupersaturated;
+        if (rh > 1.0 + kRhTol) return psSupersaturated;
         rh = 1.0;
     }
     return psOk;
 }
 
 int CheckPv(double pa, double pv) {
-    if (pv < 0.0)
-        return psNegativeHumidity;
-    if (!(pv < pa))
-        return psNoSolution;
+    if (pv < 0.0) return psNegativeHumidity;
+    if (!(pv < pa)) return psNoSolution;
     return psOk;
 }
 
 // Dry bulb from a saturation pressure.
 int DbFromPs(double ps, double& t) {
-    if (!(ps > 0.0))
-        return psNoSolution;
+    if (!(ps > 0.0)) return psNoSolution;
     return SatTemperature(ps, t) ? psOk : psOutOfRange;
 }
 
 // Vapour pressure at a dew point.
 int PvFromTd(double td, double& pv) {
-    if (!ValidTemp(td))
-        return psOutOfRange;
+    if (!ValidTemp(td)) return psOutOfRange;
     pv = Pws(td);
     return psOk;
 }
@@ -414,15 +388,12 @@ int PvFromTd(double td, double& pv) {
 // line reaches dry air.
 template <class F> int SolveOnWetBulbLine(double pa, double s, F f, double& t, double& w) {
     double A, B;
-    if (!ValidTemp(s))
-        return psOutOfRange;
-    if (!WetBulbLine(pa, s, A, B))
-        return psNoSolution;
+    if (!ValidTemp(s)) return psOutOfRange;
+    if (!WetBulbLine(pa, s, A, B)) return psNoSolution;
     auto wOf = [&](double x) { return (A - 1.006 * x) / (B + 1.86 * x); };
     const double lo = s;
     const double hi = std::fmin(A / 1.006, kPsyMaxTemp);
-    if (!(hi >= lo))
-        return psNoSolution;
+    if (!(hi >= lo)) return psNoSolution;
     auto g = [&](double x) { return f(x, wOf(x)); };
     const double glo = g(lo), ghi = g(hi);
     if (!Finite(glo) || !Finite(ghi) || (glo > 0) == (ghi > 0))
@@ -439,52 +410,74 @@ struct TModePair {
 constexpr int kT = 1, kB = 2, kH = 3, kW = 4, kF = 5, kD = 6, kV = 7, kS = 8, kR = 9;
 TModePair PairOf(int mode) {
     switch (mode) {
-    case pmTB: return {kT, kB};
-    case pmTH: return {kT, kH};
-    case pmTW: return {kT, kW};
-    case pmTF: return {kT, kF};
-    case pmTD: return {kT, kD};
-    case pmTV: return {kT, kV};
-    case pmTR: return {kT, kR};
-    case pmBH: return {kB, kH};
-    case pmBW: return {kB, kW};
-    case pmBF: return {kB, kF};
-    case pmBD: return {kB, kD};
-    case pmBV: return {kB, kV};
-    case pmBS: return {kB, kS};
-    case pmBR: return {kB, kR};
-    case pmHW: return {kH, kW};
-    case pmHF: return {kH, kF};
-    case pmHD: return {kH, kD};
-    case pmHV: return {kH, kV};
-    case pmHS: return {kH, kS};
-    case pmWF: return {kW, kF};
-    case pmWS: return {kW, kS};
-    case pmFD: return {kF, kD};
-    case pmFV: return {kF, kV};
-    case pmFS: return {kF, kS};
-    case pmDS: return {kD, kS};
-    case pmVS: return {kV, kS};
-    default: return {-1, -1};
+    case pmTB:
+        return {kT, kB};
+    case pmTH:
+        return {kT, kH};
+    case pmTW:
+        return {kT, kW};
+    case pmTF:
+        return {kT, kF};
+    case pmTD:
+        return {kT, kD};
+    case pmTV:
+        return {kT, kV};
+    case pmTR:
+        return {kT, kR};
+    case pmBH:
+        return {kB, kH};
+    case pmBW:
+        return {kB, kW};
+    case pmBF:
+        return {kB, kF};
+    case pmBD:
+        return {kB, kD};
+    case pmBV:
+        return {kB, kV};
+    case pmBS:
+        return {kB, kS};
+    case pmBR:
+        return {kB, kR};
+    case pmHW:
+        return {kH, kW};
+    case pmHF:
+        return {kH, kF};
+    case pmHD:
+        return {kH, kD};
+    case pmHV:
+        return {kH, kV};
+    case pmHS:
+        return {kH, kS};
+    case pmWF:
+        return {kW, kF};
+    case pmWS:
+        return {kW, kS};
+    case pmFD:
+        return {kF, kD};
+    case pmFV:
+        return {kF, kV};
+    case pmFS:
+        return {kF, kS};
+    case pmDS:
+        return {kD, kS};
+    case pmVS:
+        return {kV, kS};
+    default:
+        return {-1, -1};
     }
 }
 
 // The state of (pa, v1, v2, mode) into out (fields pa..mu).
 int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
-    if (PairOf(mode).f1 < 0)
-        return psBadMode;
-    if (!Finite(pa) || !Finite(v1) || !Finite(v2))
-        return psNotFinite;
-    if (pa < kMinPa || pa > kMaxPa)
-        return psBadPressure;
+    if (PairOf(mode).f1 < 0) return psBadMode;
+    if (!Finite(pa) || !Finite(v1) || !Finite(v2)) return psNotFinite;
+    if (pa < kMinPa || pa > kMaxPa) return psBadPressure;
     double t = 0, w = 0, pv = 0;
     int st = psOk;
     switch (mode) {
     case pmTB: // db, wb
-        if (!ValidTemp(v1))
-            return psOutOfRange;
-        if ((st = WFromDbWb(pa, v1, v2, w)) != psOk)
-            return st;
+        if (!ValidTemp(v1)) return psOutOfRange;
+        if ((st = WFromDbWb(pa, v1, v2, w)) != psOk) return st;
         return Complete(out, pa, v1, w, true, std::fmin(v2, v1));
     case pmTH:
         t = v1;
@@ -497,41 +490,33 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
     case pmTF: {
         t = v1;
         double rh = v2;
-        if (!ValidTemp(t))
-            return psOutOfRange;
-        if ((st = CheckRh(rh)) != psOk)
-            return st;
+        if (!ValidTemp(t)) return psOutOfRange;
+        if ((st = CheckRh(rh)) != psOk) return st;
         pv = rh * Pws(t);
-        if ((st = CheckPv(pa, pv)) != psOk)
-            return st;
+        if ((st = CheckPv(pa, pv)) != psOk) return st;
         w = WFromPv(pa, pv);
         break;
     }
     case pmTD:
         t = v1;
-        if (v2 > t + kTempTol)
-            return psSupersaturated;
+        if (v2 > t + kTempTol) return psSupersaturated;
         if ((st = PvFromTd(std::fmin(v2, t), pv)) != psOk || (st = CheckPv(pa, pv)) != psOk)
             return st;
         w = WFromPv(pa, pv);
         break;
     case pmTV:
         t = v1;
-        if ((st = CheckPv(pa, v2)) != psOk)
-            return st;
+        if ((st = CheckPv(pa, v2)) != psOk) return st;
         w = WFromPv(pa, v2);
         break;
     case pmTR: {
         t = v1;
-        if (!ValidTemp(t))
-            return psOutOfRange;
-        if (!(v2 > 0.0))
-            return psNoSolution;
+        if (!ValidTemp(t)) return psOutOfRange;
+        if (!(v2 > 0.0)) return psNoSolution;
         const double rt = v2 * kRa * (t + kT0); // Pa
         const double p = pa * 1000.0;
         const double den = kVapVol * rt - p;
-        if (den <= 0.0)
-            return psNoSolution;
+        if (den <= 0.0) return psNoSolution;
         w = (p - rt) / den;
         break;
     }
@@ -540,81 +525,63 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
     case pmBD:
     case pmBV: {
         const double s = v1;
-        if (!ValidTemp(s))
-            return psOutOfRange;
+        if (!ValidTemp(s)) return psOutOfRange;
         double A, B;
-        if (!WetBulbLine(pa, s, A, B))
-            return psNoSolution;
+        if (!WetBulbLine(pa, s, A, B)) return psNoSolution;
         if (mode == pmBH) {
             const double h = v2;
             const double den = 1.006 * B + 1.86 * A - 2516.006 - 1.86 * h;
-            if (std::fabs(den) < 1e-12)
-                return psNoSolution;
+            if (std::fabs(den) < 1e-12) return psNoSolution;
             t = (h * B - 2501.0 * A) / den;
         } else {
             if (mode == pmBW) {
                 w = v2;
             } else {
                 if (mode == pmBD) {
-                    if (v2 > s + kTempTol)
-                        return psSupersaturated;
-                    if ((st = PvFromTd(std::fmin(v2, s), pv)) != psOk)
-                        return st;
+                    if (v2 > s + kTempTol) return psSupersaturated;
+                    if ((st = PvFromTd(std::fmin(v2, s), pv)) != psOk) return st;
                 } else {
                     pv = v2;
                 }
-                if ((st = CheckPv(pa, pv)) != psOk)
-                    return st;
+                if ((st = CheckPv(pa, pv)) != psOk) return st;
                 w = WFromPv(pa, pv);
             }
-            if (w < 0.0)
-                return psNegativeHumidity;
+            if (w < 0.0) return psNegativeHumidity;
             t = (A - w * B) / (1.006 + 1.86 * w);
         }
-        if (!Finite(t) || t < s - 1e-7)
-            return psSupersaturated;
-        if (!ValidTemp(t))
-            return psOutOfRange;
+        if (!Finite(t) || t < s - 1e-7) return psSupersaturated;
+        if (!ValidTemp(t)) return psOutOfRange;
         t = std::fmax(t, s);
         w = (A - 1.006 * t) / (B + 1.86 * t);
-        if (w < -1e-12)
-            return psNoSolution;
+        if (w < -1e-12) return psNoSolution;
         return Complete(out, pa, t, w, true, s);
     }
     case pmBS:
-        if ((st = DbFromPs(v2, t)) != psOk)
-            return st;
-        if ((st = WFromDbWb(pa, t, v1, w)) != psOk)
-            return st;
+        if ((st = DbFromPs(v2, t)) != psOk) return st;
+        if ((st = WFromDbWb(pa, t, v1, w)) != psOk) return st;
         return Complete(out, pa, t, w, true, std::fmin(v1, t));
     case pmBF:
     case pmBR: {
         double target = v2;
         if (mode == pmBF) {
-            if ((st = CheckRh(target)) != psOk)
-                return st;
+            if ((st = CheckRh(target)) != psOk) return st;
             if (!(target > 0.0)) {
                 // Dry air: the end of the wet-bulb line.
                 double A, B;
-                if (!ValidTemp(v1))
-                    return psOutOfRange;
-                if (!WetBulbLine(pa, v1, A, B))
-                    return psNoSolution;
+                if (!ValidTemp(v1)) return psOutOfRange;
+                if (!WetBulbLine(pa, v1, A, B)) return psNoSolution;
                 t = A / 1.006;
-                if (!ValidTemp(t))
-                    return psOutOfRange;
+                if (!ValidTemp(t)) return psOutOfRange;
                 return Complete(out, pa, t, 0.0, true, v1);
             }
             auto f = [&](double x, double wx) { return PvFromW(pa, wx) / Pws(x) - target; };
             st = SolveOnWetBulbLine(pa, v1, f, t, w);
         } else {
-            if (!(target > 0.0))
-                return psNoSolution;
+            if (!(target > 0.0)) return psNoSolution;
             auto f = [&](double x, double wx) { return MoistDensity(pa, x, wx) - target; };
             st = SolveOnWetBulbLine(pa, v1, f, t, w);
         }
-        if (st != psOk)
-            return st;
+        if (st != psOk) return st;
         return Complete(out, pa, t, w, true, v1);
     }
     case pmHW:
@@ -624,32 +591,26 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
     case pmHD:
     case pmHV:
         if (mode == pmHD) {
-            if ((st = PvFromTd(v2, pv)) != psOk)
-                return st;
+            if ((st = PvFromTd(v2, pv)) != psOk) return st;
         } else {
             pv = v2;
         }
-        if ((st = CheckPv(pa, pv)) != psOk)
-            return st;
+        if ((st = CheckPv(pa, pv)) != psOk) return st;
         w = WFromPv(pa, pv);
         t = (v1 - 2501.0 * w) / (1.006 + 1.86 * w);
-        if (mode == pmHD && v2 > t + kTempTol)
-            return psSupersaturated;
+        if (mode == pmHD && v2 > t + kTempTol) return psSupersaturated;
         break;
     case pmHS:
-        if ((st = DbFromPs(v2, t)) != psOk)
-            return st;
+        if ((st = DbFromPs(v2, t)) != psOk) return st;
         w = (v1 - 1.006 * t) / (2501.0 + 1.86 * t);
         break;
     case pmHF: {
         double rh = v2;
         const double h = v1;
-        if ((st = CheckRh(rh)) != psOk)
-            return st;
+        if ((st = CheckRh(rh)) != psOk) return st;
         const double hi = std::fmin(h / 1.006, kPsyMaxTemp);
         const double lo = kPsyMinTemp;
-        if (!(hi > lo))
-            return psNoSolution;
+        if (!(hi > lo)) return psNoSolution;
         auto wOf = [&](double x) { return (h - 1.006 * x) / (2501.0 + 1.86 * x); };
         auto g = [&](double x) {
             const double wx = std::fmax(wOf(x), 0.0);
@@ -666,25 +627,19 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
     case pmFD:
     case pmFV: {
         double rh = mode == pmWF ? v2 : v1;
-        if ((st = CheckRh(rh)) != psOk)
-            return st;
-        if (!(rh > 0.0))
-            return psNoSolution;
+        if ((st = CheckRh(rh)) != psOk) return st;
+        if (!(rh > 0.0)) return psNoSolution;
         if (mode == pmWF) {
             w = v1;
-            if (w < 0.0)
-                return psNegativeHumidity;
+            if (w < 0.0) return psNegativeHumidity;
             pv = PvFromW(pa, w);
         } else if (mode == pmFD) {
-            if ((st = PvFromTd(v2, pv)) != psOk)
-                return st;
+            if ((st = PvFromTd(v2, pv)) != psOk) return st;
         } else {
             pv = v2;
         }
-        if ((st = CheckPv(pa, pv)) != psOk)
-            return st;
-        if ((st = DbFromPs(pv / rh, t)) != psOk)
-            return st;
+        if ((st = CheckPv(pa, pv)) != psOk) return st;
+        if ((st = DbFromPs(pv / rh, t)) != psOk) return st;
         w = WFromPv(pa, pv);
         break;
     }
@@ -692,45 +647,49 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
     case pmFS:
     case pmDS:
     case pmVS:
-        if ((st = DbFromPs(v2, t)) != psOk)
-            return st;
+        if ((st = DbFromPs(v2, t)) != psOk) return st;
         if (mode == pmWS) {
             w = v1;
         } else {
             if (mode == pmFS) {
                 double rh = v1;
-                if ((st = CheckRh(rh)) != psOk)
-                    return st;
+                if ((st = CheckRh(rh)) != psOk) return st;
                 pv = rh * v2;
             } else if (mode == pmDS) {
-                if (v1 > t + kTempTol)
-                    return psSupersaturated;
-                if ((st = PvFromTd(std::fmin(v1, t), pv)) != psOk)
-                    return st;
+                if (v1 > t + kTempTol) return psSupersaturated;
+                if ((st = PvFromTd(std::fmin(v1, t), pv)) != psOk) return st;
             } else {
                 pv = v1;
             }
-            if ((st = CheckPv(pa, pv)) != psOk)
-                return st;
+            if ((st = CheckPv(pa, pv)) != psOk) return st;
             w = WFromPv(pa, pv);
         }
         break;
     default:
         return psBadMode;
     }
-    if (!ValidTemp(t))
-        return psOutOfRange;
+    if (!ValidTemp(t)) return psOutOfRange;
     return Complete(out, pa, t, w, false, 0.0);
 }
 
-inline double Sanitise(double x) { return Finite(x) ? x : 0.0; }
+inline double Sanitise(double x) {
+    return Finite(x) ? x : 0.0;
+}
 
 } // namespace
 
-double SatPressure(double t) { return Pws(t); }
-double HumidityRatio(double pa, double pv) { return WFromPv(pa, pv); }
-double VapourPressure(double pa, double w) { return PvFromW(pa, w); }
-double MoistEnthalpy(double t, double w) { return 1.006 * t + w * (2501.0 + 1.86 * t); }
+double SatPressure(double t) {
+    return Pws(t);
+}
+double HumidityRatio(double pa, double pv) {
+    return WFromPv(pa, pv);
+}
+double VapourPressure(double pa, double w) {
+    return PvFromW(pa, w);
+}
+double MoistEnthalpy(double t, double w) {
+    return 1.006 * t + w * (2501.0 + 1.86 * t);
+}
 double MoistDensity(double pa, double t, double w) {
     const double v = kRa * (t + kT0) * (1.0 + kVapVol * w) / (pa * 1000.0);
     return (1.0 + w) / v;
@@ -805,8 +764,7 @@ double TPsychroLib::WetBulb(double pa, double v1, double v2, int mode) {
     const double pv = rh * ps;
     double wb = v1;
     int st = CheckPv(pa, pv);
-    if (st == psOk)
-        st = SolveWetBulb(pa, v1, WFromPv(pa, pv), ps, wb);
+    if (st == psOk) st = SolveWetBulb(pa, v1, WFromPv(pa, pv), ps, wb);
     if (st != psOk) {
         FStatus = st;
         return v1;
@@ -853,8 +811,14 @@ int AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
 double WetBulb(double pa, double v1, double v2, int mode) {
     return Psychro().WetBulb(pa, v1, v2, mode);
 }
-int PsyStatus() { return Psychro().Status(); }
-double Altitude(double pa) { return Psychro().Altitude(pa); }
-double AtmPressure(double z) { return Psychro().AtmPressure(z); }
+int PsyStatus() {
+    return Psychro().Status();
+}
+double Altitude(double pa) {
+    return Psychro().Altitude(pa);
+}
+double AtmPressure(double z) {
+    return Psychro().AtmPressure(z);
+}
 
 } // namespace velko

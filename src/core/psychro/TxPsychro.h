@@ -15,26 +15,46 @@ namespace velko {
 // Mode codes: the two properties that fix a state, in argument order.
 // t db, b wb, h ha, w wa, f rh, d td, v pv, s ps, r ro.
 enum TPsyMode : int {
-    pmTB = 0,  pmTH = 1,  pmTW = 2,  pmTF = 3,  pmTD = 4,  pmTV = 5,  pmTR = 7,
-    pmBH = 8,  pmBW = 9,  pmBF = 10, pmBD = 11, pmBV = 12, pmBS = 13, pmBR = 14,
-    pmHW = 15, pmHF = 16, pmHD = 17, pmHV = 18, pmHS = 19,
-    pmWF = 25, pmWS = 26,
-    pmFD = 28, pmFV = 29, pmFS = 30,
-    pmDS = 31, pmVS = 32,
+    pmTB = 0,
+    pmTH = 1,
+    pmTW = 2,
+    pmTF = 3,
+    pmTD = 4,
+    pmTV = 5,
+    pmTR = 7,
+    pmBH = 8,
+    pmBW = 9,
+    pmBF = 10,
+    pmBD = 11,
+    pmBV = 12,
+    pmBS = 13,
+    pmBR = 14,
+    pmHW = 15,
+    pmHF = 16,
+    pmHD = 17,
+    pmHV = 18,
+    pmHS = 19,
+    pmWF = 25,
+    pmWS = 26,
+    pmFD = 28,
+    pmFV = 29,
+    pmFS = 30,
+    pmDS = 31,
+    pmVS = 32,
 };
 
 // Result of the last library operation (PsyStatus).
 enum TPsyStatus : int {
     psOk = 0,
-    psBadMode = 1,         // not one of the 26 mode codes
-    psBadPressure = 2,     // barometric pressure outside 1..1000 kPa
-    psOutOfRange = 3,      // a temperature or pressure outside the equations' range
-                           // (-100..200 °C), or an altitude beyond the atmosphere
-    psSupersaturated = 4,  // more moisture than saturation holds: rh > 1, td or wb above db,
-                           // humidity above the saturation humidity
-    psNegativeHumidity = 5,// humidity ratio, relative humidity or vapour pressure below zero
-    psNoSolution = 6,      // the pair fixes no state (no root inside the physical bounds)
-    psNotFinite = 7,       // an input was NaN or infinite
+    psBadMode = 1,          // not one of the 26 mode codes
+    psBadPressure = 2,      // barometric pressure outside 1..1000 kPa
+    psOutOfRange = 3,       // a temperature or pressure outside the equations' range
+                            // (-100..200 °C), or an altitude beyond the atmosphere
+    psSupersaturated = 4,   // more moisture than saturation holds: rh > 1, td or wb above db,
+                            // humidity above the saturation humidity
+    psNegativeHumidity = 5, // humidity ratio, relative humidity or vapour pressure below zero
+    psNoSolution = 6,       // the pair fixes no state (no root inside the physical bounds)
+    psNotFinite = 7,        // an input was NaN or infinite
 };
 
 // Lower and upper dry bulb the equations are used for, °C.
@@ -75,10 +95,10 @@ double Altitude(double pa);
 double AtmPressure(double z);
 
 // Building blocks, exposed for tests and for callers that need one property alone.
-double SatPressure(double t);                   // kPa at t °C (ice at and below 0.01 °C)
-double HumidityRatio(double pa, double pv);     // kg/kg from vapour pressure
-double VapourPressure(double pa, double w);     // kPa from humidity ratio
-double MoistEnthalpy(double t, double w);       // kJ/kg dry air
+double SatPressure(double t);                       // kPa at t °C (ice at and below 0.01 °C)
+double HumidityRatio(double pa, double pv);         // kg/kg from vapour pressure
+double VapourPressure(double pa, double w);         // kPa from humidity ratio
+double MoistEnthalpy(double t, double w);           // kJ/kg dry air
 double MoistDensity(double pa, double t, double w); // kg/m³ of moist air
 
 } // namespace velko

@@ -96,7 +96,11 @@ struct MessageCase {
 const MessageCase kMessages[] = {
     {"valid", [](TAirStateRec&) {}, ""},
     {"db high", [](TAirStateRec& r) { r.db = 99.5; }, "Dry bulb too high..."},
-    {"db and wb high: dry bulb first", [](TAirStateRec& r) { r.db = 120; r.wb = 110; },
+    {"db and wb high: dry bulb first",
+     [](TAirStateRec& r) {
+         r.db = 120;
+         r.wb = 110;
+     },
      "Dry bulb too high..."},
     {"wb high", [](TAirStateRec& r) { r.wb = 99.01; }, "Wet bulb too high..."},
     {"db low", [](TAirStateRec& r) { r.db = -60.5; }, "Dry bulb too low..."},
@@ -198,8 +202,7 @@ TEST(AirCombin, SelectModeTable) {
     int pairs = 0;
     for (char a : letters)
         for (char b : letters) {
-            if (a >= b)
-                continue;
+            if (a >= b) continue;
             TAirCombin c;
             c.Pair = TCharSet::Of(a, b);
             const int mode = PairMode(a, b);

@@ -35,8 +35,7 @@ std::vector<RefRow> LoadReference() {
         std::string cell;
         while (std::getline(ss, cell, ','))
             v.push_back(StrToFloat(cell));
-        if (v.size() != 11)
-            continue;
+        if (v.size() != 11) continue;
         rows.push_back({line, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
     }
     return rows;
@@ -112,17 +111,20 @@ struct ModeCase {
     int mode;
     char a, b;
 };
-void PrintTo(const ModeCase& m, std::ostream* os) { *os << "mode " << m.mode; }
+void PrintTo(const ModeCase& m, std::ostream* os) {
+    *os << "mode " << m.mode;
+}
 constexpr ModeCase kModes[] = {
-    {0, 't', 'b'},  {1, 't', 'h'},  {2, 't', 'w'},  {3, 't', 'f'},  {4, 't', 'd'},
-    {5, 't', 'v'},  {7, 't', 'r'},  {8, 'b', 'h'},  {9, 'b', 'w'},  {10, 'b', 'f'},
-    {11, 'b', 'd'}, {12, 'b', 'v'}, {13, 'b', 's'}, {14, 'b', 'r'}, {15, 'h', 'w'},
-    {16, 'h', 'f'}, {17, 'h', 'd'}, {18, 'h', 'v'}, {19, 'h', 's'}, {25, 'w', 'f'},
-    {26, 'w', 's'}, {28, 'f', 'd'}, {29, 'f', 'v'}, {30, 'f', 's'}, {31, 'd', 's'},
-    {32, 'v', 's'},
+    {0, 't', 'b'},  {1, 't', 'h'},  {2, 't', 'w'},  {3, 't', 'f'},  {4, 't', 'd'},  {5, 't', 'v'},
+    {7, 't', 'r'},  {8, 'b', 'h'},  {9, 'b', 'w'},  {10, 'b', 'f'}, {11, 'b', 'd'}, {12, 'b', 'v'},
+    {13, 'b', 's'}, {14, 'b', 'r'}, {15, 'h', 'w'}, {16, 'h', 'f'}, {17, 'h', 'd'}, {18, 'h', 'v'},
+    {19, 'h', 's'}, {25, 'w', 'f'}, {26, 'w', 's'}, {28, 'f', 'd'}, {29, 'f', 'v'}, {30, 'f', 's'},
+    {31, 'd', 's'}, {32, 'v', 's'},
 };
 
-int FieldOf(char letter) { return static_cast<int>(std::string(kAirAlphabet).find(letter)); }
+int FieldOf(char letter) {
+    return static_cast<int>(std::string(kAirAlphabet).find(letter));
+}
 
 struct GridState {
     double pa, db, rh;
@@ -152,8 +154,7 @@ TEST_P(ModeRoundTrip, GridStatesComeBack) {
         ASSERT_EQ(SetState(s0, g.pa, g.db, g.rh, pmTF), psOk) << g.pa << " " << g.db;
         // Along a wet-bulb line near 0 °C the enthalpy hardly changes: that pair cannot fix
         // the dry bulb there.
-        if (m.mode == pmBH && std::fabs(s0.wb) < 2)
-            continue;
+        if (m.mode == pmBH && std::fabs(s0.wb) < 2) continue;
         TAirStateRec in;
         in.pa = s0.pa;
         AirField(in, fa) = AirField(s0, fa);
@@ -190,7 +191,9 @@ struct BadCase {
     int mode, status;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
@@ -267,12 +270,21 @@ TEST(PsychroLib, RandomPairsGiveConsistentStatesOrAStatus) {
         const ModeCase m = kModes[i % std::size(kModes)];
         auto value = [&](char letter) {
             switch (letter) {
-            case 't': case 'b': case 'd': return t(gen);
-            case 'h': return t(gen) * 3;
-            case 'w': return u(gen) * 0.1;
-            case 'f': return u(gen);
-            case 'v': case 's': return u(gen) * 50;
-            default: return 0.6 + u(gen) * 1.2; // density
+            case 't':
+            case 'b':
+            case 'd':
+                return t(gen);
+            case 'h':
+                return t(gen) * 3;
+            case 'w':
+                return u(gen) * 0.1;
+            case 'f':
+                return u(gen);
+            case 'v':
+            case 's':
+                return u(gen) * 50;
+            default:
+                return 0.6 + u(gen) * 1.2; // density
             }
         };
         TAirStateRec r;
@@ -290,7 +302,8 @@ TEST(PsychroLib, RandomPairsGiveConsistentStatesOrAStatus) {
         EXPECT_GE(r.wa, 0.0);
         TAirStateRec back;
         ASSERT_EQ(SetState(back, p, r.db, r.wb, pmTB), psOk);
-        EXPECT_NEAR(back.wa, r.wa, 1e-9 + 1e-7 * r.wa) << "mode " << m.mode << " " << v1 << " " << v2;
+        EXPECT_NEAR(back.wa, r.wa, 1e-9 + 1e-7 * r.wa)
+            << "mode " << m.mode << " " << v1 << " " << v2;
     }
     EXPECT_GT(accepted, 1000);
 }
@@ -330,7 +343,8 @@ TEST(PsychroLib, StandardAtmosphereBothDirections) {
     int rows = 0;
     while (std::getline(in, line)) {
         const double z = StrToFloat(line.substr(0, line.find(',')));
-        const double p = StrToFloat(line.substr(line.find(',') + 1, line.rfind(',') - line.find(',') - 1));
+        const double p =
+            StrToFloat(line.substr(line.find(',') + 1, line.rfind(',') - line.find(',') - 1));
         EXPECT_NEAR(AtmPressure(z), p, 1e-8) << z;
         EXPECT_EQ(PsyStatus(), psOk);
         EXPECT_NEAR(Altitude(p), z, 1e-5) << p;

@@ -1,0 +1,155 @@
+#include "DesignOptions.h"
+
+#include "CliArgs.h"
+
+#include "files/TxFormat.h"
+
+#include <cmath>
+
+namespace velko::cli {
+
+namespace {
+
+double Finite(const std::string& name, const std::string& text) {
+    return ParseNumber(name, text);
+}
+
+double Positive(const std::string& name, const std::string& text) {
+    double v = Finite(name, text);
+    if (!(v > 0))
+        throw UsageError("--" + name + ": '" + text + "' must be greater than 0");
+    return v;
+}
+
+bool YesNo(const std::string& name, const std::string& text) {
+    std::string t = UpperCase(Trim(text));
+    if (t.empty()) // a bare flag
+        return true;
+    if (t == "1" || t == "YES" || t == "TRUE" || t == "Y")
+        return true;
+    if (t == "0" || t == "NO" || t == "FALSE" || t == "N")
+        return false;
+    throw UsageError("--" + name + ": '" + text + "' is not yes or no");
+}
+
+std::string NonEmpty(const std::string& name, const std::string& text) {
+    std::string t = Trim(text);
+    if (t.empty())
+        throw UsageError("--" + name + ": the value is empty");
+    return t;
+}
+
+} // namespace
+
+const std::set<std::string>& DesignValuedOptions() {
+    static const std::set<std::string> names = {
+        "design",      "model",      "maker",      "tube",    "barometer", "altitude",
+        "air-on",      "velocity",   "volume",     "mass-flow", "refrigerant", "condensing",
+        "subcooling",  "factors",    "save",       "units",   "data-dir",  "duty",
+        "by"};
+    return names;
+}
+
+const std::set<std::string>& DesignFlagOptions() {
+    static const std::set<std::string> names = {"no-fouling", "use-settings", "json", "csv"};
+    return names;
+}
+
+int SizeMethodIndex(const std::string& name) {
+    for (size_t i = 0; i < SizeMethodNames.size(); ++i)
+        if (SameText(name, SizeMethodNames[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value) {
+    if (name == "design") {
+        in.design = NonEmpty(name, value);
+    } else if (name == "model") {
+        in.model = NonEmpty(name, value);
+    } else if (name == "maker") {
+        in.maker = NonEmpty(name, value);
+    } else if (name == "tube") {
+        int code = 0;
+        if (!TryStrToInt(Trim(value), code) || code < 0 || code > 255)
+            throw UsageError("--tube: '" + value + "' is not a tube code (0 to 255)");
+        in.tube = code;
+    } else if (name == "barometer") {
+        in.barometer = Positive(name, value);
+    } else if (name == "altitude") {
+        in.altitude = Finite(name, value);
+    } else if (name == "air-on") {
+        in.airOn = NonEmpty(name, value);
+    } else if (name == "velocity") {
+        in.velocity = Positive(name, value);
+    } else if (name == "volume") {
+        in.volume = Positive(name, value);
+    } else if (name == "mass-flow") {
+        in.massFlow = Positive(name, value);
+    } else if (name == "refrigerant") {
+        in.refrigerant = NonEmpty(name, value);
+    } else if (name == "condensing") {
+        in.condensing = Finite(name, value);
+    } else if (name == "subcooling") {
+        double v = Finite(name, value);
+        if (v < 0 || v > 50)
+            throw UsageError("--subcooling: '" + value + "' is outside 0 to 50 K");
+        in.subcooling = v;
+    } else if (name == "factors") {
+        std::array<double, 5> f{};
+        std::string rest = value;
+        for (int i = 0; i < 5; ++i) {
+            auto comma = rest.find(',');
+            if ((comma == std::string::npos) != (i == 4))
+                throw UsageError("--factors: '" + value +
+                                 "' is not five factors Q,ho,hi,ADP,FDP");
+            std::string part = Trim(rest.substr(0, comma));
+            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+            double v = 0;
+            if (!TryStrToFloat(part, v) || !std::isfinite(v) || !(v > 0) || v > 100)
+                throw UsageError("--factors: '" + value + "' has a factor '" + part +
+                                 "' that is not a number above 0 and up to 100");
+            f[i] = v;
+        }
+        in.factors = f;
+    } else if (name == "no-fouling") {
+        in.noFouling = YesNo(name, value);
+    } else if (name == "save") {
+        in.save = NonEmpty(name, value);
+    } else if (name == "units") {
+        std::string t = Trim(value);
+        if (!SameText(t, "metric") && !SameText(t, "imperial"))
+            throw UsageError("--units: '" + value + "' is neither metric nor imperial");
+        in.units = SameText(t, "metric") ? "metric" : "imperial";
+    } else if (name == "duty") {
+        in.duty = Positive(name, value);
+    } else if (name == "by") {
+        if (SizeMethodIndex(Trim(value)) < 0)
+            throw UsageError("--by: '" + value +
+                             "' is not one of face-area, height, length, rows, fins, rows-fins");
+        in.by = SizeMethodNames[SizeMethodIndex(Trim(value))];
+    } else {
+        throw UsageError("unknown design option '" + name + "'");
+    }
+}
+
+void CheckDesignInputs(const DesignInputs& in) {
+    if (in.barometer && in.altitude)
+        throw UsageError("give --barometer or --altitude, not both");
+    int flows = (in.velocity ? 1 : 0) + (in.volume ? 1 : 0) + (in.massFlow ? 1 : 0);
+    if (flows > 1)
+        throw UsageError("give only one of --velocity, --volume and --mass-flow");
+}
+
+DesignInputs ReadDesignInputs(const CliArgs& args) {
+    DesignInputs in;
+    for (const std::string& name : DesignValuedOptions())
+        if (name != "data-dir")
+            if (auto v = args.Value(name))
+                SetDesignOption(in, name, *v);
+    in.noFouling = args.Flag("no-fouling");
+    CheckDesignInputs(in);
+    return in;
+}
+
+} // namespace velko::cli

@@ -1,0 +1,59 @@
+#pragma once
+// The design options every design command (rate, size, report, batch) shares, read and checked
+// before anything touches the model. A value that cannot be read is a UsageError naming the
+// option and the text; values that read but lie outside what the design accepts are refused
+// later, by the design's own rows (see DesignSession).
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace velko::cli {
+
+class CliArgs;
+
+struct DesignInputs {
+    std::optional<std::string> design;      // --design FILE.ruz
+    std::optional<std::string> model;       // --model "686 1720 3r 8f 9c"
+    std::optional<std::string> maker;       // --maker NAME
+    std::optional<int> tube;                // --tube CODE
+    std::optional<double> barometer;        // --barometer KPA
+    std::optional<double> altitude;         // --altitude M
+    std::optional<std::string> airOn;       // --air-on DB/WB or DB
+    std::optional<double> velocity;         // --velocity M/S
+    std::optional<double> volume;           // --volume M3/S
+    std::optional<double> massFlow;         // --mass-flow KG/S
+    std::optional<std::string> refrigerant; // --refrigerant NAME
+    std::optional<double> condensing;       // --condensing C
+    std::optional<double> subcooling;       // --subcooling K
+    // --factors Q,ho,hi,ADP,FDP: duty, outside film, inside film, air and fluid pressure drop.
+    std::optional<std::array<double, 5>> factors;
+    bool noFouling = false;                 // --no-fouling
+    std::optional<std::string> save;        // --save OUT.ruz
+    std::optional<std::string> units;       // --units metric|imperial
+    // Size searches (size command, batch columns).
+    std::optional<double> duty; // --duty KW
+    std::optional<std::string> by; // --by face-area|height|length|rows|fins|rows-fins
+};
+
+// Options with a value / bare flags of the design commands (names without "--").
+const std::set<std::string>& DesignValuedOptions();
+const std::set<std::string>& DesignFlagOptions();
+
+// Sets one option from its text. Flags take "" (command line) or a yes/no text (batch columns:
+// "1", "yes", "true", "0", "no", "false", empty). Throws UsageError for an unknown name or an
+// unreadable value; a later value of the same option replaces an earlier one.
+void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value);
+
+// The design options of a parsed command line, with the cross-checks (--barometer with
+// --altitude, more than one of --velocity, --volume, --mass-flow).
+DesignInputs ReadDesignInputs(const CliArgs& args);
+void CheckDesignInputs(const DesignInputs& in);
+
+// The six size searches by their option names; -1 for an unknown name.
+int SizeMethodIndex(const std::string& name);
+inline constexpr std::array<const char*, 6> SizeMethodNames = {"face-area", "height", "length",
+                                                               "rows", "fins", "rows-fins"};
+
+} // namespace velko::cli
