@@ -7,6 +7,11 @@ set(VELKO_VERSION_BUILD 0)
 configure_file("${CMAKE_CURRENT_LIST_DIR}/VelkoVersion.h.in" "${CMAKE_BINARY_DIR}/generated/VelkoVersion.h" @ONLY)
 target_include_directories(velko_options INTERFACE "${CMAKE_BINARY_DIR}/generated")
 target_compile_options(velko_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports impossible overlaps inside std::string's own inlined copies
+  # ("literal" + std::string); the warning is a known false positive of that release.
+  target_compile_options(velko_options INTERFACE -Wno-restrict)
+endif()
 if(VELKO_SANITIZE)
   target_compile_options(velko_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)

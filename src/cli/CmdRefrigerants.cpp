@@ -51,8 +51,9 @@ public:
             try {
                 lib.SelectRefrigerant(name);
                 double T = *at;
-                double p = lib.SatPressure(T), hl = lib.LiquidEnthalpy(T),
-                       hv = lib.VapourEnthalpy(T), vl = lib.LiquidVolume(T),
+                // The library works in Pa and J/kg; the program shows kPa and kJ/kg.
+                double p = lib.SatPressure(T) / 1000.0, hl = lib.LiquidEnthalpy(T) / 1000.0,
+                       hv = lib.VapourEnthalpy(T) / 1000.0, vl = lib.LiquidVolume(T),
                        vv = lib.VapourVolume(T);
                 bool valid = T >= lib.MinPropertyTemperature() && T <= lib.CriticalTemperature();
                 if (json) {
@@ -69,7 +70,7 @@ public:
                         .EndObject();
                 } else {
                     std::string n = name;
-                    n.resize(10, ' ');
+                    n.resize(12, ' ');
                     out << n
                         << Format("P %0.1f kPa  hl %0.2f  hv %0.2f  latent %0.2f kJ/kg  "
                                   "rhol %0.1f kg/m³  vv %0.5f m³/kg%s",

@@ -1,5 +1,7 @@
 #include "psychro/TxAirState.h"
 
+#include <cmath>
+
 #include "files/TxFormat.h"
 #include "psychro/TxPsychro.h"
 
@@ -45,6 +47,9 @@ std::string AirStateMessage(const TAirStateRec& rec) {
     if (rec.rh < -0.01) return "Low Relative Humidity...";
     if (rec.rh > 1.01) return "High Relative Humidity...";
     if (rec.wa < -0.00001) return "Absolute Humidity < 0 g/kg...";
+    // A record read raw from a file can hold NaN, which slips through every comparison above.
+    for (int i = 0; i < 15; ++i)
+        if (i != 11 && !std::isfinite(AirField(rec, i))) return "Bad data...";
     if (PsyStatus() != psOk) return "Bad data...";
     return std::string();
 }

@@ -112,6 +112,9 @@ const MessageCase kMessages[] = {
     {"rh 1", [](TAirStateRec& r) { r.rh = 1.0; }, ""},
     {"rh 1.02", [](TAirStateRec& r) { r.rh = 1.02; }, "High Relative Humidity..."},
     {"wa negative", [](TAirStateRec& r) { r.wa = -0.0001; }, "Absolute Humidity < 0 g/kg..."},
+    {"NaN dry bulb", [](TAirStateRec& r) { r.db = std::nan(""); }, "Bad data..."},
+    {"NaN density", [](TAirStateRec& r) { r.ro = std::nan(""); }, "Bad data..."},
+    {"infinite wet bulb", [](TAirStateRec& r) { r.wb = -HUGE_VAL; }, "Wet bulb too low..."},
 };
 
 class AirStateMessageTest : public ::testing::TestWithParam<MessageCase> {};

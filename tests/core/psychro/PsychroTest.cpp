@@ -368,6 +368,24 @@ TEST(PsychroLib, WetBulbAboveTheBoilingPoint) {
     EXPECT_LT(r.wb, 86.0);
 }
 
+TEST(PsychroLib, WetBulbNearFreezingTakesTheWaterRoot) {
+    // 5 °C and 30 % at 110 kPa: both a bulb of ice just below 0 °C and one of water just above
+    // it balance this humidity. The water one is chosen; the ice one is a valid state too.
+    const double wb = WetBulb(110, 5, 0.3);
+    ASSERT_EQ(PsyStatus(), psOk);
+    EXPECT_GE(wb, 0.0);
+    EXPECT_NEAR(wb, 0.038, 0.001);
+    TAirStateRec water, ice;
+    ASSERT_EQ(SetState(water, 110, 5, wb, pmTB), psOk);
+    ASSERT_EQ(SetState(ice, 110, 5, -0.3264, pmTB), psOk);
+    EXPECT_NEAR(water.rh, 0.3, 1e-9);
+    EXPECT_NEAR(ice.rh, 0.3, 1e-4);
+    // Every other pair of that state keeps the same wet bulb.
+    TAirStateRec viaH;
+    ASSERT_EQ(SetState(viaH, 110, water.ha, water.wa, pmHW), psOk);
+    EXPECT_NEAR(viaH.wb, wb, 1e-9);
+}
+
 TEST(PsychroLib, WetBulbOutOfRangeHumidityAnswersTheNearestAndFlagsIt) {
     const double sat = WetBulb(101.325, 25, 1.0);
     EXPECT_EQ(PsyStatus(), psOk);

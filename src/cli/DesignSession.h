@@ -1,0 +1,113 @@
+#pragma once
+// One design object driven from the command line: the process set-up the design needs (data
+// files, folders, the prompt that answers for the absent dialogs), the design options applied
+// through the design's own rows, the solve or size search, and the outputs (report text, JSON,
+// export rows, profile).
+
+#include "DesignOptions.h"
+#include "Json.h"
+
+#include "files/TxUserPrompt.h"
+
+#include <memory>
+#include <string>
+
+namespace velko {
+class TVelkoForm;
+class TCondCoil;
+class TRichReport;
+} // namespace velko
+
+namespace velko::cli {
+
+// Points the process-wide objects (folders, refrigerant library, catalogue, units) at the data
+// folder without creating anything in the user's folders. Throws FileError when a data file is
+// missing. With useSettings the stored unit choices ("units.ini") are read as well.
+void PrepareProcess(const std::string& dataDirOption, bool useSettings);
+
+// The prompt of the command-line tool: remembers every message, answers questions with No.
+TScriptedPrompt& CliPrompt();
+
+struct SolveOutcome {
+    int SearchStatus = 0; // status of the size search (0 when rating)
+    int Status = 0;       // the coil's solve status after the closing rating
+    bool DataError = false;
+    std::string Error; // why, when DataError
+    // The exit status this outcome gives: 0, or 1 for any non-zero status or a data error.
+    int ExitStatus() const { return (SearchStatus || Status || DataError) ? 1 : 0; }
+};
+
+class DesignSession {
+public:
+    // The document base name the desktop program uses, so each opens the other's documents.
+    static constexpr const char* kDocumentProgram = "velko";
+
+    explicit DesignSession(bool useSettings);
+    ~DesignSession();
+    DesignSession(const DesignSession&) = delete;
+    DesignSession& operator=(const DesignSession&) = delete;
+
+    TVelkoForm& Design() { return *design_; }
+    TCondCoil& Coil();
+
+    // Applies the options in the order a user would enter them (document, coil, site, air,
+    // airflow, refrigerant, calibration). Throws UsageError naming the option for a value the
+    // design refuses, FileError for a document that cannot be read.
+    void Apply(const DesignInputs& in);
+    // Applies every input of a batch row: what the row leaves out takes the first-run value, so
+    // one row never inherits another's. Rows that load a document start from a fresh design.
+    void ApplyRow(const DesignInputs& in);
+
+    // Rates the coil, or sizes it first when in.duty is given (by in.by, face area by default).
+    // viewRefresh: through the design's Solve (rows and report rebuilt, as in the window);
+    // without it only the model is solved (batch).
+    SolveOutcome Solve(const DesignInputs& in, bool viewRefresh = true);
+
+    // --save: writes the design document; FileError when it cannot be written.
+    void Save(const std::string& fileName);
+    // --units: the Metric / Imperial switch of the design.
+    void SetUnits(const std::string& units);
+    // At exit: with stored settings the design writes them back as the window does at close.
+    void Close();
+
+    // The report as the report window shows it, with the tab columns aligned. A coil whose solve
+    // did not succeed still reports what it computed.
+    std::string ReportText();
+    std::string DiagnosticsText();
+    std::string ManufacturingText();
+    // The export rows (line breaks as LF).
+    std::string CsvRows();
+    // The step-by-step profile as CSV (a header and one line per step); duty gets the duty.
+    std::string ProfileCsv(double& duty);
+
+    // The whole design as JSON members of the current object: inputs, air_in, air_out,
+    // geometry, fluid, state, results.
+    void WriteJson(JsonWriter& w, const DesignInputs& in, const SolveOutcome& outcome);
+
+private:
+    void Create();
+    void ApplyMakerTube(const DesignInputs& in);
+    void ApplyRowValue(int row, double value, const char* option, const std::string& text);
+    void CheckApplied(const char* option, const std::string& text);
+
+    bool useSettings_;
+    std::unique_ptr<TVelkoForm> design_;
+    bool fresh_ = true; // nothing applied since creation
+    bool mustRecreate_ = false;
+    // First-run values a batch row falls back on.
+    struct Baseline {
+        std::string model, maker, airOn;
+        int tube = 0;
+        double pressure = 0, velocity = 0, condensing = 0, subcooling = 0;
+        std::string refrigerant;
+        std::array<double, 5> factors{};
+        bool fouling = true;
+    } base_;
+    std::string lastAirText_;
+    double lastAirPressure_ = 0;
+};
+
+// Plain text with the tab-separated columns padded to a common width.
+std::string AlignTabs(const std::string& text);
+
+} // namespace velko::cli
