@@ -23,8 +23,7 @@ std::string FuzzFile() {
 }
 
 void Check(double v) {
-    if (!std::isfinite(v))
-        std::abort();
+    if (!std::isfinite(v)) std::abort();
 }
 
 void Exercise(const TRefrigLib& lib) {

@@ -22,6 +22,10 @@ public:
 
 std::vector<std::unique_ptr<Command>> MakeCommands();
 
+std::unique_ptr<Command> MakeRateCommand();
+std::unique_ptr<Command> MakeSizeCommand();
+std::unique_ptr<Command> MakeReportCommand();
+std::unique_ptr<Command> MakeBatchCommand();
 std::unique_ptr<Command> MakeAirCommand();
 std::unique_ptr<Command> MakeRefrigerantsCommand();
 std::unique_ptr<Command> MakeMakersCommand();

@@ -8,6 +8,10 @@ namespace velko::cli {
 
 std::vector<std::unique_ptr<Command>> MakeCommands() {
     std::vector<std::unique_ptr<Command>> list;
+    list.push_back(MakeRateCommand());
+    list.push_back(MakeSizeCommand());
+    list.push_back(MakeReportCommand());
+    list.push_back(MakeBatchCommand());
     list.push_back(MakeAirCommand());
     list.push_back(MakeRefrigerantsCommand());
     list.push_back(MakeMakersCommand());

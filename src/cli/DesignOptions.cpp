@@ -139,6 +139,8 @@ void CheckDesignInputs(const DesignInputs& in) {
     int flows = (in.velocity ? 1 : 0) + (in.volume ? 1 : 0) + (in.massFlow ? 1 : 0);
     if (flows > 1)
         throw UsageError("give only one of --velocity, --volume and --mass-flow");
+    if (in.by && !in.duty)
+        throw UsageError("--by: '" + *in.by + "' needs --duty, the duty to size for");
 }
 
 DesignInputs ReadDesignInputs(const CliArgs& args) {

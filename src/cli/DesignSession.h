@@ -7,10 +7,15 @@
 #include "DesignOptions.h"
 #include "Json.h"
 
+#include "controls/TxVariant.h"
 #include "files/TxUserPrompt.h"
 
+#include <array>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
+#include <vector>
 
 namespace velko {
 class TVelkoForm;
@@ -87,13 +92,18 @@ public:
 private:
     void Create();
     void ApplyMakerTube(const DesignInputs& in);
-    void ApplyRowValue(int row, double value, const char* option, const std::string& text);
+    void ApplyRowValue(int row, double value, const char* option, double given);
+    double CurrentValue(int row);
+    TVariant HeldValue(int row, const TVariant& value);
+    void Edit(int row, const TVariant& entry, const char* option, const TVariant& given);
     void CheckApplied(const char* option, const std::string& text);
 
     bool useSettings_;
     std::unique_ptr<TVelkoForm> design_;
     bool fresh_ = true; // nothing applied since creation
     bool mustRecreate_ = false;
+    bool direct_ = false;    // batch rows: edits go to the model (see Edit)
+    bool flowDirty_ = false; // the airflow must be applied again (face or air changed)
     // First-run values a batch row falls back on.
     struct Baseline {
         std::string model, maker, airOn;
@@ -102,7 +112,13 @@ private:
         std::string refrigerant;
         std::array<double, 5> factors{};
         bool fouling = true;
+        double qtSeed = 0, fluxSeed = 0;
     } base_;
+    std::vector<std::string> makers_; // the catalogue's makers, read once
+    std::map<std::string, std::string> models_; // model text -> the geometry's form, "" if bad
+    std::unordered_map<std::string, TVariant> held_; // row entry -> what the row holds
+    std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
+    std::array<double, 10> lastHeld_{};
     std::string lastAirText_;
     double lastAirPressure_ = 0;
 };

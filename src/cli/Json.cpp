@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,14 @@ std::string JsonWriter::Quote(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string JsonWriter::NumberText(double value) {
+    if (!std::isfinite(value))
+        return "null";
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
 }
 
 void JsonWriter::NewLine() {
@@ -94,18 +103,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 
 JsonWriter& JsonWriter::Number(double value) {
     BeforeValue();
-    if (!std::isfinite(value)) {
-        out_ += "null";
-        return *this;
-    }
-    // The shortest text that reads back to the same double.
-    char buf[32];
-    for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value)
-            break;
-    }
-    out_ += buf;
+    out_ += NumberText(value);
     return *this;
 }
 

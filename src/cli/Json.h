@@ -31,6 +31,8 @@ public:
     const std::string& Text() const { return out_; }
 
     static std::string Quote(std::string_view text);
+    // The shortest text that reads back to the same double; "null" for NaN and infinities.
+    static std::string NumberText(double value);
 
 private:
     void BeforeValue();

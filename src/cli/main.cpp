@@ -86,5 +86,7 @@ int main(int argc, char** argv) {
         return Fail(3, e.what(), json);
     } catch (const std::exception& e) {
         return Fail(1, e.what(), json);
+    } catch (...) {
+        return Fail(1, "unexpected failure", json);
     }
 }

@@ -4,7 +4,8 @@
 //   reffit <reference-table folder> <output folder>
 //
 // The reference folder holds one folder per fluid with constants.csv, saturation.csv,
-// superheat.csv and compression.csv. The output folder receives RefLib8.rdf and RefLib8-fit.md.
+// superheat.csv and compression.csv. The library folder receives RefLib8.rdf, the report folder
+// RefLib8-fit.md.
 // Every step is deterministic, so running the tool again reproduces both files byte for byte.
 //
 // The fits evaluate exactly the correlations the library evaluates (refcalc), on coefficients
@@ -18,9 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +42,7 @@ struct TTable {
     std::vector<std::vector<double>> Rows;
     int Col(const std::string& name) const {
         for (std::size_t i = 0; i < Cols.size(); ++i)
-            if (Cols[i] == name)
-                return static_cast<int>(i);
+            if (Cols[i] == name) return static_cast<int>(i);
         return -1;
     }
     bool Has(const std::string& name) const { return Col(name) >= 0; }
@@ -78,19 +78,16 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     std::ifstream in(path);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty())
-            lines.push_back(line);
+        if (!line.empty()) lines.push_back(line);
     return true;
 }
 
 TTable ReadTable(const std::string& path) {
     std::vector<std::string> lines;
-    if (!ReadLines(path, lines) || lines.empty())
-        throw EFileError("cannot read " + path);
+    if (!ReadLines(path, lines) || lines.empty()) throw EFileError("cannot read " + path);
     TTable t;
     t.Cols = SplitCsvLine(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -105,13 +102,11 @@ TTable ReadTable(const std::string& path) {
 
 std::map<std::string, std::string> ReadConstants(const std::string& path) {
     std::vector<std::string> lines;
-    if (!ReadLines(path, lines))
-        throw EFileError("cannot read " + path);
+    if (!ReadLines(path, lines)) throw EFileError("cannot read " + path);
     std::map<std::string, std::string> out;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto items = SplitCsvLine(lines[i]);
-        if (items.size() >= 2 && !out.count(items[0]))
-            out[items[0]] = items[1];
+        if (items.size() >= 2 && !out.count(items[0])) out[items[0]] = items[1];
     }
     return out;
 }
@@ -125,8 +120,7 @@ std::vector<double> SolveWeighted(const TMatrix& A, const std::vector<double>& b
                                   const std::vector<double>& w) {
     const std::size_t m = A.size();
     const std::size_t n = A.empty() ? 0 : A[0].size();
-    if (m < n)
-        throw EMathError("too few points for the fit");
+    if (m < n) throw EMathError("too few points for the fit");
     std::vector<double> scale(n, 0.0);
     TMatrix R(m, std::vector<double>(n));
     std::vector<double> y(m);
@@ -139,8 +133,7 @@ std::vector<double> SolveWeighted(const TMatrix& A, const std::vector<double>& b
         y[i] = b[i] * s;
     }
     for (std::size_t j = 0; j < n; ++j) {
-        if (scale[j] == 0)
-            scale[j] = 1;
+        if (scale[j] == 0) scale[j] = 1;
         for (std::size_t i = 0; i < m; ++i)
             R[i][j] /= scale[j];
     }
@@ -149,8 +142,7 @@ std::vector<double> SolveWeighted(const TMatrix& A, const std::vector<double>& b
         for (std::size_t i = k; i < m; ++i)
             norm += R[i][k] * R[i][k];
         norm = std::sqrt(norm);
-        if (norm == 0)
-            continue;
+        if (norm == 0) continue;
         const double alpha = R[k][k] > 0 ? -norm : norm;
         std::vector<double> v(m, 0.0);
         v[k] = R[k][k] - alpha;
@@ -159,8 +151,7 @@ std::vector<double> SolveWeighted(const TMatrix& A, const std::vector<double>& b
         double vv = 0;
         for (std::size_t i = k; i < m; ++i)
             vv += v[i] * v[i];
-        if (vv == 0)
-            continue;
+        if (vv == 0) continue;
         for (std::size_t j = k; j < n; ++j) {
             double d = 0;
             for (std::size_t i = k; i < m; ++i)
@@ -216,8 +207,7 @@ std::vector<double> FitMinimax(const TMatrix& A, const std::vector<double>& b,
             w[i] *= std::fabs(r);
             sum += w[i];
         }
-        if (!(sum > 0))
-            break;
+        if (!(sum > 0)) break;
         double wmax = 0;
         for (auto& wi : w) {
             wi /= sum;
@@ -239,7 +229,9 @@ std::vector<double> FitMinimax(const TMatrix& A, const std::vector<double>& b,
 // the file evaluates exactly as the fit did.
 constexpr const char* kCoefFormat = "%0.12g";
 
-double Rounded(double x) { return StrToFloat(Format(kCoefFormat, x)); }
+double Rounded(double x) {
+    return StrToFloat(Format(kCoefFormat, x));
+}
 
 template <std::size_t N> void Store(std::array<double, N>& a, const std::vector<double>& x) {
     for (std::size_t i = 0; i < N; ++i)
@@ -262,8 +254,7 @@ struct TFluidRef {
 
 double ConstNum(const TFluidRef& f, const std::string& key) {
     auto it = f.Constants.find(key);
-    if (it == f.Constants.end())
-        return NAN;
+    if (it == f.Constants.end()) return NAN;
     return std::strtod(it->second.c_str(), nullptr);
 }
 
@@ -300,13 +291,11 @@ std::vector<const std::vector<double>*> SatRows(const TTable& t, double lo, doub
     const int cT = t.Col("T_C");
     for (const auto& r : t.Rows) {
         const double T = r[static_cast<std::size_t>(cT)];
-        if (T < lo - 1e-9 || T > hi + 1e-9)
-            continue;
+        if (T < lo - 1e-9 || T > hi + 1e-9) continue;
         bool ok = true;
         for (int c : cols)
             ok = ok && std::isfinite(r[static_cast<std::size_t>(c)]);
-        if (ok)
-            out.push_back(&r);
+        if (ok) out.push_back(&r);
     }
     return out;
 }
@@ -317,6 +306,14 @@ struct TRange {
     double Upper = 0; // MaxPropertyTemperature
 };
 
+// The vapour-side lists (saturation line, vapour enthalpy and volume, superheat, compression)
+// are also evaluated at the evaporating temperature, which nothing clamps; they are fitted from
+// this temperature (or TMin when lower) whatever TMin the liquid properties get.
+constexpr double kVapourLow = -50;
+double VapourLow(double lo) {
+    return std::min(lo, kVapourLow);
+}
+
 // The superheat limit the enthalpy target is stated for.
 constexpr double kSuperheatLimit = 40;
 // The superheated volume serves only the suction state of the compression work, so it is fitted
@@ -324,8 +321,7 @@ constexpr double kSuperheatLimit = 40;
 constexpr double kSuctionTsMax = 25;
 
 std::string PColumn(const TFluidRef& f, bool dew) {
-    if (!f.Blend)
-        return "P_sat_Pa";
+    if (!f.Blend) return "P_sat_Pa";
     return dew ? "P_dew_Pa" : "P_bubble_Pa";
 }
 
@@ -336,15 +332,17 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
     std::vector<TStat> out;
     const TTable& s = f.Sat;
     const int cT = s.Col("T_C");
+    const double vlo = VapourLow(lo);
+    double satLo = vlo;
     const std::string range = Format("%0.0f ... %0.2f °C", lo, hi);
     auto satStat = [&](const std::string& key, const std::string& what, const std::string& unit,
                        const std::string& col, double target,
                        const std::function<double(double T, double ref)>& err) {
-        TStat st{key, what, unit, range};
+        TStat st{key, what, unit, Format("%0.0f ... %0.2f °C", satLo, hi)};
         st.Target = target;
         TAccum a;
         const int c = s.Col(col);
-        for (const auto* r : SatRows(s, lo, hi, {c}))
+        for (const auto* r : SatRows(s, satLo, hi, {c}))
             a.Add(err((*r)[static_cast<std::size_t>(cT)], (*r)[static_cast<std::size_t>(c)]));
         st.Points = a.n;
         st.Max = a.max;
@@ -360,9 +358,9 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
         satStat("bp", "bubble pressure", "%", PColumn(f, false), 0,
                 [&](double T, double ref) { return rel(refcalc::SatPressure(b, T), ref); });
     }
-    satStat("lh", "liquid enthalpy", "kJ/kg", "h_liq_J_kg", 0.5, [&](double T, double ref) {
-        return (refcalc::LiquidEnthalpy(d, T) - ref) * 0.001;
-    });
+    satLo = lo;
+    satStat("lh", "liquid enthalpy", "kJ/kg", "h_liq_J_kg", 0.5,
+            [&](double T, double ref) { return (refcalc::LiquidEnthalpy(d, T) - ref) * 0.001; });
     {
         TStat st{"th", "liquid temperature from liquid enthalpy", "K", range};
         TAccum a;
@@ -377,14 +375,14 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
         st.Rms = a.Rms();
         out.push_back(st);
     }
-    satStat("vh", "vapour enthalpy", "kJ/kg", "h_vap_J_kg", 0.5, [&](double T, double ref) {
-        return (refcalc::VapourEnthalpy(d, T) - ref) * 0.001;
-    });
+    satLo = vlo;
+    satStat("vh", "vapour enthalpy", "kJ/kg", "h_vap_J_kg", 0.5,
+            [&](double T, double ref) { return (refcalc::VapourEnthalpy(d, T) - ref) * 0.001; });
     satStat("vv", "vapour volume", "%", "v_vap_m3_kg", 1.0,
             [&](double T, double ref) { return rel(refcalc::VapourVolume(d, T), ref); });
-    satStat("lv", "liquid density", "%", "rho_liq_kg_m3", 0.3, [&](double T, double ref) {
-        return rel(1 / refcalc::LiquidVolume(d, T), ref);
-    });
+    satLo = lo;
+    satStat("lv", "liquid density", "%", "rho_liq_kg_m3", 0.3,
+            [&](double T, double ref) { return rel(1 / refcalc::LiquidVolume(d, T), ref); });
     satStat("cl", "liquid specific heat", "%", "cp_liq_J_kgK", 0,
             [&](double T, double ref) { return rel(refcalc::LiquidCp(d, T), ref); });
     satStat("cv", "vapour specific heat", "%", "cp_vap_J_kgK", 0, [&](double T, double ref) {
@@ -410,24 +408,23 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
     const TTable& u = f.Sup;
     const int uTs = u.Col("Ts_C"), udT = u.Col("dT_K"), uT = u.Col("T_C"), uP = u.Col("P_Pa"),
               uh = u.Col("h_J_kg"), uv = u.Col("v_m3_kg");
-    const double slo = std::max(lo, -50.0);
+    const double slo = std::max(vlo, -50.0);
     const std::string srange =
         Format("Ts %0.0f ... %0.2f °C, 0 ... %0.0f K", slo, hi, kSuperheatLimit);
     TAccum ah, av;
     for (const auto& r : u.Rows) {
         const double Ts = r[static_cast<std::size_t>(uTs)], dT = r[static_cast<std::size_t>(udT)];
-        if (Ts < slo - 1e-9 || Ts > hi + 1e-9 || dT > kSuperheatLimit + 1e-9)
-            continue;
+        if (Ts < slo - 1e-9 || Ts > hi + 1e-9 || dT > kSuperheatLimit + 1e-9) continue;
         const double T = r[static_cast<std::size_t>(uT)];
         ah.Add((refcalc::SuperheatEnthalpy(d, Ts, T) - r[static_cast<std::size_t>(uh)]) * 0.001);
         if (Ts <= kSuctionTsMax + 1e-9)
             av.Add(rel(refcalc::SuperheatVolume(d, r[static_cast<std::size_t>(uP)], T),
-                   r[static_cast<std::size_t>(uv)]));
+                       r[static_cast<std::size_t>(uv)]));
     }
     out.push_back({"sh", "superheated enthalpy", "kJ/kg", srange, ah.n, ah.max, ah.Rms(), 1.0});
     out.push_back({"sv", "superheated volume", "%",
-                   Format("Ts %0.0f ... %0.2f °C, 0 ... %0.0f K", slo,
-                          std::min(hi, kSuctionTsMax), kSuperheatLimit),
+                   Format("Ts %0.0f ... %0.2f °C, 0 ... %0.0f K", slo, std::min(hi, kSuctionTsMax),
+                          kSuperheatLimit),
                    av.n, av.max, av.Rms(), 1.0});
 
     // Compression work.
@@ -435,18 +432,18 @@ std::vector<TStat> Evaluate(const TRefrigData& d, const TFluidRef& f, double lo,
     const int cTe = c.Col("Te_C"), cSH = c.Col("SH_K"), cTc = c.Col("Tc_C"),
               cW = c.Col("w_is_J_kg");
     TAccum aw;
-    double teMax = lo;
+    double teMax = vlo;
     for (const auto& r : c.Rows) {
         const double Te = r[static_cast<std::size_t>(cTe)], Tc = r[static_cast<std::size_t>(cTc)];
-        if (Te < lo - 1e-9 || Tc > hi + 1e-9)
-            continue;
+        if (Te < vlo - 1e-9 || Tc > hi + 1e-9) continue;
         teMax = std::max(teMax, Te);
         const double SH = r[static_cast<std::size_t>(cSH)];
         aw.Add(rel(refcalc::CompressionWork(d, Te, Tc, Te + SH), r[static_cast<std::size_t>(cW)]));
     }
-    out.push_back({"ic/sc", "compression work", "%",
-                   Format("Te %0.0f ... %0.1f °C, Tc up to %0.2f °C, SH 0 ... 30 K", lo, teMax, hi),
-                   aw.n, aw.max, aw.Rms(), 2.0});
+    out.push_back(
+        {"ic/sc", "compression work", "%",
+         Format("Te %0.0f ... %0.1f °C, Tc up to %0.2f °C, SH 0 ... 30 K", vlo, teMax, hi), aw.n,
+         aw.max, aw.Rms(), 2.0});
     return out;
 }
 
@@ -539,8 +536,7 @@ double EffectiveIndex(double Pe, double vs, double Pc, double w) {
         return std::fabs(fr) < 1e-12 ? Pe * vs * lr : Pe * vs * std::expm1(fr * lr) / fr;
     };
     double a = -0.9, b = 0.9;
-    if (work(a) > w || work(b) < w)
-        return NAN;
+    if (work(a) > w || work(b) < w) return NAN;
     for (int it = 0; it < 100; ++it) {
         const double m = (a + b) / 2;
         (work(m) < w ? a : b) = m;
@@ -552,13 +548,14 @@ double EffectiveIndex(double Pe, double vs, double Pc, double w) {
 TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, double hi) {
     TRefrigData d = base;
     std::vector<double> T, y;
+    const double vlo = VapourLow(lo);
     // Saturation line (dew for blends) and bubble line.
-    Column(f, lo, hi, PColumn(f, true), T, y);
+    Column(f, vlo, hi, PColumn(f, true), T, y);
     {
         const auto a = FitAntoine(T, y);
         d.dp = {Rounded(a[0]), Rounded(a[1]), Rounded(a[2])};
     }
-    Column(f, lo, hi, PColumn(f, false), T, y);
+    Column(f, vlo, hi, PColumn(f, false), T, y);
     {
         const auto a = FitAntoine(T, y);
         d.bp = {Rounded(a[0]), Rounded(a[1]), Rounded(a[2])};
@@ -590,7 +587,7 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
 
     // Saturated vapour volume: exp(vv0 + vv1/T[K]) times a cubic near one. The exponential
     // carries the steep part; the two are refined in turn on the relative error.
-    Column(f, lo, hi, "v_vap_m3_kg", T, y);
+    Column(f, vlo, hi, "v_vap_m3_kg", T, y);
     {
         TMatrix A(T.size(), std::vector<double>(2));
         std::vector<double> b(T.size());
@@ -609,18 +606,18 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
                 ratio[i] = y[i] / std::exp(ex[0] + ex[1] / (T[i] + 273.15));
             poly = FitPoly(T, ratio, 3, true);
         }
-        d.vv = {Rounded(ex[0]), Rounded(ex[1]), Rounded(poly[0]),
+        d.vv = {Rounded(ex[0]),   Rounded(ex[1]),   Rounded(poly[0]),
                 Rounded(poly[1]), Rounded(poly[2]), Rounded(poly[3])};
     }
 
     // Vapour enthalpy: a cubic for the saturated vapour; the constant vh4 is the part the
     // superheat factor does not scale. It is chosen for the best superheated enthalpy.
-    Column(f, lo, hi, "h_vap_J_kg", T, y);
+    Column(f, vlo, hi, "h_vap_J_kg", T, y);
     const auto hv = FitPoly(T, y, 3, false);
     const TTable& u = f.Sup;
     const int uTs = u.Col("Ts_C"), udT = u.Col("dT_K"), uT = u.Col("T_C"), uP = u.Col("P_Pa"),
               uh = u.Col("h_J_kg"), uv = u.Col("v_m3_kg");
-    const double slo = std::max(lo, -50.0);
+    const double slo = std::max(vlo, -50.0);
     std::vector<const std::vector<double>*> sup;
     for (const auto& r : u.Rows) {
         const double Ts = r[static_cast<std::size_t>(uTs)], dT = r[static_cast<std::size_t>(udT)];
@@ -683,8 +680,7 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
                 a = x1;
         }
         const double err = trial(h0 * 0.05 * (a + c) / 2, t);
-        if (err < bestErr)
-            best = t;
+        if (err < bestErr) best = t;
         d = best;
     }
     // Superheated volume, on the relative error, through the fitted saturation line.
@@ -692,8 +688,7 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         TMatrix A;
         std::vector<double> b;
         for (const auto* r : sup) {
-            if ((*r)[static_cast<std::size_t>(uTs)] > kSuctionTsMax + 1e-9)
-                continue;
+            if ((*r)[static_cast<std::size_t>(uTs)] > kSuctionTsMax + 1e-9) continue;
             const double P = (*r)[static_cast<std::size_t>(uP)];
             const double vref = (*r)[static_cast<std::size_t>(uv)];
             const double Ts = refcalc::SatTemperature(d, P);
@@ -711,8 +706,8 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
     // pressures and suction volume equal the isentropic work, fitted on the relative work error.
     {
         const TTable& c = f.Comp;
-        const int cTe = c.Col("Te_C"), cSH = c.Col("SH_K"), cL = c.Col("L_K"),
-                  cTc = c.Col("Tc_C"), cW = c.Col("w_is_J_kg");
+        const int cTe = c.Col("Te_C"), cSH = c.Col("SH_K"), cL = c.Col("L_K"), cTc = c.Col("Tc_C"),
+                  cW = c.Col("w_is_J_kg");
         struct TPoint {
             double Te, SH, L, n, sens;
         };
@@ -720,15 +715,13 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         for (const auto& r : c.Rows) {
             const double Te = r[static_cast<std::size_t>(cTe)],
                          Tc = r[static_cast<std::size_t>(cTc)];
-            if (Te < lo - 1e-9 || Tc > hi + 1e-9)
-                continue;
+            if (Te < vlo - 1e-9 || Tc > hi + 1e-9) continue;
             const double SH = r[static_cast<std::size_t>(cSH)], L = r[static_cast<std::size_t>(cL)];
             const double Pe = refcalc::SatPressure(d, Te), Pc = refcalc::SatPressure(d, Tc);
             const double vs = refcalc::SuperheatVolume(d, Pe, Te + SH);
             const double w = r[static_cast<std::size_t>(cW)];
             const double n = EffectiveIndex(Pe, vs, Pc, w);
-            if (!std::isfinite(n))
-                continue;
+            if (!std::isfinite(n)) continue;
             const double dn = 1e-4;
             const double sens = (std::log(refcalc::PolytropicWork(n + dn, Pe, vs, Pc)) -
                                  std::log(refcalc::PolytropicWork(n - dn, Pe, vs, Pc))) /
@@ -738,8 +731,7 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         TMatrix A;
         std::vector<double> b;
         for (const auto& p : pts) {
-            if (p.SH != 0)
-                continue;
+            if (p.SH != 0) continue;
             const double Te = p.Te, L = p.L;
             A.push_back({p.sens, p.sens * Te, p.sens * Te * Te, p.sens * Te * L,
                          p.sens * Te * Te * L, p.sens * Te * L * L, p.sens * Te * Te * L * L,
@@ -750,8 +742,7 @@ TRefrigData FitAll(const TFluidRef& f, const TRefrigData& base, double lo, doubl
         A.clear();
         b.clear();
         for (const auto& p : pts) {
-            if (p.SH == 0)
-                continue;
+            if (p.SH == 0) continue;
             const double nb = refcalc::PolytropicIndexBase(d, p.Te, p.L);
             const double k = p.sens * nb * p.SH;
             A.push_back({k, k * p.SH, k * p.Te, k * p.SH * p.Te});
@@ -776,8 +767,9 @@ TRefrigData ScalarRecord(const TFluidRef& f) {
     d.Components = 1;
     if (f.Blend) {
         const std::string comp = text("composition");
-        d.Components = 1 + static_cast<int>(std::count(
-                               comp.begin(), comp.begin() + static_cast<long>(comp.find(' ')), '/'));
+        d.Components =
+            1 + static_cast<int>(std::count(comp.begin(),
+                                            comp.begin() + static_cast<long>(comp.find(' ')), '/'));
     }
     d.RefState = "IIR";
     d.SourceFile = f.Folder;
@@ -787,7 +779,8 @@ TRefrigData ScalarRecord(const TFluidRef& f) {
     d.DCrit = Rounded(std::round(ConstNum(f, "rho_critical") * 1000) / 1000);
     d.wm = ConstNum(f, "molar_mass");
     d.TTrip = Rounded(std::round(ConstNum(f, "T_triple") * 100) / 100);
-    const double tb = f.Blend ? ConstNum(f, "T_normal_boiling_dew") : ConstNum(f, "T_normal_boiling");
+    const double tb =
+        f.Blend ? ConstNum(f, "T_normal_boiling_dew") : ConstNum(f, "T_normal_boiling");
     d.TBoil = Rounded(std::round(tb * 100) / 100);
     return d;
 }
@@ -846,18 +839,16 @@ constexpr double kUpperWanted = 65;
 TFitResult FitFluid(const TFluidRef& f, std::string& log) {
     const TRefrigData scalar = ScalarRecord(f);
     const double satMax = ConstNum(f, "table_saturation_T_max");
-    TFitResult best;          // smallest worst share, when nothing meets every target
-    TFitResult chosen;        // preferred range among those that meet every target
+    TFitResult best;   // smallest worst share, when nothing meets every target
+    TFitResult chosen; // preferred range among those that meet every target
     bool haveBest = false, haveChosen = false;
     const double top = std::floor(satMax);
     const double floorU = std::min(top, kUpperFloor);
     auto better = [](const TFitResult& a, const TFitResult& b) {
         const double ua = std::min(a.Range.Upper, kUpperWanted);
         const double ub = std::min(b.Range.Upper, kUpperWanted);
-        if (std::fabs(ua - ub) > 1e-9)
-            return ua > ub;
-        if (a.Range.TMin != b.Range.TMin)
-            return a.Range.TMin < b.Range.TMin;
+        if (std::fabs(ua - ub) > 1e-9) return ua > ub;
+        if (a.Range.TMin != b.Range.TMin) return a.Range.TMin < b.Range.TMin;
         return a.Range.Upper > b.Range.Upper;
     };
     for (double tmin : kTMins) {
@@ -900,8 +891,7 @@ TFitResult FitFluid(const TFluidRef& f, std::string& log) {
 std::string List(const double* v, std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i)
-            s += ", ";
+        if (i) s += ", ";
         s += Format(kCoefFormat, v[i]);
     }
     return s;
@@ -911,7 +901,9 @@ template <std::size_t N> std::string List(const std::array<double, N>& a) {
     return List(a.data(), N);
 }
 
-std::string Number(double v) { return Format(kCoefFormat, v); }
+std::string Number(double v) {
+    return Format(kCoefFormat, v);
+}
 
 std::string Section(const TRefrigData& d) {
     std::string s;
@@ -976,12 +968,14 @@ bool WriteText(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: reffit <reference-table folder> <output folder>\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: reffit <reference-table folder> <library folder> [<report folder>]\n";
         return 2;
     }
     const std::string refDir = std::string(argv[1]) + "/";
     const std::string outDir = std::string(argv[2]) + "/";
+    // The fit report is for the developers, not shipped with the library.
+    const std::string reportDir = std::string(argc == 4 ? argv[3] : argv[2]) + "/";
     try {
         std::vector<TFluidRef> fluids;
         for (const auto& info : kFluids) {
@@ -1045,8 +1039,7 @@ int main(int argc, char** argv) {
         for (const auto& n : names)
             rdf += Section(results[n].Data);
         const std::string rdfPath = outDir + "RefLib8.rdf";
-        if (!WriteText(rdfPath, Utf8ToWin1252(rdf)))
-            throw EFileError("cannot write " + rdfPath);
+        if (!WriteText(rdfPath, Utf8ToWin1252(rdf))) throw EFileError("cannot write " + rdfPath);
 
         // The report is computed from the written file, read back through the library.
         TRefrigLib lib(rdfPath);
@@ -1057,7 +1050,8 @@ int main(int argc, char** argv) {
         md += "Errors are the correlations as the library evaluates them, with the coefficients "
               "read back from the written file, against the reference tables. Relative errors "
               "are (model - reference) / reference; the largest error is the largest magnitude. "
-              "Property ranges run from `TMin` to the upper property temperature "
+              "Property ranges run from `TMin` (the vapour-side lists from -50 °C, see below) to "
+              "the upper property temperature "
               "0.8·`TCrit` + 0.2·`TMax` (where the fluid properties are clamped), or to the end "
               "of the reference saturation table when that comes first.\n\n";
         md += "## How the lists are fitted\n\n";
@@ -1078,7 +1072,7 @@ int main(int argc, char** argv) {
               "vapour enthalpy at 0 °C and a golden-section refinement, for the smallest largest "
               "superheated-enthalpy error; the "
               "six `sh` coefficients are then linear. Superheat fitted and checked from 0 to 40 "
-              "K, Ts from max(TMin, -50 °C).\n";
+              "K, Ts from -50 °C (the first row of the superheat table).\n";
         md += "- `sv`: linear in its six coefficients on the relative error, with the saturation "
               "temperature from the fitted `dp` (as the library computes it).\n";
         md += "- `ic`, `sc`: the effective polytropic index. For every compression row the index "
@@ -1101,6 +1095,13 @@ int main(int argc, char** argv) {
                      "range meets every target, the range with the smallest largest error "
                      "relative to its target is kept and the misses are marked.\n",
                      kUpperFloor);
+        md += Format("- `TMin` bounds the liquid and transport lists, which the library only "
+                     "evaluates at the clamped condensing temperature. The vapour-side lists "
+                     "(`dp`, `bp`, `vh`, `vv`, `sh`, `sv`, `ic`, `sc`) also serve the evaporating "
+                     "temperature of the compression work, which nothing clamps, so they are "
+                     "fitted and checked from %0.0f °C (or `TMin` when lower) whatever `TMin` "
+                     "is.\n",
+                     kVapourLow);
         md += Format("- The superheated volume is used only for the suction state of the "
                      "compression work, so `sv` is fitted and checked for saturation "
                      "temperatures up to %0.0f °C (the evaporating range); the superheated "
@@ -1126,8 +1127,7 @@ int main(int argc, char** argv) {
             finalStats[f.Name] = stats;
             const TStat* worst = &stats[0];
             for (const auto& s : stats)
-                if (s.Scale() > worst->Scale())
-                    worst = &s;
+                if (s.Scale() > worst->Scale()) worst = &s;
             const bool all = WorstScale(stats) <= 1;
             md += Format("| %s | %d | %0.2f | %0.2f | %0.2f | %0.3f | %s | %s %s (%0.2f) |\n",
                          f.Name, d.InternalNumber, d.TMin, d.TMax,
@@ -1155,8 +1155,7 @@ int main(int argc, char** argv) {
         }
 
         for (const auto& f : fluids) {
-            if (f.Name == "R22")
-                continue;
+            if (f.Name == "R22") continue;
             const auto& r = results[f.Name];
             md += "## " + f.Name + "\n\n";
             md += Format("`TMin` = %0.2f °C, `TMax` = %0.2f °C, upper property temperature "
@@ -1166,9 +1165,8 @@ int main(int argc, char** argv) {
                          f.Blend ? " Blend: `dp` is the dew line, `bp` the bubble line." : "");
             md += StatTable(finalStats[f.Name]) + "\n";
         }
-        const std::string mdPath = outDir + "RefLib8-fit.md";
-        if (!WriteText(mdPath, md))
-            throw EFileError("cannot write " + mdPath);
+        const std::string mdPath = reportDir + "RefLib8-fit.md";
+        if (!WriteText(mdPath, md)) throw EFileError("cannot write " + mdPath);
     } catch (const std::exception& e) {
         std::cerr << "reffit: " << e.what() << "\n";
         return 1;

@@ -77,6 +77,8 @@ public:
     virtual void ShowChart(TDataChart& chart) = 0;
     // Opens a local file with the desktop's default handler.
     virtual void OpenHelp(const std::string& fileName) = 0;
+    // The Metric / Imperial switch: the fin-and-tube editor re-reads its units.
+    virtual void EditorUnitsChanged() {}
 };
 
 struct TDesignServices {

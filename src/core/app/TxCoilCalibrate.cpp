@@ -25,13 +25,11 @@ double TCalibrateForm::Factor(int factor) const {
 
 void TCalibrateForm::SetEditText(int factor, const std::string& text) {
     double value = 0;
-    if (TryStrToFloat(Trim(text), value) && std::isfinite(value))
-        SetFactor(factor, value);
+    if (TryStrToFloat(Trim(text), value) && std::isfinite(value)) SetFactor(factor, value);
 }
 
 void TCalibrateForm::FormActivate() {
-    if (!Coil)
-        return;
+    if (!Coil) return;
     StatusText = Coil->GetModel();
     SetFactor(cfDuty, Coil->DutyFactor);
     SetFactor(cfHo, Coil->hoFactor);
@@ -42,8 +40,7 @@ void TCalibrateForm::FormActivate() {
 }
 
 void TCalibrateForm::ApplyAndSolve() {
-    if (!Coil)
-        return;
+    if (!Coil) return;
     Coil->DutyFactor = Factor(cfDuty);
     Coil->hoFactor = Factor(cfHo);
     Coil->hiFactor = Factor(cfHi);
@@ -78,8 +75,7 @@ void TCalibrateForm::ResetClick() {
 }
 
 std::string TCalibrateForm::CalFile() const {
-    if (!CalFileName.empty())
-        return CalFileName;
+    if (!CalFileName.empty()) return CalFileName;
     try {
         return Folders().ProgramFolder + Folders().ProgramBaseName + ".cal";
     } catch (const std::exception&) {
@@ -89,8 +85,7 @@ std::string TCalibrateForm::CalFile() const {
 
 bool TCalibrateForm::WriteCalFile() const {
     const std::string name = CalFile();
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     // The file is kept read-only between writes; lift that first.
     ::chmod(name.c_str(), 0644);
     char bytes[40];

@@ -17,8 +17,12 @@ TCoilDesignSettings& SettingsInstance() {
 }
 } // namespace
 
-TCoilDesignSettings& CoilDesignSettings() { return SettingsInstance(); }
-void ResetCoilDesignSettings() { SettingsInstance() = TCoilDesignSettings{}; }
+TCoilDesignSettings& CoilDesignSettings() {
+    return SettingsInstance();
+}
+void ResetCoilDesignSettings() {
+    SettingsInstance() = TCoilDesignSettings{};
+}
 
 TCustomCoilForm::TCustomCoilForm(std::string programBaseName, bool useSettings)
     : TCustomHeatXForm(std::move(programBaseName), useSettings) {}
@@ -34,8 +38,7 @@ void TCustomCoilForm::Solve() {
                 // Air volume 0: the search derives the air volume from the duty.
                 FCoilBase->SizeForFaceArea(0, FDesignDuty);
             FCoilBase->Solve();
-            if (FCoilBase->Status == ssNone)
-                SetSolved(true);
+            if (FCoilBase->Status == ssNone) SetSolved(true);
             FDesignDuty = FCoilBase->Qt;
         }
         RefreshRows();
@@ -57,15 +60,14 @@ void TCustomCoilForm::UpdateCalcModeRows() {
 }
 
 void TCustomCoilForm::SetIdealFlows1Click() {
-    if (!FCoilBase)
-        return;
-    if (IsRowEnabled(rowBarometer))
-        FPressure = 101.325;
+    if (!FCoilBase) return;
+    if (IsRowEnabled(rowBarometer)) FPressure = 101.325;
     try {
         // Parsed at the pressure the on-coil record already holds.
         FCoilBase->SetOnCoilText("30.0/20.0");
         FCoilBase->SetFaceVelocity(2.75);
-        if (auto* refrigCoil = dynamic_cast<TRefrigCoil*>(FCoilBase); refrigCoil && refrigCoil->State)
+        if (auto* refrigCoil = dynamic_cast<TRefrigCoil*>(FCoilBase);
+            refrigCoil && refrigCoil->State)
             refrigCoil->State->SetCondensingTemp(49.0);
     } catch (const std::exception&) {
         SetSolved(false);
@@ -80,8 +82,7 @@ void TCustomCoilForm::SetIdealFlows1Click() {
 }
 
 bool TCustomCoilForm::LoadFile(const std::string& name) {
-    if (!TCustomHeatXForm::LoadFile(name))
-        return false;
+    if (!TCustomHeatXForm::LoadFile(name)) return false;
     if (FCoilBase) {
         FPressure = FCoilBase->GetBarometer();
         SetRowValue(rowBarometer, FPressure);
@@ -93,8 +94,7 @@ bool TCustomCoilForm::LoadFile(const std::string& name) {
 // Stored settings
 
 void TCustomCoilForm::RestoreWindow() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     const TSettingsStore& store = Settings();
     const std::string key = SettingsKey();
     FFirstRun = true;
@@ -139,8 +139,7 @@ void TCustomCoilForm::RestoreWindow() {
 }
 
 void TCustomCoilForm::SaveWindow() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     TSettingsStore& store = Settings();
     const std::string key = SettingsKey();
     const std::string& f = FormName;
@@ -176,21 +175,19 @@ void TCustomCoilForm::SaveWindow() {
 }
 
 void TCustomCoilForm::LoadUnits() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     const TSettingsStore& store = Settings();
     for (const TUnitsKey& k : CoilUnitsKeys) {
         if (UnitRec* rec = UnitRegistry().Find(k.Section, k.Name)) {
-            rec->UnitsValue = store.ReadInteger(kCommonSettingsKey, kCoilsUnitsSection, k.Key,
-                                                k.Default);
+            rec->UnitsValue =
+                store.ReadInteger(kCommonSettingsKey, kCoilsUnitsSection, k.Key, k.Default);
             RefreshUnitRec(*rec); // clamps a stored index outside the quantity's table
         }
     }
 }
 
 void TCustomCoilForm::SaveUnits() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     TSettingsStore& store = Settings();
     for (const TUnitsKey& k : CoilUnitsKeys)
         if (const UnitRec* rec = UnitRegistry().Find(k.Section, k.Name))
@@ -199,8 +196,8 @@ void TCustomCoilForm::SaveUnits() {
 
 void TCustomCoilForm::ResetUnitsFromSystem() {
     static constexpr std::pair<const char*, const char*> cats[] = {
-        {"air", "dp"},   {"place", "altitude"}, {"hex", "duty"}, {"hex", "mass"},
-        {"fat", "length"}, {"hex", "area"},     {"ref", "dt"},
+        {"air", "dp"},     {"place", "altitude"}, {"hex", "duty"}, {"hex", "mass"},
+        {"fat", "length"}, {"hex", "area"},       {"ref", "dt"},
     };
     for (const auto& [section, name] : cats) {
         if (UnitRec* rec = UnitRegistry().Find(section, name)) {

@@ -19,11 +19,9 @@ namespace fs = std::filesystem;
 
 static std::string FolderOf(const std::string& name) {
     const fs::path parent = fs::path(name).parent_path();
-    if (parent.empty())
-        return std::string();
+    if (parent.empty()) return std::string();
     std::string folder = parent.string();
-    if (folder.back() != '/')
-        folder += '/';
+    if (folder.back() != '/') folder += '/';
     return folder;
 }
 
@@ -68,8 +66,7 @@ void TCustomHeatXForm::SetModified(bool flag) {
 
 void TCustomHeatXForm::SetSaved(bool flag) {
     FSaved = flag;
-    if (flag)
-        SetModified(false);
+    if (flag) SetModified(false);
 }
 
 void TCustomHeatXForm::SetSolved(bool flag) {
@@ -86,15 +83,12 @@ void TCustomHeatXForm::SetFileName(const std::string& name) {
 // Documents
 
 bool TCustomHeatXForm::CanCloseDocument() {
-    if (FSaved || FFileName.empty())
-        return true;
+    if (FSaved || FFileName.empty()) return true;
     const TPromptResult answer =
         UserPrompt().Ask(TPromptKind::Confirmation, FProductName,
                          FFileName + " not saved.\rSave now?", TPromptButtons::YesNoCancel);
-    if (answer == TPromptResult::Cancel)
-        return false;
-    if (answer != TPromptResult::Yes)
-        return true;
+    if (answer == TPromptResult::Cancel) return false;
+    if (answer != TPromptResult::Yes) return true;
     try {
         return SaveToFile(FFileName);
     } catch (const std::exception& e) {
@@ -122,13 +116,11 @@ bool TCustomHeatXForm::SaveToFile(const std::string& name) {
 }
 
 void TCustomHeatXForm::WriteDocument(TXMLFile& xml, TXMLNode root) {
-    if (FModel)
-        FModel->WriteToXML(xml, root);
+    if (FModel) FModel->WriteToXML(xml, root);
 }
 
 void TCustomHeatXForm::ReadDocument(TXMLFile& xml, TXMLNode root) {
-    if (FModel)
-        FModel->ReadFromXML(xml, root);
+    if (FModel) FModel->ReadFromXML(xml, root);
 }
 
 bool TCustomHeatXForm::CheckDocRoot(TXMLFile& xml) {
@@ -158,8 +150,7 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
     }
     try {
         FileProperties().ReadStream(reader);
-        if (FModel)
-            FModel->ReadFromStream(reader);
+        if (FModel) FModel->ReadFromStream(reader);
     } catch (const std::exception&) {
         UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
         return false;
@@ -169,14 +160,12 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
 
 bool TCustomHeatXForm::LoadFile(const std::string& name) {
     std::error_code ec;
-    if (name.empty() || !fs::is_regular_file(name, ec))
-        return false;
+    if (name.empty() || !fs::is_regular_file(name, ec)) return false;
     {
         TXMLNode root;
         TXMLFile xml(name, root, false);
         if (xml.ReadStatus == TXMLFile::rsLoadFailed) {
-            if (!LoadLegacyFile(name))
-                return false;
+            if (!LoadLegacyFile(name)) return false;
         } else if (!CheckDocRoot(xml)) {
             UserPrompt().Message(kInvalidFileFormat, TPromptKind::Error);
             return false;
@@ -209,11 +198,9 @@ TFileDialogSetup TCustomHeatXForm::DialogSetup() const {
 
 void TCustomHeatXForm::OpenClick() {
     CommitEdit();
-    if (!CanCloseDocument())
-        return;
+    if (!CanCloseDocument()) return;
     std::string name;
-    if (!Services.FileDialogs || !Services.FileDialogs->PickOpenFile(DialogSetup(), name))
-        return;
+    if (!Services.FileDialogs || !Services.FileDialogs->PickOpenFile(DialogSetup(), name)) return;
     FDialogFolder = FolderOf(name);
     LoadFile(name);
 }
@@ -221,15 +208,13 @@ void TCustomHeatXForm::OpenClick() {
 void TCustomHeatXForm::SaveClick() {
     CommitEdit();
     std::string name;
-    if (!Services.FileDialogs || !Services.FileDialogs->PickSaveFile(DialogSetup(), name))
-        return;
+    if (!Services.FileDialogs || !Services.FileDialogs->PickSaveFile(DialogSetup(), name)) return;
     std::error_code ec;
     if (fs::exists(name, ec)) {
         const TPromptResult answer =
             UserPrompt().Ask(TPromptKind::Confirmation, FProductName,
                              Format("OK to overwrite %s ?", name), TPromptButtons::YesNoCancel);
-        if (answer != TPromptResult::Yes)
-            return;
+        if (answer != TPromptResult::Yes) return;
     }
     FDialogFolder = FolderOf(name);
     try {
@@ -240,8 +225,7 @@ void TCustomHeatXForm::SaveClick() {
 }
 
 void TCustomHeatXForm::CopyClick() {
-    if (!FModel || !Services.Clipboard)
-        return;
+    if (!FModel || !Services.Clipboard) return;
     try {
         Services.Clipboard->SetText(FModel->GetCSVRows());
     } catch (const std::exception&) {
@@ -250,24 +234,19 @@ void TCustomHeatXForm::CopyClick() {
 }
 
 void TCustomHeatXForm::ViewClick() {
-    if (!FSolved)
-        SafeRefreshReport();
-    if (Services.Windows)
-        Services.Windows->SetReportVisible(!Services.Windows->IsReportVisible());
+    if (!FSolved) SafeRefreshReport();
+    if (Services.Windows) Services.Windows->SetReportVisible(!Services.Windows->IsReportVisible());
 }
 
 void TCustomHeatXForm::Diagnostics1Click() {
-    if (!FSolved)
-        Solve();
+    if (!FSolved) Solve();
     FViewer.Clear();
     try {
-        if (FModel)
-            FModel->WriteDiagnostics(FViewer);
+        if (FModel) FModel->WriteDiagnostics(FViewer);
     } catch (const std::exception&) {
         SetStatusText(1, kStatusDataError);
     }
-    if (Services.Windows)
-        Services.Windows->ShowViewer(FViewer);
+    if (Services.Windows) Services.Windows->ShowViewer(FViewer);
 }
 
 void TCustomHeatXForm::Metric1Click() {
@@ -295,8 +274,7 @@ void TCustomHeatXForm::Solve() {
     try {
         if (FModel) {
             FModel->Solve();
-            if (FModel->Status == ssNone)
-                SetSolved(true);
+            if (FModel->Status == ssNone) SetSolved(true);
         }
         RefreshRows();
         RefreshReport();
@@ -332,8 +310,7 @@ void TCustomHeatXForm::SafeRefreshReport() {
 // Life cycle
 
 void TCustomHeatXForm::FormActivate() {
-    if (!FFirstShow)
-        return;
+    if (!FFirstShow) return;
     LoadFile(FFileName);
     FFirstShow = false;
     RefreshRows();

@@ -42,11 +42,9 @@ TTechForm::TTechForm() {
 }
 
 void TTechForm::SetStatusText(int panel, const std::string& text) {
-    if (FStatus.at(panel) == text)
-        return;
+    if (FStatus.at(panel) == text) return;
     FStatus.at(panel) = text;
-    if (OnStatusChanged)
-        OnStatusChanged();
+    if (OnStatusChanged) OnStatusChanged();
 }
 
 void TTechForm::SetRows(const std::vector<std::string>& specs) {
@@ -55,26 +53,34 @@ void TTechForm::SetRows(const std::vector<std::string>& specs) {
 }
 
 void TTechForm::SetRowValues(const std::vector<TVariant>& values) {
-    if (static_cast<int>(values.size()) != FRowCount)
-        UserPrompt().Message("DataCount<>LineCount");
+    if (static_cast<int>(values.size()) != FRowCount) UserPrompt().Message("DataCount<>LineCount");
     const int n = std::min(static_cast<int>(values.size()), FRowCount);
     for (int i = 0; i < n; ++i)
         SetRowValue(i + 1, values[static_cast<std::size_t>(i)]);
 }
 
-TVariant TTechForm::GetRowValue(int row) const { return Grid.GetValue(1, row); }
+TVariant TTechForm::GetRowValue(int row) const {
+    return Grid.GetValue(1, row);
+}
 
-void TTechForm::SetRowValue(int row, const TVariant& value) { Grid.SetValue(1, row, value); }
+void TTechForm::SetRowValue(int row, const TVariant& value) {
+    Grid.SetValue(1, row, value);
+}
 
-bool TTechForm::IsRowEnabled(int row) const { return Grid.GetRowEnabled(row); }
+bool TTechForm::IsRowEnabled(int row) const {
+    return Grid.GetRowEnabled(row);
+}
 
-void TTechForm::SetRowEnabled(int row, bool enabled) { Grid.SetRowEnabled(row, enabled); }
+void TTechForm::SetRowEnabled(int row, bool enabled) {
+    Grid.SetRowEnabled(row, enabled);
+}
 
-void TTechForm::AcceptActionExecute() { CommitEdit(); }
+void TTechForm::AcceptActionExecute() {
+    CommitEdit();
+}
 
 void TTechForm::CommitEdit() {
-    if (Grid.EditorMode())
-        Grid.CommitEditor();
+    if (Grid.EditorMode()) Grid.CommitEditor();
 }
 
 static std::string Underscored(std::string text) {
@@ -98,8 +104,7 @@ std::string TTechForm::GridXMLText() const {
 }
 
 void TTechForm::CopytoXML1Click() {
-    if (Services.Clipboard)
-        Services.Clipboard->SetText(GridXMLText());
+    if (Services.Clipboard) Services.Clipboard->SetText(GridXMLText());
 }
 
 } // namespace velko

@@ -91,8 +91,7 @@ public:
 
 private:
     static void Run(const TSlot& slot) {
-        if (slot)
-            slot();
+        if (slot) slot();
     }
     std::array<std::string, 3> FStatus{"Status", "", ""};
     int FRowCount = 0;

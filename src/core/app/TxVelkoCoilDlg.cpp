@@ -47,14 +47,19 @@ struct TRowCategory {
     const char* Name;
 };
 constexpr TRowCategory RowCategories[] = {
-    {vrBarometer, "place", "barom_pressure"}, {vrOnCoil, "air", "t"},
-    {vrAirVolume, "air", "vol_flow"},         {vrAirVelocity, "air", "v"},
-    {vrCondensing, "ref", "t"},               {vrDesignDuty, "hex", "duty"},
+    {vrBarometer, "place", "barom_pressure"},
+    {vrOnCoil, "air", "t"},
+    {vrAirVolume, "air", "vol_flow"},
+    {vrAirVelocity, "air", "v"},
+    {vrCondensing, "ref", "t"},
+    {vrDesignDuty, "hex", "duty"},
 };
 
 constexpr const char* kDefaultModel = "686 1720 3r 8f 9c";
 
-bool Finite(double v) { return std::isfinite(v); }
+bool Finite(double v) {
+    return std::isfinite(v);
+}
 
 // A stored value inside [lo, hi], else the default.
 double InRange(double v, double lo, double hi, double def) {
@@ -62,14 +67,15 @@ double InRange(double v, double lo, double hi, double def) {
 }
 
 // A stored factor: a finite positive multiplier, else 1.
-double Factor(double v) { return (Finite(v) && v > 0 && v < 1e6) ? v : 1.0; }
+double Factor(double v) {
+    return (Finite(v) && v > 0 && v < 1e6) ? v : 1.0;
+}
 
 // The air text of the settings, or the fallback when the stored text does not read.
 TAirStateRec StoredAir(const std::string& text, const char* fallback, double pa) {
     try {
         TAirStateRec rec = ParseAirState(text, pa, 0.5);
-        if (AirStateMessage(rec).empty())
-            return rec;
+        if (AirStateMessage(rec).empty()) return rec;
     } catch (const std::exception&) {
     }
     return ParseAirState(fallback, pa, 0.5);
@@ -113,6 +119,7 @@ void TVelkoForm::FormCreate() {
     FLegacyHeader = "Velko 1.1.0.0 DataFile";
     LoadDefaults();
     ApplyStoredSettings();
+    if (FUseSettings) FileProperties().LoadDefaults(FProgramBaseName);
 
     std::error_code ec;
     FFileName = (!FStartupDocument.empty() && fs::is_regular_file(FStartupDocument, ec))
@@ -141,8 +148,7 @@ void TVelkoForm::FormCreate() {
     Grid.SetPropertyEditor(
         vrBarometer,
         [this](void*, TVariant& value) {
-            if (!Services.Windows)
-                return mrCancel;
+            if (!Services.Windows) return mrCancel;
             double p = value.AsFloat();
             const int result = Services.Windows->EditPressure(p);
             value = p;
@@ -152,8 +158,7 @@ void TVelkoForm::FormCreate() {
     Grid.SetPropertyEditor(
         vrOnCoil,
         [this](void*, TVariant& value) {
-            if (!Services.Windows)
-                return mrCancel;
+            if (!Services.Windows) return mrCancel;
             std::string text = value.AsString();
             const int result = Services.Windows->EditOnCoilAir(FPressure, text);
             value = text;
@@ -171,22 +176,20 @@ void TVelkoForm::FormCreate() {
 void TVelkoForm::BindRowUnits() {
     for (const TRowCategory& rc : RowCategories) {
         const UnitRec& cat = UnitCat(rc.Section, rc.Name);
-        Grid.SetRowUnits(rc.Row, cat.UnitsType, cat.UnitsBase, cat.UnitsValue, ft_Fixed, 1.0, 0.0);
+        Grid.SetRowUnits(rc.Row, cat.UnitsType, cat.UnitsBase, cat.UnitsValue, ft_Manual, 1.0, 0.0);
     }
 }
 
 void TVelkoForm::LoadDefaults() {
     TCoilDesignSettings& s = CoilDesignSettings();
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     const std::string key = SettingsKey();
     s.DefaultCondensing = Settings().ReadFloat(key, "Default", "Condensing", 49.0);
     s.DefaultRefrigerant = Settings().ReadString(key, "Default", "RNumber", "R22");
 }
 
 void TVelkoForm::SaveDefaults() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     const std::string key = SettingsKey();
     Settings().WriteFloat(key, "Default", "Condensing", FCoil->CondState->GetCondensingTemp());
     Settings().WriteString(key, "Default", "RNumber", RefrigLib().GetRNumber());
@@ -201,18 +204,14 @@ void TVelkoForm::ApplyStoredSettings() {
     FAirOff = StoredAir(s.AirOff, "11/10", FPressure);
     const double tc = InRange(s.DefaultCondensing, 15, 125, 49.0);
     FRefrig = std::make_unique<TCondensingRefrig>("Condensing Refrig", tc, "R22");
-    if (!ValidModelText(s.CoilModel))
-        s.CoilModel = FDefaultModel;
+    if (!ValidModelText(s.CoilModel)) s.CoilModel = FDefaultModel;
     FCoil = std::make_unique<TCondCoil>(s.CoilMaker, 4, s.CoilModel, 5.0);
     FCoil->Connect(FAirOn, FAirOff, *FRefrig);
     FModel = FCoil.get();
     FCoilBase = FCoil.get();
-    if (Finite(s.CoilHeight) && s.CoilHeight > 0)
-        FCoil->SetHeight(s.CoilHeight);
-    if (Finite(s.CoilLength) && s.CoilLength > 0)
-        FCoil->SetLength(s.CoilLength);
-    if (!s.CoilMR.empty())
-        FCoil->SetMakerModelLine(s.CoilMaker, s.CoilMR);
+    if (Finite(s.CoilHeight) && s.CoilHeight > 0) FCoil->SetHeight(s.CoilHeight);
+    if (Finite(s.CoilLength) && s.CoilLength > 0) FCoil->SetLength(s.CoilLength);
+    if (!s.CoilMR.empty()) FCoil->SetMakerModelLine(s.CoilMaker, s.CoilMR);
     FCoil->SetFaceVelocity(InRange(s.AirVelocity, 0.5, 10, 2.5));
     FCoil->CondState->SetCondensingTemp(tc);
     try {
@@ -230,8 +229,7 @@ void TVelkoForm::ApplyStoredSettings() {
 }
 
 void TVelkoForm::FormActivate() {
-    if (!FFirstShow)
-        return;
+    if (!FFirstShow) return;
     TCustomHeatXForm::FormActivate();
 }
 
@@ -240,11 +238,12 @@ void TVelkoForm::FormClose() {
     TCustomHeatXForm::FormClose();
 }
 
-void TVelkoForm::RestoreWindow() { TCustomCoilForm::RestoreWindow(); }
+void TVelkoForm::RestoreWindow() {
+    TCustomCoilForm::RestoreWindow();
+}
 
 void TVelkoForm::SaveWindow() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     // The last-used values are the design's current ones.
     TCoilDesignSettings& s = CoilDesignSettings();
     s.FileName = FFileName;
@@ -267,13 +266,11 @@ void TVelkoForm::SaveWindow() {
 }
 
 void TVelkoForm::Help() {
-    if (Services.Windows)
-        Services.Windows->OpenHelp(FCommonDir + "Coils.htm");
+    if (Services.Windows) Services.Windows->OpenHelp(FCommonDir + "Coils.htm");
 }
 
 bool TVelkoForm::CheckDocRoot(TXMLFile& xml) {
-    if (TCustomHeatXForm::CheckDocRoot(xml))
-        return true;
+    if (TCustomHeatXForm::CheckDocRoot(xml)) return true;
     return !SiblingBaseName.empty() && SameText(FProgramBaseName, SiblingBaseName) &&
            xml.CheckRoot("datafile", "Velko");
 }
@@ -351,16 +348,13 @@ void TVelkoForm::GridDoSetData(int row) {
         failed = true;
     }
     SetModified(true);
-    if (failed)
-        SetStatusText(1, kStatusDataError);
+    if (failed) SetStatusText(1, kStatusDataError);
     RefreshRows();
-    if (FOnChange)
-        FOnChange();
+    if (FOnChange) FOnChange();
 }
 
 bool TVelkoForm::SetRowText(int row, const std::string& text) {
-    if (row < vrModel || row > vrCalculate || !IsRowEnabled(row))
-        return false;
+    if (row < vrModel || row > vrCalculate || !IsRowEnabled(row)) return false;
     if (const auto* en = dynamic_cast<const TEnumField*>(Grid.Field(row))) {
         for (std::size_t i = 0; i < en->Items.size(); ++i) {
             if (SameText(en->Items[i], text)) {
@@ -371,13 +365,11 @@ bool TVelkoForm::SetRowText(int row, const std::string& text) {
         return false;
     }
     CommitEdit();
-    if (!Grid.SelectCell(1, row) || !Grid.ShowEditor())
-        return false;
+    if (!Grid.SelectCell(1, row) || !Grid.ShowEditor()) return false;
     Grid.Editor().SetText(text);
     Grid.Editor().SetModified(true);
     const bool ok = Grid.CommitEditor();
-    if (!ok)
-        Grid.CommitEditor(); // take the clamped entry and close the editor
+    if (!ok) Grid.CommitEditor(); // take the clamped entry and close the editor
     return ok;
 }
 
@@ -387,8 +379,7 @@ void TVelkoForm::SetRowValueAndApply(int row, const TVariant& value) {
 }
 
 void TVelkoForm::RefreshRows() {
-    if (!FCoil)
-        return;
+    if (!FCoil) return;
     SetRowValue(vrModel, FCoil->GetModel());
     Grid.SetCells(2, vrModel, FCoil->Tube->Rec().Mnf);
     SetRowValue(vrBarometer, FPressure);
@@ -412,8 +403,7 @@ void TVelkoForm::GridAfterRightClick(int row) {
         }
     }
     SafeRefreshReport();
-    if (FOnUnitChange)
-        FOnUnitChange(row);
+    if (FOnUnitChange) FOnUnitChange(row);
 }
 
 void TVelkoForm::ReadRowUnits() {
@@ -427,7 +417,7 @@ void TVelkoForm::ReadRowUnits() {
 void TVelkoForm::ResetUnitsFromSystem() {
     TCustomCoilForm::ResetUnitsFromSystem();
     static constexpr std::pair<const char*, const char*> cats[] = {
-        {"ref", "p"},       {"ref", "rho"},     {"ref", "h"},  {"ref", "mass_flow"},
+        {"ref", "p"},       {"ref", "rho"},       {"ref", "h"},  {"ref", "mass_flow"},
         {"ref", "dp_rate"}, {"hex", "pipe_conn"}, {"ref", "dp"},
     };
     for (const auto& [section, name] : cats) {
@@ -439,20 +429,18 @@ void TVelkoForm::ResetUnitsFromSystem() {
 }
 
 void TVelkoForm::UnitsChanged() {
-    // The fin-and-tube editor re-reads its units in its own view; then the common switch.
+    if (Services.Windows) Services.Windows->EditorUnitsChanged();
     TCustomHeatXForm::UnitsChanged();
 }
 
 void TVelkoForm::LoadUnits() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     TCustomCoilForm::LoadUnits();
     UnitRegistry().ReadRefrigUnits(Settings(), kCommonSettingsKey);
 }
 
 void TVelkoForm::SaveUnits() {
-    if (!FUseSettings)
-        return;
+    if (!FUseSettings) return;
     TCustomCoilForm::SaveUnits();
     UnitRegistry().WriteRefrigUnits(Settings(), kCommonSettingsKey);
 }
@@ -461,8 +449,7 @@ void TVelkoForm::SaveUnits() {
 // Row editors
 
 int TVelkoForm::EditCoilModel(TVariant& value) {
-    if (!Services.Windows)
-        return mrCancel;
+    if (!Services.Windows) return mrCancel;
     std::string model, maker;
     const int result = Services.Windows->EditCoilModel(*FCoil, FDesignDuty, model, maker);
     if (result == mrOk) {
@@ -519,8 +506,7 @@ std::string TVelkoForm::HumigraphProgram() const {
 }
 
 std::string TVelkoForm::PlotprocessonHumigraph1Click() {
-    if (!FSolved)
-        Solve();
+    if (!FSolved) Solve();
     const std::string name = HumigraphFileName();
     bool written = false;
     try {
@@ -553,10 +539,8 @@ void TVelkoForm::LaunchHumigraph(const std::string& fileName) {
         UserPrompt().Message(program + "\r\nProgram not executable...", TPromptKind::Error);
         return;
     }
-    if (!Services.ChartProgram)
-        return;
-    if (Services.ChartProgram->HandOver(fs::path(program).stem().string(), fileName))
-        return;
+    if (!Services.ChartProgram) return;
+    if (Services.ChartProgram->HandOver(fs::path(program).stem().string(), fileName)) return;
     // An argument list: the file name reaches the program as one argument, whatever it holds.
     Services.ChartProgram->Start(program, {fileName});
 }
@@ -564,8 +548,7 @@ void TVelkoForm::LaunchHumigraph(const std::string& fileName) {
 void TVelkoForm::ViewCoilDetailsClick() {
     FViewer.Clear();
     FCoil->Tube->ManufacturingReport(FViewer);
-    if (Services.Windows)
-        Services.Windows->ShowViewer(FViewer);
+    if (Services.Windows) Services.Windows->ShowViewer(FViewer);
 }
 
 void TVelkoForm::CalibrateCoil1Click() {
@@ -587,8 +570,7 @@ void TVelkoForm::CalibrationAccepted() {
 }
 
 void TVelkoForm::Stepbystepsimulation1Click() {
-    if (!FSolved)
-        Solve();
+    if (!FSolved) Solve();
     double duty = 0;
     try {
         FCoil->StepByStep(duty);
@@ -597,8 +579,7 @@ void TVelkoForm::Stepbystepsimulation1Click() {
         return;
     }
     const TFloatMat& p = FCoil->Profile;
-    if (p.RowCount() < 4 || p.ColCount() < 1)
-        return;
+    if (p.RowCount() < 4 || p.ColCount() < 1) return;
     const int last = p.ColCount() - 1;
     FChart.Caption = "Step-by-Step Simulation";
     FChart.ShowXScale = false;
@@ -611,8 +592,7 @@ void TVelkoForm::Stepbystepsimulation1Click() {
     FChart.DutyLabel = Format("Duty %0.3g kW", duty);
     FChart.FluidLabel = Format("%0.1f - %0.1f °C", p[0][0], p[0][last]);
     FChart.AirLabel = Format("%0.1f - %0.1f °C", p[1][0], p[1][last]);
-    if (Services.Windows)
-        Services.Windows->ShowChart(FChart);
+    if (Services.Windows) Services.Windows->ShowChart(FChart);
 }
 
 } // namespace velko

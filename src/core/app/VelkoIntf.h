@@ -4,7 +4,8 @@
 // the same model. Values are in base units (°C, m³/s, m/s, kg/s, kW). Setters change the model
 // only: they neither mark the design modified, nor refresh its rows, nor solve. A member that
 // fails throws an EVelkoError (or another std::exception) whose message the binding hands on to
-// the client; what the member changed before the failure stays.
+// the client; what the member changed before the failure stays. A number that is not finite is
+// refused with EMathError before it reaches the model.
 
 #include <array>
 #include <cstdint>

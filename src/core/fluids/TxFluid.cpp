@@ -28,7 +28,9 @@ TFluid::TFluid(const std::string& Caption_, double m_, double tfi_, double tfo_)
     TFluid::SetPressure(5.0);
 }
 
-double TFluid::GetTemperature() const { return t; }
+double TFluid::GetTemperature() const {
+    return t;
+}
 
 void TFluid::SetTemperature(double T) {
     t = T;
@@ -36,17 +38,29 @@ void TFluid::SetTemperature(double T) {
     UpdateProperties();
 }
 
-std::string TFluid::GetDescription() const { throw EAbstractError(); }
+std::string TFluid::GetDescription() const {
+    throw EAbstractError();
+}
 
-std::string TFluid::GetDisplayName() const { return GetDescription(); }
+std::string TFluid::GetDisplayName() const {
+    return GetDescription();
+}
 
-std::string TFluid::GetNote() const { return {}; }
+std::string TFluid::GetNote() const {
+    return {};
+}
 
-void TFluid::SetPressure(double P) { Pf = P; }
+void TFluid::SetPressure(double P) {
+    Pf = P;
+}
 
-double TFluid::GetPressure() const { return Pf; }
+double TFluid::GetPressure() const {
+    return Pf;
+}
 
-void TFluid::UpdateProperties() { throw EAbstractError(); }
+void TFluid::UpdateProperties() {
+    throw EAbstractError();
+}
 
 void TFluid::ReadStream(TValueReader& r) {
     t = r.ReadFloat();
@@ -181,7 +195,9 @@ void TRefrigFluid::SetTemperature(double T) {
     UpdateProperties();
 }
 
-void TRefrigFluid::SetPressure(double P) { SetTemperature(RefrigLib().SatTemperature(P)); }
+void TRefrigFluid::SetPressure(double P) {
+    SetTemperature(RefrigLib().SatTemperature(P));
+}
 
 double TRefrigFluid::GetPressure() const {
     const TRefrigLib& lib = RefrigLib();
@@ -193,10 +209,8 @@ double TRefrigFluid::GetPressure() const {
 void TRefrigFluid::UpdateProperties() {
     const TRefrigLib& lib = RefrigLib();
     double T = t;
-    if (T < lib.MinPropertyTemperature())
-        T = lib.MinPropertyTemperature();
-    if (T > lib.MaxPropertyTemperature())
-        T = lib.MaxPropertyTemperature();
+    if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
+    if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
     Cp = lib.LiquidCp(T) * 0.001;
     ro = fp::Div(1, lib.LiquidVolume(T));
     Ko = lib.LiquidConductivity(T) * 0.001;
@@ -234,7 +248,9 @@ void TRefrigFluid::WriteXml(TXMLFile& doc, TXMLNode node) const {
     doc.WriteText(node, "RNum", child, true, GetRefrigerant());
 }
 
-std::string TRefrigFluid::GetRefrigerant() const { return RefrigLib().GetRNumber(); }
+std::string TRefrigFluid::GetRefrigerant() const {
+    return RefrigLib().GetRNumber();
+}
 
 void TRefrigFluid::SetRefrigerant(const std::string& Name) {
     RefrigLib().SelectRefrigerant(Name);
@@ -246,13 +262,14 @@ void TRefrigFluid::SetRefrigerantIndex(int Index) {
     Caption = RefrigLib().GetRNumber();
 }
 
-int TRefrigFluid::RefrigerantIndex() const { return RefrigLib().GetRefIndex(); }
+int TRefrigFluid::RefrigerantIndex() const {
+    return RefrigLib().GetRefIndex();
+}
 
 // ---------------------------------------------------------------------------------------------
 // TCondensingRefrig
 
-TCondensingRefrig::TCondensingRefrig(const std::string& Caption_, double T,
-                                     const std::string& Name)
+TCondensingRefrig::TCondensingRefrig(const std::string& Caption_, double T, const std::string& Name)
     : TRefrigFluid(Caption_, T, Name) {}
 
 std::string TCondensingRefrig::GetDescription() const {
@@ -271,8 +288,7 @@ void TCondensingRefrig::WriteStream(TValueWriter& w) const {
 
 void TCondensingRefrig::ReadXml(TXMLFile& doc, TXMLNode node) {
     TXMLNode own;
-    if (!doc.FindPath(node, {"condrefrig"}, own, false))
-        return;
+    if (!doc.FindPath(node, {"condrefrig"}, own, false)) return;
     TRefrigFluid::ReadXml(doc, own);
     CondRate = doc.ReadFloat(own, "CondRate", CondRate);
 }

@@ -67,8 +67,7 @@ template <std::size_t N> double Poly(const std::array<double, N>& c, double x) {
 double WithFallback(const std::array<double, 4>& own, const std::array<double, 4>& builtIn,
                     double T, double scale) {
     const double r = Poly(own, T);
-    if (r != 0.0)
-        return fp::Check(r * scale);
+    if (r != 0.0) return fp::Check(r * scale);
     return fp::Check(Poly(builtIn, T) * scale);
 }
 
@@ -78,8 +77,7 @@ template <std::size_t N>
 void ReadCoefficients(const TIniFile& ini, const std::string& section, const char* key,
                       std::array<double, N>& a) {
     const std::string text = ini.ReadString(section, key, "");
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     std::vector<std::string> items;
     SplitDelimited(text, ',', '"', false, items);
     bool allZero = true;
@@ -88,8 +86,7 @@ void ReadCoefficients(const TIniFile& ini, const std::string& section, const cha
             allZero = false;
             break;
         }
-    if (allZero)
-        return;
+    if (allZero) return;
     // Converted aside first: a list that fails leaves the key as it was.
     std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i) {
@@ -103,8 +100,7 @@ void ReadCoefficients(const TIniFile& ini, const std::string& section, const cha
 void ReadInt(const TIniFile& ini, const std::string& section, const char* key,
              std::int32_t& value) {
     int v = 0;
-    if (TryStrToInt(ini.ReadString(section, key, ""), v))
-        value = v;
+    if (TryStrToInt(ini.ReadString(section, key, ""), v)) value = v;
 }
 
 void ReadText(const TIniFile& ini, const std::string& section, const char* key,
@@ -112,8 +108,7 @@ void ReadText(const TIniFile& ini, const std::string& section, const char* key,
     value = ini.ReadString(section, key, value);
 }
 
-void ReadNumber(const TIniFile& ini, const std::string& section, const char* key,
-                double& value) {
+void ReadNumber(const TIniFile& ini, const std::string& section, const char* key, double& value) {
     value = ini.ReadFloat(section, key, value);
 }
 
@@ -134,11 +129,17 @@ double SatTemperature(const TRefrigData& d, double P) {
     return fp::Check(fp::Div(d.dp[1], fp::Ln(P) - d.dp[0]) - d.dp[2]);
 }
 
-double MinPropertyTemperature(const TRefrigData& d) { return d.TMin < -273 ? -273 : d.TMin; }
+double MinPropertyTemperature(const TRefrigData& d) {
+    return d.TMin < -273 ? -273 : d.TMin;
+}
 
-double MaxPropertyTemperature(const TRefrigData& d) { return 0.8 * d.TCrit + 0.2 * d.TMax; }
+double MaxPropertyTemperature(const TRefrigData& d) {
+    return 0.8 * d.TCrit + 0.2 * d.TMax;
+}
 
-double LiquidVolume(const TRefrigData& d, double T) { return Poly(d.lv, T); }
+double LiquidVolume(const TRefrigData& d, double T) {
+    return Poly(d.lv, T);
+}
 
 double LiquidViscosity(const TRefrigData& d, double T) {
     return WithFallback(d.ul, DefaultRefrigData().ul, T, 1e-6);
@@ -152,9 +153,13 @@ double LiquidConductivity(const TRefrigData& d, double T) {
     return WithFallback(d.kl, DefaultRefrigData().kl, T, 0.001);
 }
 
-double LiquidEnthalpy(const TRefrigData& d, double T) { return Poly(d.lh, T); }
+double LiquidEnthalpy(const TRefrigData& d, double T) {
+    return Poly(d.lh, T);
+}
 
-double LiquidCp(const TRefrigData& d, double T) { return Poly(d.cl, T); }
+double LiquidCp(const TRefrigData& d, double T) {
+    return Poly(d.cl, T);
+}
 
 double VapourEnthalpyTerm(const TRefrigData& d, double T) {
     return fp::Check(d.vh[0] + T * (d.vh[1] + T * (d.vh[2] + T * d.vh[3])));
@@ -237,8 +242,7 @@ TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
 }
 
 void TRefrigLib::SelectRefrigerant(const std::string& Name) {
-    if (!FSelectionKey.empty() && SameText(Name, FSelectionKey))
-        return;
+    if (!FSelectionKey.empty() && SameText(Name, FSelectionKey)) return;
     FData = DefaultRefrigData();
     const TIniFile ini(FFileName);
     if (ini.SectionExists(Name)) {
@@ -299,8 +303,7 @@ void TRefrigLib::SelectByNumber(int Number) {
     const TIniFile ini(FFileName);
     for (const auto& name : FNames) {
         int n = -1;
-        if (!TryStrToInt(ini.ReadString(name, "InternalNumber", ""), n))
-            n = -1;
+        if (!TryStrToInt(ini.ReadString(name, "InternalNumber", ""), n)) n = -1;
         if (n == Number) {
             SelectRefrigerant(name);
             return;
@@ -308,7 +311,9 @@ void TRefrigLib::SelectByNumber(int Number) {
     }
 }
 
-std::string DefaultRefrigLibFile() { return Folders().CommonFolder + "RefLib8.rdf"; }
+std::string DefaultRefrigLibFile() {
+    return Folders().CommonFolder + "RefLib8.rdf";
+}
 
 namespace {
 // The one owner of the process-wide library.
@@ -323,8 +328,7 @@ TRefrigLibOwner& Owner() {
 
 TRefrigLib& RefrigLib() {
     auto& o = Owner();
-    if (!o.lib)
-        o.lib = std::make_unique<TRefrigLib>(DefaultRefrigLibFile());
+    if (!o.lib) o.lib = std::make_unique<TRefrigLib>(DefaultRefrigLibFile());
     return *o.lib;
 }
 
@@ -334,6 +338,8 @@ TRefrigLib& CreateRefrigLib(const std::string& fileName) {
     return *o.lib;
 }
 
-void ResetRefrigLib() { Owner().lib.reset(); }
+void ResetRefrigLib() {
+    Owner().lib.reset();
+}
 
 } // namespace velko

@@ -8,18 +8,26 @@
 
 namespace velko {
 
-double TRefrigState::GetCondensingTemp() const { throw EAbstractError(); }
-double TRefrigState::GetEvaporatingTemp() const { throw EAbstractError(); }
-void TRefrigState::SetCondensingTemp(double) { throw EAbstractError(); }
-void TRefrigState::SetEvaporatingTemp(double) { throw EAbstractError(); }
-void TRefrigState::SetDuty(double) { throw EAbstractError(); }
+double TRefrigState::GetCondensingTemp() const {
+    throw EAbstractError();
+}
+double TRefrigState::GetEvaporatingTemp() const {
+    throw EAbstractError();
+}
+void TRefrigState::SetCondensingTemp(double) {
+    throw EAbstractError();
+}
+void TRefrigState::SetEvaporatingTemp(double) {
+    throw EAbstractError();
+}
+void TRefrigState::SetDuty(double) {
+    throw EAbstractError();
+}
 
 void TRefrigState::ReadFromXML(TXMLFile& doc, TXMLNode node) {
     TXMLNode own;
-    if (!doc.FindPath(node, {"refstate"}, own, false))
-        return;
-    if (Fluid)
-        Fluid->ReadXml(doc, own);
+    if (!doc.FindPath(node, {"refstate"}, own, false)) return;
+    if (Fluid) Fluid->ReadXml(doc, own);
     SetEvaporatingTemp(doc.ReadFloat(own, "te", GetEvaporatingTemp()));
     SetCondensingTemp(doc.ReadFloat(own, "tc", GetCondensingTemp()));
     Vr = doc.ReadFloat(own, "Vr", Vr);
@@ -33,8 +41,7 @@ void TRefrigState::ReadFromXML(TXMLFile& doc, TXMLNode node) {
 void TRefrigState::WriteToXML(TXMLFile& doc, TXMLNode node) const {
     TXMLNode own;
     doc.FindPath(node, {"refstate"}, own, true);
-    if (Fluid)
-        Fluid->WriteXml(doc, own);
+    if (Fluid) Fluid->WriteXml(doc, own);
     TXMLNode child;
     doc.WriteFloat(own, "te", child, true, "%0.3f", GetEvaporatingTemp());
     doc.WriteFloat(own, "tc", child, true, "%0.3f", GetCondensingTemp());
@@ -47,24 +54,25 @@ void TRefrigState::WriteToXML(TXMLFile& doc, TXMLNode node) const {
 }
 
 double TCondRefrigState::GetCondensingTemp() const {
-    if (!CondFluid)
-        throw EVelkoError("Refrigerant state has no condensing fluid");
+    if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
     return CondFluid->GetTemperature();
 }
 
-double TCondRefrigState::GetEvaporatingTemp() const { return te; }
+double TCondRefrigState::GetEvaporatingTemp() const {
+    return te;
+}
 
 void TCondRefrigState::SetCondensingTemp(double T) {
-    if (!CondFluid)
-        throw EVelkoError("Refrigerant state has no condensing fluid");
+    if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
     CondFluid->SetTemperature(T);
 }
 
-void TCondRefrigState::SetEvaporatingTemp(double T) { te = T; }
+void TCondRefrigState::SetEvaporatingTemp(double T) {
+    te = T;
+}
 
 void TCondRefrigState::SetDuty(double Q) {
-    if (!CondFluid)
-        throw EVelkoError("Refrigerant state has no condensing fluid");
+    if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
     const TRefrigLib& lib = RefrigLib();
     const double e = GetEvaporatingTemp();
     const double tc = GetCondensingTemp();

@@ -49,7 +49,7 @@ public:
     // Sets CondFluid's EnthalpyChange (kJ/kg) and mass flow m = |Q / EnthalpyChange| (kg/s).
     void SetDuty(double Q) override;
 
-    double te = 5.5;                     // evaporating temperature, °C
+    double te = 5.5;                        // evaporating temperature, °C
     TCondensingRefrig* CondFluid = nullptr; // not owned
 };
 

@@ -124,6 +124,15 @@ inline bool WFromWetBulbOn(const TWbBranch& br, double pa, double t, double s, d
     return true;
 }
 
+// The wet-bulb equation with the saturation pressure at s (kPa) already known.
+inline double WetBulbW(const TWbBranch& br, double pa, double t, double s, double pws) {
+    const double ws = kMw * pws / (pa - pws);
+    return ((br.a - br.b * s) * ws - 1.006 * (t - s)) / (br.a + 1.86 * t - br.c * s);
+}
+
+constexpr double kPws0 = 0.611153570890768;        // kPa at 0 °C (ice side of the triple point)
+constexpr double kPwsLow = 1.4063331052678259e-08; // kPa at kWbLow
+
 // Safeguarded Newton for an increasing g on [a, b] with g(a) < 0 < g(b), started at x; fTol is
 // the residual that counts as converged.
 template <class G> double NewtonBracketed(G g, double a, double b, double x, double fTol) {
@@ -213,8 +222,20 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         if (!SatTemperature(pa * (1.0 - 1e-12), tb)) return psNoSolution;
         hi = std::fmin(t, tb);
     }
-    double w0 = 0;
-    if (hi >= 0.0 && WFromWetBulbOn(kWater, pa, t, 0.0, w0, nullptr) && w >= w0) {
+    const double fTol = 1e-13 * w + 1e-20;
+    // The first Newton step from the dry bulb, where everything is known already.
+    auto firstStep = [&](const TWbBranch& br, double lo) {
+        const double T = t + kT0;
+        const double ws = kMw * ps / (pa - ps);
+        const double dws = kMw * pa * ps * DLnPwsT(T, t <= kTriple) / ((pa - ps) * (pa - ps));
+        const double n = (br.a - br.b * t) * ws;
+        const double d = br.a + 1.86 * t - br.c * t;
+        const double dn = -br.b * ws + (br.a - br.b * t) * dws + 1.006;
+        const double slope = (dn * d + br.c * n) / (d * d);
+        const double x = t - (ws - w) / slope;
+        return slope > 0 && x > lo && x < t ? x : t;
+    };
+    if (hi >= 0.0 && WetBulbW(kWater, pa, t, 0.0, kPws0) <= w) {
         auto g = [&](double s, double& dg) {
             double ws = 0;
             if (!WFromWetBulbOn(kWater, pa, t, s, ws, &dg)) {
@@ -225,8 +246,8 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         };
         // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
         // clear of the pole at the boiling point.
-        wb = NewtonBracketed(g, 0.0, hi, hi < t ? std::fmax(0.5 * hi, hi - 5.0) : hi,
-                             1e-13 * w + 1e-20);
+        const double x0 = hi < t ? std::fmax(0.5 * hi, hi - 5.0) : firstStep(kWater, 0.0);
+        wb = NewtonBracketed(g, 0.0, hi, x0, fTol);
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
@@ -238,16 +259,15 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         }
         return ws - w;
     };
-    double dg;
-    const double gtop = g(top, dg);
+    const double gtop = WetBulbW(kIce, pa, t, top, top == t ? ps : kPws0) - w;
     if (gtop <= 0) {
         // Saturated air (to round-off) has its wet bulb at the dry bulb.
         if (gtop < -1e-12 * (1.0 + w)) return psNoSolution;
         wb = top;
         return psOk;
     }
-    if (g(kWbLow, dg) > 0) return psOutOfRange;
-    wb = NewtonBracketed(g, kWbLow, top, top, 1e-13 * w + 1e-20);
+    if (WetBulbW(kIce, pa, t, kWbLow, kPwsLow) > w) return psOutOfRange;
+    wb = NewtonBracketed(g, kWbLow, top, top == t ? firstStep(kIce, kWbLow) : top, fTol);
     return psOk;
 }
 
@@ -337,7 +357,8 @@ int WFromDbWb(double pa, double t, double s, double& w) {
     if (s < kWbLow) return psOutOfRange;
     if (s > t) s = t;
     if (!WFromWetBulbOn(BranchOf(s), pa, t, s, w, nullptr)) return psNoSolution;
-    if (w < 0.0) return w < -1e-12 ? psNegativeHumidity : (w = 0.0, psOk);
+    if (w < -1e-12) return psNegativeHumidity;
+    if (w < 0.0) w = 0.0;
     return psOk;
 }
 
@@ -396,9 +417,16 @@ template <class F> int SolveOnWetBulbLine(double pa, double s, F f, double& t, d
     if (!(hi >= lo)) return psNoSolution;
     auto g = [&](double x) { return f(x, wOf(x)); };
     const double glo = g(lo), ghi = g(hi);
-    if (!Finite(glo) || !Finite(ghi) || (glo > 0) == (ghi > 0))
-        return glo == 0 || ghi == 0 ? (t = glo == 0 ? lo : hi, w = wOf(t), psOk) : psNoSolution;
-    t = Brent(g, lo, hi, glo, ghi, 1e-12);
+    if (!Finite(glo) || !Finite(ghi)) return psNoSolution;
+    // Saturated (or bone-dry) targets sit on an end of the line, to round-off.
+    if (std::fabs(glo) <= 1e-12) {
+        t = lo;
+    } else if (std::fabs(ghi) <= 1e-12) {
+        t = hi;
+    } else {
+        if ((glo > 0) == (ghi > 0)) return psNoSolution;
+        t = Brent(g, lo, hi, glo, ghi, 1e-12);
+    }
     w = std::fmax(wOf(t), 0.0);
     return psOk;
 }

@@ -67,6 +67,8 @@ protected:
         CreateSetUnitsForm();
         LastDewPoint().Reset();
         ResetSettings();
+        // Unit choices shared by every program of the maker: each test starts without them.
+        std::filesystem::remove(Settings().FileForKey("Software\\Orvantis\\Common\\"));
         ResetCoilDesignSettings();
         ResetFileProperties();
         savedToday_ = TPropertiesForm::Today;

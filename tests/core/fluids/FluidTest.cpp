@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "FluidsFixture.h"
 #include "files/TxErrors.h"
 #include "files/TxFiler.h"
 #include "files/TxFormat.h"
 #include "files/TxXMLFile.h"
 #include "fluids/TxFluid.h"
-#include "FluidsFixture.h"
 
 using namespace velko;
 using velko::test::LibraryTest;
@@ -66,8 +66,8 @@ TEST_F(CondensingRefrig, ClampingKeepsTheFluidTemperature) {
     for (const Case c : {Case{100, 88.88}, Case{-80, -60}, Case{90, 88.88}}) {
         f.SetTemperature(c.t);
         EXPECT_EQ(f.t, c.t);
-        EXPECT_DOUBLE_EQ(f.hfg, (lib.VapourEnthalpy(c.evaluatedAt) -
-                                 lib.LiquidEnthalpy(c.evaluatedAt)) * 0.001)
+        EXPECT_DOUBLE_EQ(
+            f.hfg, (lib.VapourEnthalpy(c.evaluatedAt) - lib.LiquidEnthalpy(c.evaluatedAt)) * 0.001)
             << c.t;
         EXPECT_DOUBLE_EQ(f.ro, 1 / lib.LiquidVolume(c.evaluatedAt)) << c.t;
     }
@@ -87,8 +87,8 @@ TEST_F(CondensingRefrig, FluxLimits) {
     struct Case {
         double in, out;
     };
-    for (const Case c : {Case{0, 10}, Case{-5, 10}, Case{NAN, 10}, Case{2e6, 100},
-                         Case{1e6, 1e6}, Case{250, 250}}) {
+    for (const Case c : {Case{0, 10}, Case{-5, 10}, Case{NAN, 10}, Case{2e6, 100}, Case{1e6, 1e6},
+                         Case{250, 250}}) {
         f.Flux = c.in;
         f.UpdateProperties();
         EXPECT_EQ(f.Flux, c.out) << c.in;
@@ -203,9 +203,9 @@ TEST_F(FluidWithLibrary, XmlElementsInOrder) {
     for (auto c : own.children())
         names.push_back(c.name());
     const std::vector<std::string> expected{
-        "Caption", "t",      "tfi",    "tfo",    "Pf",     "m",      "Cp",   "ro",
-        "Ko",      "mu",     "Pr",     "UserProps", "UserRo", "UserCp", "UserMu", "UserKo",
-        "Flux",    "hfg",    "vv",     "mug",    "RNum",   "CondRate"};
+        "Caption", "t",   "tfi", "tfo",       "Pf",     "m",       "Cp",     "ro",
+        "Ko",      "mu",  "Pr",  "UserProps", "UserRo", "UserCp",  "UserMu", "UserKo",
+        "Flux",    "hfg", "vv",  "mug",       "RNum",   "CondRate"};
     EXPECT_EQ(names, expected);
     EXPECT_STREQ(own.child("t").text().get(), "40.000");
     EXPECT_STREQ(own.child("m").text().get(), "0.100");

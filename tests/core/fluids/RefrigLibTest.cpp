@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "FluidsFixture.h"
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
-#include "FluidsFixture.h"
 
 using namespace velko;
 using velko::test::LibraryTest;
@@ -191,10 +191,10 @@ TEST_F(Selection, ByIndexOutOfRange) {
 
 struct MalformedCase {
     const char* name;
-    const char* body;    // keys of section [X]
-    const char* error;   // expected message, or empty when the selection succeeds
-    double tcrit;        // TCrit held afterwards
-    double lh0;          // lh[0] held afterwards
+    const char* body;  // keys of section [X]
+    const char* error; // expected message, or empty when the selection succeeds
+    double tcrit;      // TCrit held afterwards
+    double lh0;        // lh[0] held afterwards
 };
 
 const MalformedCase kMalformed[] = {
@@ -265,8 +265,7 @@ std::vector<RefPoint> ReadReferencePoints() {
     std::vector<RefPoint> out;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("fluid,", 0) == 0)
-            continue;
+        if (line.empty() || line[0] == '#' || line.rfind("fluid,", 0) == 0) continue;
         std::stringstream s(line);
         RefPoint p;
         std::string f;
@@ -294,8 +293,7 @@ TEST_F(ShippedLibrary, EverySectionLoadsWithAUniqueNumber) {
         EXPECT_EQ(lib.GetRefIndex(), static_cast<int>(i));
         EXPECT_TRUE(numbers.insert(lib.GetInternalNumber()).second) << names[i];
         // Every fluid gives finite, ordered properties over its whole property range.
-        for (double T = lib.MinPropertyTemperature(); T <= lib.MaxPropertyTemperature();
-             T += 5) {
+        for (double T = lib.MinPropertyTemperature(); T <= lib.MaxPropertyTemperature(); T += 5) {
             EXPECT_GT(lib.VapourEnthalpy(T), lib.LiquidEnthalpy(T)) << names[i] << " " << T;
             EXPECT_GT(lib.LiquidViscosity(T), 0) << names[i] << " " << T;
             EXPECT_GT(lib.LiquidConductivity(T), 0) << names[i] << " " << T;
@@ -309,6 +307,13 @@ TEST_F(ShippedLibrary, EverySectionLoadsWithAUniqueNumber) {
     const TRefrigData& d = lib.Data();
     const TRefrigData& b = DefaultRefrigData();
     EXPECT_EQ(d.dp, b.dp);
+    EXPECT_EQ(d.bp, b.bp);
+    EXPECT_EQ(d.th, b.th);
+    EXPECT_EQ(d.cv, b.cv);
+    EXPECT_EQ(d.kv, b.kv);
+    EXPECT_EQ(d.PCrit, b.PCrit);
+    EXPECT_EQ(d.RNumber, b.RNumber);
+    EXPECT_EQ(d.FluidType, b.FluidType);
     EXPECT_EQ(d.lh, b.lh);
     EXPECT_EQ(d.vh, b.vh);
     EXPECT_EQ(d.sh, b.sh);
@@ -336,11 +341,9 @@ TEST_F(ShippedLibrary, FluidsMatchReferencePoints) {
     for (const auto& p : points) {
         lib.SelectRefrigerant(p.fluid);
         ASSERT_TRUE(SameText(lib.GetRNumber(), p.fluid)) << p.fluid;
-        if (p.T < lib.MinPropertyTemperature() || p.T > lib.MaxPropertyTemperature())
-            continue;
+        if (p.T < lib.MinPropertyTemperature() || p.T > lib.MaxPropertyTemperature()) continue;
         // R22 is the built-in record, checked against the built-in values elsewhere.
-        if (p.fluid == "R22")
-            continue;
+        if (p.fluid == "R22") continue;
         seen.insert(p.fluid);
         const double k = 1;
         const std::string at = p.fluid + " at " + std::to_string(p.T);

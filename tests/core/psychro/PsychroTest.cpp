@@ -136,6 +136,9 @@ std::vector<GridState> Grid() {
         for (double db : {-55.0, -20.0, -3.0, 12.0, 25.0, 45.0, 80.0})
             for (double rh : {0.03, 0.35, 0.97})
                 g.push_back({pa, db, rh});
+    // Saturated air: wet bulb and dew point at the dry bulb.
+    for (double db : {-30.0, 15.0, 45.0})
+        g.push_back({101.325, db, 1.0});
     // Above the boiling point only low humidities exist.
     g.push_back({60.0, 99.0, 0.2});
     g.push_back({101.325, 140.0, 0.1});

@@ -1,0 +1,229 @@
+// velko-cli rate, size and report: one design through the design object, as the design window
+// would solve it, printed as the report, JSON or the export rows.
+
+#include "CliArgs.h"
+#include "Command.h"
+#include "DesignSession.h"
+#include "Json.h"
+
+#include "files/TxFormat.h"
+#include "model/TxCondCoil.h"
+
+#include <iostream>
+
+namespace velko::cli {
+
+namespace {
+
+const char* const kDesignOptionsHelp =
+    "Design options (all optional; without them the first-run defaults of the design apply):\n"
+    "  --design FILE.ruz     start from a design document\n"
+    "  --model TEXT          coil model: height and length (mm), rows, fins per inch and\n"
+    "                        circuits, e.g. \"686 1720 3r 8f 9c\"\n"
+    "  --maker NAME          coil maker of the catalogue (velko-cli makers)\n"
+    "  --tube CODE           the maker's tube code (velko-cli makers --maker NAME)\n"
+    "  --barometer KPA       site pressure, 70 to 120 kPa (or --altitude M)\n"
+    "  --altitude M          site altitude in the standard atmosphere\n"
+    "  --air-on DB/WB        on-coil air, dry bulb/wet bulb in °C; a dry bulb alone takes 50 %\n"
+    "                        relative humidity\n"
+    "  --velocity M/S        face velocity (or --volume M3/S or --mass-flow KG/S)\n"
+    "  --refrigerant NAME    refrigerant of the library (velko-cli refrigerants)\n"
+    "  --condensing C        condensing temperature, 15 to 125 °C\n"
+    "  --subcooling K        liquid sub-cooling\n"
+    "  --factors Q,ho,hi,ADP,FDP   calibration factors: duty, outside and inside film, air and\n"
+    "                        refrigerant pressure drop (1 = uncalibrated)\n"
+    "  --no-fouling          no fouling resistance\n"
+    "  --save OUT.ruz        write the design document after solving\n"
+    "  --units metric|imperial   units of the report\n"
+    "  --data-dir DIR        folder of RefLib8.rdf and CoilMakers.xml (default: the\n"
+    "                        installation's Common Files folder)\n"
+    "  --use-settings        start from the stored settings and unit choices and write them\n"
+    "                        back at the end, as the desktop program does\n"
+    "Output: the report as text; --json one JSON object (base units); --csv the export rows.\n"
+    "Exit status: 0 solved, 1 the solve or search ended with a non-zero status, 2 a usage\n"
+    "error or bad value, 3 a file that cannot be read or written.\n";
+
+enum class Kind { Rate, Size, Report };
+
+class DesignCommand : public Command {
+public:
+    explicit DesignCommand(Kind kind) : kind_(kind) {}
+
+    std::string Name() const override {
+        return kind_ == Kind::Rate ? "rate" : kind_ == Kind::Size ? "size" : "report";
+    }
+    std::string Summary() const override {
+        switch (kind_) {
+        case Kind::Rate: return "heat rejection of a coil: the report";
+        case Kind::Size: return "size a coil for a duty, then the report";
+        default: return "report, diagnostics, manufacturing report or profile";
+        }
+    }
+    std::string Help() const override {
+        std::string head;
+        switch (kind_) {
+        case Kind::Rate:
+            head = "Usage: velko-cli rate [design options] [--json | --csv]\n\n"
+                   "Rates the coil (Heat Rejection) and prints its report.\n\n";
+            break;
+        case Kind::Size:
+            head = "Usage: velko-cli size --duty KW [--by METHOD] [design options] [--json | "
+                   "--csv]\n\n"
+                   "Sizes the coil for the duty, then rates it and prints the report. METHOD:\n"
+                   "  face-area  height and length together, as the design's Coil Size (default)\n"
+                   "  height     height in steps of two tube pitches\n"
+                   "  length     length\n"
+                   "  rows       rows 3 to 6\n"
+                   "  fins       8, 10 or 12 fins per inch\n"
+                   "  rows-fins  rows 3 to 6 with 8 to 14 fins per inch\n"
+                   "The airflow follows the coil at the design face velocity.\n\n";
+            break;
+        default:
+            head = "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile] "
+                   "[design options] [--json]\n\n"
+                   "Rates the coil and prints what is asked for: the report (without flags), the\n"
+                   "diagnostics listing, the manufacturing report of the coil, the step-by-step\n"
+                   "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n\n";
+        }
+        return head + kDesignOptionsHelp;
+    }
+
+    int Run(const std::vector<std::string>& words, std::ostream& out) override {
+        std::set<std::string> valued = DesignValuedOptions();
+        std::set<std::string> flags = DesignFlagOptions();
+        if (kind_ != Kind::Size) {
+            valued.erase("duty");
+            valued.erase("by");
+        }
+        if (kind_ == Kind::Report) {
+            flags.insert({"diagnostics", "manufacturing", "profile"});
+            flags.erase("csv");
+        }
+        CliArgs args(words, valued, flags);
+        if (!args.Positional().empty())
+            throw UsageError(Name() + ": unexpected argument '" + args.Positional()[0] + "'");
+        if (args.Flag("json") && args.Flag("csv"))
+            throw UsageError(Name() + ": give --json or --csv, not both");
+        DesignInputs in = ReadDesignInputs(args);
+        if (kind_ == Kind::Size && !in.duty)
+            throw UsageError("size: --duty KW is required");
+
+        const bool useSettings = args.Flag("use-settings");
+        PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
+        DesignSession session(useSettings);
+        session.Apply(in);
+        SolveOutcome outcome = session.Solve(in);
+        if (in.units)
+            session.SetUnits(*in.units);
+        if (in.save)
+            session.Save(*in.save);
+
+        int status = outcome.ExitStatus();
+        if (args.Flag("json")) {
+            JsonWriter w;
+            w.BeginObject().Field("command", Name());
+            session.WriteJson(w, in, outcome);
+            if (kind_ == Kind::Report)
+                status = std::max(status, WriteReportJson(w, session, args));
+            w.FieldInt("exit_status", status).EndObject();
+            out << w.Text();
+        } else if (args.Flag("csv")) {
+            out << session.CsvRows();
+        } else if (kind_ == Kind::Report) {
+            status = std::max(status, WriteReportText(out, session, args));
+        } else {
+            out << session.ReportText();
+        }
+        out.flush();
+        session.Close();
+        Explain(outcome, in);
+        return status;
+    }
+
+private:
+    static void Explain(const SolveOutcome& o, const DesignInputs& in) {
+        if (o.DataError)
+            std::cerr << "velko-cli: Data Error...: " << o.Error << "\n";
+        if (o.SearchStatus)
+            std::cerr << "velko-cli: the " << in.by.value_or("face-area")
+                      << " search ended with status " << o.SearchStatus << " ("
+                      << SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)) << ")\n";
+        if (o.Status)
+            std::cerr << "velko-cli: the solve ended with status " << o.Status << " ("
+                      << SolveStatusName(static_cast<std::uint8_t>(o.Status)) << ")\n";
+    }
+
+    static int WriteReportText(std::ostream& out, DesignSession& s, const CliArgs& args) {
+        bool any = args.Flag("diagnostics") || args.Flag("manufacturing") || args.Flag("profile");
+        bool first = true;
+        auto gap = [&] {
+            if (!first)
+                out << "\n";
+            first = false;
+        };
+        if (!any) {
+            out << s.ReportText();
+            return 0;
+        }
+        if (args.Flag("diagnostics")) {
+            gap();
+            out << s.DiagnosticsText();
+        }
+        if (args.Flag("manufacturing")) {
+            gap();
+            out << s.ManufacturingText();
+        }
+        if (args.Flag("profile")) {
+            gap();
+            try {
+                double duty = 0;
+                out << s.ProfileCsv(duty);
+            } catch (const std::exception& e) {
+                std::cerr << "velko-cli: the step-by-step simulation failed: " << e.what()
+                          << "\n";
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    static int WriteReportJson(JsonWriter& w, DesignSession& s, const CliArgs& args) {
+        w.Field("report", s.ReportText());
+        if (args.Flag("diagnostics"))
+            w.Field("diagnostics", s.DiagnosticsText());
+        if (args.Flag("manufacturing"))
+            w.Field("manufacturing", s.ManufacturingText());
+        if (!args.Flag("profile"))
+            return 0;
+        try {
+            double duty = 0;
+            s.ProfileCsv(duty);
+            const TFloatMat& p = s.Coil().Profile;
+            static constexpr const char* names[4] = {"Fluid", "Air", "Surface", "DewPoint"};
+            w.Key("profile").BeginObject().Field("Duty", duty);
+            for (int i = 0; i < 4 && i < p.RowCount(); ++i) {
+                w.Key(names[i]).BeginArray();
+                for (int j = 0; j < p.ColCount(); ++j)
+                    w.Number(p[i][j]);
+                w.EndArray();
+            }
+            w.EndObject();
+            return 0;
+        } catch (const std::exception& e) {
+            w.Field("profile_error", e.what());
+            return 1;
+        }
+    }
+
+    Kind kind_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeRateCommand() { return std::make_unique<DesignCommand>(Kind::Rate); }
+std::unique_ptr<Command> MakeSizeCommand() { return std::make_unique<DesignCommand>(Kind::Size); }
+std::unique_ptr<Command> MakeReportCommand() {
+    return std::make_unique<DesignCommand>(Kind::Report);
+}
+
+} // namespace velko::cli

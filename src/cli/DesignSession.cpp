@@ -1,0 +1,972 @@
+#include "DesignSession.h"
+
+#include "CliArgs.h"
+#include "Command.h"
+
+#include "app/TxVelkoCoilDlg.h"
+#include "files/TxErrors.h"
+#include "files/TxFolders.h"
+#include "files/TxFormat.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+#include "geometry/TxCoilMakers.h"
+#include "model/TxCondCoil.h"
+#include "model/TxRefrigState.h"
+#include "psychro/TxPsychro.h"
+#include "report/TxReport.h"
+#include "files/TxSettings.h"
+#include "units/TxSetUnitsForm.h"
+#include "units/TxUnitCategories.h"
+
+#include <cstdlib>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace velko::cli {
+
+namespace {
+
+// Range and unit of a design row, from its specification line ("Barometer; %0.3f; kPa; PE; 70;
+// 120"). The design holds base units and starts on metric units, where display = base.
+struct RowRange {
+    std::string label, unit;
+    double low = 0, high = 0;
+    bool bounded = false;
+};
+
+RowRange RangeOfRow(int row) {
+    RowRange r;
+    std::vector<std::string> parts;
+    std::string spec = VelkoRowSpecs.at(row);
+    size_t start = 0;
+    for (;;) {
+        size_t semi = spec.find(';', start);
+        parts.push_back(Trim(spec.substr(start, semi - start)));
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+    }
+    r.label = parts[0];
+    if (parts.size() > 2)
+        r.unit = parts[2];
+    if (parts.size() > 5)
+        r.bounded = TryStrToFloat(parts[4], r.low) && TryStrToFloat(parts[5], r.high);
+    return r;
+}
+
+const RowRange& Range(int row) {
+    static const std::array<RowRange, 10> ranges = [] {
+        std::array<RowRange, 10> a;
+        for (int i = 1; i < 10; ++i)
+            a[i] = RangeOfRow(i);
+        return a;
+    }();
+    return ranges.at(row);
+}
+
+std::string RangeText(const RowRange& r) {
+    return FloatToStr(r.low) + " to " + FloatToStr(r.high) + (r.unit.empty() ? "" : " " + r.unit);
+}
+
+bool InRange(const RowRange& r, double v) { return !r.bounded || (v >= r.low && v <= r.high); }
+
+std::string ExeFolder() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+// Text a report line is padded with: code points, not bytes, so "°C" and "m³/s" align.
+size_t TextWidth(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos)
+            return cells;
+        start = tab + 1;
+    }
+}
+
+void WriteAir(JsonWriter& w, const char* name, const TAirStateRec& a) {
+    static constexpr const char* names[15] = {"pa", "db", "wb", "ha", "wa", "rh", "td", "pv",
+                                              "ps", "ro", "cp", "z",  "k",  "mu", "ma"};
+    w.Key(name).BeginObject();
+    for (int i = 0; i < 15; ++i)
+        w.Field(names[i], AirField(a, i));
+    w.EndObject();
+}
+
+} // namespace
+
+TScriptedPrompt& CliPrompt() {
+    static TScriptedPrompt prompt = [] {
+        TScriptedPrompt p;
+        // A question (save changes?, replace the file?) is answered No: the tool never changes
+        // anything it was not asked to.
+        p.SetDefaultAnswer(TPromptResult::No);
+        return p;
+    }();
+    return prompt;
+}
+
+void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
+    SetUserPrompt(&CliPrompt());
+    const std::string data = DataFolder(dataDirOption);
+
+    // The folder values, set here rather than computed, because computing them creates the
+    // user's documents folder. Documents named without a folder are the working folder's.
+    TFolderValues f;
+    f.ProgramFolder = ExeFolder();
+    f.ProgramBaseName = DesignSession::kDocumentProgram;
+    std::error_code ec;
+    std::string cwd = fs::current_path(ec).string();
+    if (ec || cwd.empty())
+        cwd = ".";
+    if (cwd.back() != '/')
+        cwd += '/';
+    f.DesktopFolder = f.MyDocumentsFolder = f.DocumentsFolder = cwd;
+    TEnvironment env = ProcessEnvironment();
+    std::string dataHome;
+    if (auto it = env.find("XDG_DATA_HOME"); it != env.end() && !it->second.empty())
+        dataHome = it->second;
+    else if (auto home = env.find("HOME"); home != env.end())
+        dataHome = home->second + "/.local/share";
+    if (!dataHome.empty() && dataHome.back() != '/')
+        dataHome += '/';
+    f.ProgramFilesFolder = dataHome;
+    f.CommonFilesFolder = dataHome + "Common Files/";
+    f.MakerFolder = MakerFolderFor(f.ProgramFolder, dataHome);
+    f.CommonFolder = data;
+    SetFolders(f);
+
+    const std::string rdf = data + "RefLib8.rdf";
+    const std::string makers = data + "CoilMakers.xml";
+    if (!fs::is_regular_file(rdf, ec))
+        throw FileError("cannot read the refrigerant library " + rdf);
+    if (!fs::is_regular_file(makers, ec))
+        throw FileError("cannot read the coil makers catalogue " + makers);
+    CreateRefrigLib(rdf);
+    CoilMakers().SetFileName(makers);
+    CoilMakers().Reset();
+    if (useSettings) {
+        LoadUnitsIni();
+    } else {
+        // Hermetic: the settings store is pointed at a folder that cannot exist (nor be
+        // created), so nothing the core reads comes from the user's settings and nothing it
+        // might write lands there.
+        setenv("XDG_CONFIG_HOME", "/proc/self/velko-cli-without-settings", 1);
+        ResetSettings();
+    }
+    // The unit preferences behind the Metric / Imperial switch (with stored settings, the
+    // user's own choices).
+    CreateSetUnitsForm();
+}
+
+DesignSession::DesignSession(bool useSettings) : useSettings_(useSettings) { Create(); }
+
+DesignSession::~DesignSession() = default;
+
+TCondCoil& DesignSession::Coil() { return design_->Coil(); }
+
+void DesignSession::Create() {
+    design_.reset();
+    TDesignOptions o;
+    o.ProgramBaseName = kDocumentProgram;
+    o.UseSettings = useSettings_;
+    design_ = std::make_unique<TVelkoForm>(o);
+    design_->FormActivate();
+    TCondCoil& c = Coil();
+    base_.model = c.GetModel();
+    base_.maker = c.Tube->Rec().Mnf;
+    base_.tube = c.Tube->Rec().Tube;
+    base_.pressure = design_->FPressure;
+    base_.airOn = FormatDbWb(design_->FAirOn, "%0.4f");
+    base_.velocity = c.FaceVelocity;
+    base_.refrigerant = RefrigLib().GetRNumber();
+    base_.condensing = c.CondState->GetCondensingTemp();
+    base_.subcooling = c.CondState->sc;
+    base_.factors = {c.DutyFactor, c.hoFactor, c.hiFactor, c.AirDPFactor, c.FluidDPFactor};
+    base_.fouling = c.UseFouling;
+    base_.qtSeed = c.Qt;
+    base_.fluxSeed = design_->Refrig().Flux;
+    lastAirText_ = base_.airOn;
+    lastAirPressure_ = base_.pressure;
+    fresh_ = true;
+    mustRecreate_ = false;
+    flowDirty_ = false;
+    lastEntry_.fill(std::nan(""));
+    lastHeld_.fill(std::nan(""));
+}
+
+void DesignSession::CheckApplied(const char* option, const std::string& text) {
+    // The design reports an entry the model could not take as a data error.
+    if (design_->StatusText(1) == kStatusDataError)
+        throw UsageError(std::string("--") + option + ": the design cannot take '" + text + "'");
+}
+
+double DesignSession::CurrentValue(int row) {
+    TCondCoil& c = Coil();
+    switch (row) {
+    case vrBarometer: return design_->FPressure;
+    case vrAirVolume: return c.AirVolume;
+    case vrAirVelocity: return c.FaceVelocity;
+    case vrCondensing: return c.CondState->GetCondensingTemp();
+    case vrDesignDuty: return design_->FDesignDuty;
+    default: return design_->GetRowValue(row).AsFloat();
+    }
+}
+
+void DesignSession::ApplyRowValue(int row, double value, const char* option, double given) {
+    const RowRange& r = Range(row);
+    if (!InRange(r, value))
+        throw UsageError(std::string("--") + option + ": '" + FloatToStr(given) +
+                         "' is outside " + RangeText(r));
+    const bool flowRow = row == vrAirVolume || row == vrAirVelocity;
+    const bool force = flowRow && flowDirty_;
+    if (direct_) {
+        // The same entry as the row before, and the model still holds what it gave.
+        if (!force && value == lastEntry_[row] && CurrentValue(row) == lastHeld_[row])
+            return;
+        lastEntry_[row] = value;
+        lastHeld_[row] = HeldValue(row, value).AsFloat();
+        if (!force && CurrentValue(row) == lastHeld_[row])
+            return;
+        Edit(row, lastHeld_[row], option, given);
+        return;
+    }
+    if (!force && CurrentValue(row) == value)
+        return;
+    Edit(row, value, option, given);
+}
+
+TVariant DesignSession::HeldValue(int row, const TVariant& value) {
+    // A row keeps an entry at its own precision ("%0.3f", "%0.1f/%0.1f", ...), and the design
+    // applies what the row holds. Batches repeat their entries, so the answers are kept.
+    std::string key = std::to_string(row) + '|' + (value.IsText() ? value.AsString()
+                                                    : JsonWriter::NumberText(value.AsFloat()));
+    if (auto it = held_.find(key); it != held_.end())
+        return it->second;
+    design_->SetRowValue(row, value);
+    TVariant held = design_->GetRowValue(row);
+    if (held_.size() < 100000)
+        held_.emplace(std::move(key), held);
+    return held;
+}
+
+void DesignSession::Edit(int row, const TVariant& entry, const char* option,
+                         const TVariant& given) {
+    if (!direct_) {
+        design_->SetRowValueAndApply(row, entry);
+        CheckApplied(option, given.AsString());
+        return;
+    }
+    // The model operations of the design's own row edits (GridDoSetData), without the upkeep
+    // of the rows' texts after each one: a batch row sets every input, and the texts would be
+    // rewritten several times per design for nobody to see. The batch tests hold the results
+    // equal, bit for bit, to those of single rate and size runs, which go through the rows.
+    TVelkoForm& d = *design_;
+    TCondCoil& c = Coil();
+    try {
+        // Numeric entries come here already as the row holds them (ApplyRowValue).
+        const TVariant value = row == vrOnCoil ? HeldValue(row, entry) : entry;
+        switch (row) {
+        case vrModel:
+            c.SetModel(value.AsString());
+            flowDirty_ = true;
+            break;
+        case vrBarometer:
+            d.FPressure = value.AsFloat();
+            d.FAirOn = ParseAirState(FormatDbWb(d.FAirOn, "%0.1f"), d.FPressure, 0.5);
+            d.FAirOff = ParseAirState(FormatDbWb(d.FAirOff, "%0.1f"), d.FPressure, 0.5);
+            flowDirty_ = true;
+            break;
+        case vrOnCoil:
+            d.FAirOn = ParseAirState(value.AsString(), d.FPressure, 0.5);
+            flowDirty_ = true;
+            break;
+        case vrAirVolume:
+            c.SetAirVolume(value.AsFloat());
+            flowDirty_ = false;
+            break;
+        case vrAirVelocity:
+            c.SetFaceVelocity(value.AsFloat());
+            flowDirty_ = false;
+            break;
+        case vrRefrigerant:
+            d.Refrig().SetRefrigerantIndex(static_cast<int>(value.AsInt()));
+            d.Refrig().UpdateProperties();
+            break;
+        case vrCondensing:
+            c.CondState->SetCondensingTemp(value.AsFloat());
+            break;
+        case vrDesignDuty:
+            d.FDesignDuty = value.AsFloat();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        throw UsageError(std::string("--") + option + ": the design cannot take '" +
+                         given.AsString() + "': " + e.what());
+    }
+}
+
+void DesignSession::ApplyMakerTube(const DesignInputs& in) {
+    if (!in.maker && !in.tube)
+        return;
+    TCondCoil& c = Coil();
+    // The coil already is what is asked for (every batch row names its maker and tube): the
+    // catalogue file need not be read.
+    if ((!in.maker || SameText(*in.maker, c.Tube->Rec().Mnf)) &&
+        (!in.tube || *in.tube == c.Tube->Rec().Tube))
+        return;
+    TCoilMakers& catalogue = CoilMakers();
+    std::string maker = c.Tube->Rec().Mnf;
+    if (in.maker) {
+        if (makers_.empty())
+            makers_ = catalogue.MakerList();
+        bool known = false;
+        for (const std::string& m : makers_)
+            if (SameText(m, *in.maker)) {
+                maker = m;
+                known = true;
+            }
+        if (!known)
+            throw UsageError("--maker: '" + *in.maker +
+                             "' is not a maker of the catalogue (velko-cli makers lists them)");
+    }
+    catalogue.LoadMaker(maker);
+    const TMnfRecVec& entries = catalogue.Entries();
+    if (entries.empty())
+        throw UsageError("--maker: '" + maker + "' has no tubes in the catalogue");
+    int tube = in.tube ? *in.tube : c.Tube->Rec().Tube;
+    bool found = std::any_of(entries.begin(), entries.end(),
+                             [&](const TMnfRec& e) { return e.d == tube; });
+    if (!found) {
+        if (in.tube)
+            throw UsageError("--tube: '" + std::to_string(*in.tube) + "' is not a tube of " +
+                             maker + " (velko-cli makers --maker NAME lists them)");
+        tube = entries.front().d;
+    }
+    if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube)
+        return;
+    c.Tube->SetMakerTube(maker, static_cast<std::uint8_t>(tube));
+    c.UpdateTubeWall();
+    c.RefreshGeometry();
+    // The face may have changed: keep the face velocity, as every geometry edit of the design.
+    if (direct_) {
+        flowDirty_ = true;
+    } else {
+        design_->SetRowValueAndApply(vrAirVelocity, c.FaceVelocity);
+        CheckApplied(in.tube ? "tube" : "maker", in.tube ? std::to_string(tube) : maker);
+    }
+}
+
+void DesignSession::Apply(const DesignInputs& in) {
+    TVelkoForm& d = *design_;
+    fresh_ = false;
+    if (in.design) {
+        std::error_code ec;
+        if (!fs::is_regular_file(*in.design, ec))
+            throw FileError("--design: cannot read '" + *in.design + "': no such file");
+        CliPrompt().Clear();
+        if (!d.LoadFile(*in.design)) {
+            std::string why = CliPrompt().LastText();
+            throw FileError("--design: cannot read '" + *in.design + "'" +
+                            (why.empty() ? std::string() : ": " + why));
+        }
+        lastAirText_.clear();
+    }
+    ApplyMakerTube(in);
+    TCondCoil& c = Coil();
+    if (in.model && *in.model != c.GetModel()) {
+        // The model text as the geometry writes it ("" when it does not read as a model).
+        auto known = models_.find(*in.model);
+        if (known == models_.end()) {
+            TFinAndTube probe;
+            probe.SetModelString(*in.model);
+            known = models_.emplace(*in.model,
+                                    probe.TakeError() == fatOk ? probe.ModelString() : "")
+                        .first;
+        }
+        if (known->second.empty())
+            throw UsageError("--model: '" + *in.model +
+                             "' is not a coil model (height and length in mm, rows, fins per "
+                             "inch, circuits: \"686 1720 3r 8f 9c\")");
+        if (known->second != c.GetModel()) {
+            Edit(vrModel, *in.model, "model", *in.model);
+        }
+    }
+    if (in.barometer) {
+        ApplyRowValue(vrBarometer, *in.barometer, "barometer", *in.barometer);
+    } else if (in.altitude) {
+        double p = AtmPressure(*in.altitude);
+        const RowRange& r = Range(vrBarometer);
+        if (PsyStatus() != psOk || !std::isfinite(p) || !InRange(r, p))
+            throw UsageError("--altitude: '" + FloatToStr(*in.altitude) +
+                             "' gives a barometer outside " + RangeText(r));
+        ApplyRowValue(vrBarometer, p, "altitude", *in.altitude);
+    }
+    if (in.airOn) {
+        // "db/wb", or a dry bulb alone (the wet bulb then follows from 50 % humidity).
+        const std::string& text = *in.airOn;
+        const RowRange& r = Range(vrOnCoil);
+        auto slash = text.find('/');
+        double db = 0, wb = 0;
+        bool ok = TryStrToFloat(Trim(text.substr(0, slash)), db) && std::isfinite(db);
+        if (ok && slash != std::string::npos)
+            ok = TryStrToFloat(Trim(text.substr(slash + 1)), wb) && std::isfinite(wb);
+        if (!ok)
+            throw UsageError("--air-on: '" + text +
+                             "' is not a dry bulb and wet bulb such as 35/24 (°C)");
+        if (!InRange(r, db) || (slash != std::string::npos && !InRange(r, wb)))
+            throw UsageError("--air-on: '" + text + "' is outside " + RangeText(r));
+        if (slash != std::string::npos && wb > db)
+            throw UsageError("--air-on: '" + text + "' has a wet bulb above the dry bulb");
+        if (text != lastAirText_ || d.FPressure != lastAirPressure_) {
+            Edit(vrOnCoil, text, "air-on", text);
+        }
+    }
+    lastAirText_ = in.airOn ? *in.airOn : std::string();
+    lastAirPressure_ = d.FPressure;
+    if (in.velocity) {
+        ApplyRowValue(vrAirVelocity, *in.velocity, "velocity", *in.velocity);
+    } else if (in.volume) {
+        ApplyRowValue(vrAirVolume, *in.volume, "volume", *in.volume);
+    } else if (in.massFlow) {
+        if (c.AirMassFlow != *in.massFlow || flowDirty_) {
+            c.SetAirMassFlow(*in.massFlow);
+            flowDirty_ = false;
+            if (!direct_)
+                d.RefreshRows();
+        }
+        const RowRange& r = Range(vrAirVelocity);
+        if (!InRange(r, c.FaceVelocity))
+            throw UsageError("--mass-flow: '" + FloatToStr(*in.massFlow) +
+                             "' gives a face velocity of " + Format("%0.3f", c.FaceVelocity) +
+                             " m/s, outside " + RangeText(r));
+    }
+    if (in.refrigerant) {
+        const auto& names = RefrigLib().RefrigerantNames();
+        int index = -1;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (SameText(names[i], *in.refrigerant))
+                index = static_cast<int>(i);
+        if (index < 0)
+            throw UsageError("--refrigerant: '" + *in.refrigerant +
+                             "' is not in the refrigerant library (velko-cli refrigerants "
+                             "lists them)");
+        if (index != RefrigLib().GetRefIndex()) {
+            Edit(vrRefrigerant, index, "refrigerant", *in.refrigerant);
+        }
+    }
+    if (in.condensing)
+        ApplyRowValue(vrCondensing, *in.condensing, "condensing", *in.condensing);
+    if (in.subcooling)
+        c.CondState->sc = *in.subcooling;
+    if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
+                                                            c.AirDPFactor, c.FluidDPFactor}) {
+        const auto& f = *in.factors;
+        c.SetFactors(f[0], f[2], f[1]);
+        c.SetAirDPFactor(f[3]);
+        c.SetFluidDPFactor(f[4]);
+        if (!direct_)
+            d.RefreshRows(); // the duty row's label marks a calibrated coil
+    }
+    if (in.noFouling)
+        c.UseFouling = false;
+}
+
+void DesignSession::ApplyRow(const DesignInputs& in) {
+    if (!fresh_ && (mustRecreate_ || in.design))
+        Create(); // a document brings details no row resets
+    mustRecreate_ = in.design.has_value();
+    if (in.design) {
+        Apply(in); // through the rows, as an opened document is edited
+        return;
+    }
+    DesignInputs full = in;
+    if (!full.maker && !full.tube) {
+        full.maker = base_.maker;
+        full.tube = base_.tube;
+    }
+    if (!full.model)
+        full.model = base_.model;
+    if (!full.barometer && !full.altitude)
+        full.barometer = base_.pressure;
+    if (!full.airOn)
+        full.airOn = base_.airOn;
+    if (!full.velocity && !full.volume && !full.massFlow)
+        full.velocity = base_.velocity;
+    if (!full.refrigerant)
+        full.refrigerant = base_.refrigerant;
+    if (!full.condensing)
+        full.condensing = base_.condensing;
+    if (!full.subcooling)
+        full.subcooling = base_.subcooling;
+    if (!full.factors)
+        full.factors = base_.factors;
+    Coil().UseFouling = base_.fouling;
+    direct_ = true;
+    try {
+        Apply(full);
+    } catch (...) {
+        direct_ = false;
+        mustRecreate_ = true; // half applied: the next row starts afresh
+        throw;
+    }
+    direct_ = false;
+}
+
+SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
+    SolveOutcome o;
+    TVelkoForm& d = *design_;
+    TCondCoil& c = Coil();
+    fresh_ = false;
+    if (viewRefresh && d.FCalcMode != cmHeatRejection)
+        d.SetRowValueAndApply(vrCalculate, static_cast<int>(cmHeatRejection));
+    if (!viewRefresh) {
+        // Every batch row starts the iteration where a new design starts it, so its numbers
+        // do not depend on the rows before it and equal those of a single rate or size.
+        c.Qt = base_.qtSeed;
+        d.Refrig().Flux = base_.fluxSeed;
+    }
+    if (in.duty) {
+        // A search changes more of the coil than a row sets (serpentine, learned duty per air
+        // volume): the next batch row starts from a fresh design.
+        mustRecreate_ = true;
+        ApplyRowValue(vrDesignDuty, *in.duty, "duty", *in.duty);
+        const double duty = *in.duty;
+        try {
+            switch (SizeMethodIndex(in.by.value_or("face-area"))) {
+            case 1: o.SearchStatus = c.SizeForHeight(0, duty); break;
+            case 2: o.SearchStatus = c.SizeForLength(0, duty); break;
+            case 3: o.SearchStatus = c.SizeForRows(0, duty); break;
+            case 4: o.SearchStatus = c.SizeForFinDensity(0, duty); break;
+            case 5: o.SearchStatus = c.SizeForRowsFins(0, duty); break;
+            default: o.SearchStatus = c.SizeForFaceArea(0, duty); break;
+            }
+        } catch (const std::exception& e) {
+            o.SearchStatus = ssDataError;
+            o.DataError = true;
+            o.Error = e.what();
+        }
+    }
+    if (viewRefresh) {
+        // The design's own Solve, so rows, flags and report follow as in the window; in Heat
+        // Rejection mode it rates the coil as the search left it.
+        d.Solve();
+        if (d.StatusText(1) == kStatusDataError) {
+            o.DataError = true;
+            try {
+                c.Solve(); // once more, only to learn why
+            } catch (const std::exception& e) {
+                if (o.Error.empty())
+                    o.Error = e.what();
+            }
+        }
+    } else {
+        try {
+            c.Solve();
+        } catch (const std::exception& e) {
+            o.DataError = true;
+            o.Error = e.what();
+        }
+    }
+    if (o.DataError && o.Error.empty())
+        o.Error = "the design cannot be solved";
+    o.Status = c.Status;
+    return o;
+}
+
+void DesignSession::Save(const std::string& fileName) {
+    try {
+        design_->SaveToFile(fileName);
+    } catch (const std::exception& e) {
+        throw FileError("--save: cannot write '" + fileName + "': " + e.what());
+    }
+}
+
+void DesignSession::SetUnits(const std::string& units) {
+    if (units == "imperial")
+        design_->Imperial1Click();
+    else
+        design_->Metric1Click();
+    try {
+        design_->RefreshReport();
+    } catch (const std::exception&) {
+        // ReportText falls back to the coil's own report
+    }
+}
+
+void DesignSession::Close() {
+    if (!useSettings_)
+        return;
+    // As the desktop program closes: the design's settings, then the unit choices.
+    design_->FormClose();
+    DestroySetUnitsForm();
+    SaveUnitsIni();
+}
+
+std::string DesignSession::ReportText() {
+    if (design_->Solved() && !design_->Report().IsEmpty())
+        return AlignTabs(design_->Report().PlainText());
+    TRichReport r;
+    Coil().WriteReport(r);
+    return AlignTabs(r.PlainText());
+}
+
+std::string DesignSession::DiagnosticsText() {
+    TRichReport r;
+    Coil().WriteDiagnostics(r);
+    return AlignTabs(r.PlainText());
+}
+
+std::string DesignSession::ManufacturingText() {
+    TRichReport r;
+    Coil().Tube->ManufacturingReport(r);
+    return AlignTabs(r.PlainText());
+}
+
+std::string DesignSession::CsvRows() {
+    std::string rows = Coil().GetCSVRows();
+    std::string out;
+    for (char ch : rows)
+        if (ch != '\r')
+            out += ch;
+    if (!out.empty() && out.back() != '\n')
+        out += '\n';
+    return out;
+}
+
+std::string DesignSession::ProfileCsv(double& duty) {
+    TCondCoil& c = Coil();
+    duty = 0;
+    c.StepByStep(duty);
+    const TFloatMat& p = c.Profile;
+    std::string out = "step,Fluid,Air,Surface,Dew Point\n";
+    for (int j = 0; j < p.ColCount(); ++j) {
+        out += std::to_string(j);
+        for (int i = 0; i < 4 && i < p.RowCount(); ++i)
+            out += "," + FloatToStr(p[i][j]);
+        out += "\n";
+    }
+    return out;
+}
+
+void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const SolveOutcome& o) {
+    TVelkoForm& d = *design_;
+    TCondCoil& c = Coil();
+    // The results first: the connection search leaves its line velocity in the state.
+    TCondCoilResults r;
+    std::string resultsError;
+    try {
+        r = c.Results();
+    } catch (const std::exception& e) {
+        resultsError = e.what();
+    }
+    const TModelRec& m = c.Tube->Rec();
+    TCondensingRefrig& f = d.Refrig();
+
+    w.Key("inputs").BeginObject();
+    if (in.design)
+        w.Field("design", *in.design);
+    w.Field("model", c.GetModel())
+        .Field("maker", m.Mnf)
+        .FieldInt("tube", m.Tube)
+        .Field("barometer", d.FPressure)
+        .Key("air_on")
+        .BeginObject()
+        .Field("db", d.FAirOn.db)
+        .Field("wb", d.FAirOn.wb)
+        .EndObject()
+        .Field("velocity", c.FaceVelocity)
+        .Field("volume", c.AirVolume)
+        .Field("mass_flow", c.AirMassFlow)
+        .Field("refrigerant", RefrigLib().GetRNumber())
+        .Field("condensing", c.CondState->GetCondensingTemp())
+        .Field("subcooling", c.CondState->sc)
+        .Key("factors")
+        .BeginObject()
+        .Field("Q", c.DutyFactor)
+        .Field("ho", c.hoFactor)
+        .Field("hi", c.hiFactor)
+        .Field("ADP", c.AirDPFactor)
+        .Field("FDP", c.FluidDPFactor)
+        .EndObject()
+        .FieldBool("fouling", c.UseFouling);
+    if (in.duty)
+        w.Field("duty", *in.duty).Field("by", in.by.value_or("face-area"));
+    w.Field("units", in.units.value_or("metric"));
+    w.EndObject();
+
+    WriteAir(w, "air_in", *c.AirIn);
+    WriteAir(w, "air_out", *c.AirOut);
+
+    w.Key("geometry").BeginObject();
+    w.Key("definition")
+        .BeginObject()
+        .Field("Mnf", m.Mnf)
+        .FieldInt("Tube", m.Tube)
+        .Field("Model", m.Model)
+        .FieldInt("Code", m.Code)
+        .Field("fHeight", m.fHeight)
+        .Field("fLength", m.fLength)
+        .Field("Rows", m.Rows)
+        .Field("fpi", m.fpi)
+        .Field("Circ", m.Circ)
+        .FieldInt("cb", m.cb)
+        .FieldInt("Serp", m.Serp)
+        .Field("Sx", m.Sx)
+        .Field("Sy", m.Sy)
+        .FieldInt("tp", m.tp)
+        .Field("ID", m.ID)
+        .Field("OD", m.OD)
+        .Field("tf", m.tf)
+        .Field("fc", m.fc)
+        .Field("ft", m.ft)
+        .FieldBool("Rifle", m.Rifle)
+        .FieldInt("Sections", m.Sections)
+        .FieldInt("Mf", m.Mf)
+        .FieldInt("Mt", m.Mt)
+        .FieldInt("Mc", m.Mc)
+        .Field("tc", m.tc)
+        .EndObject();
+    const TFinAndTube& g = *c.Tube;
+    w.Field("ModelString", g.ModelString())
+        .Field("MakerModelName", MakerModelName(m))
+        .Field("FaceArea", g.FaceArea())
+        .FieldInt("TubesHigh", g.TubesHigh())
+        .Field("TubeCount", g.TubeCount())
+        .Field("FinPitch", g.FinPitch())
+        .Field("FinCount", g.FinCount())
+        .Field("Depth", g.Depth())
+        .Field("CollarDiameter", g.CollarDiameter())
+        .Field("FinHeight", g.FinHeight())
+        .Field("FinParameter", g.FinParameter())
+        .Field("FinEfficiency", g.FinEfficiency())
+        .Field("SurfaceEfficiency", g.SurfaceEfficiency())
+        .Field("FinArea", g.FinArea())
+        .Field("TotalArea", g.TotalArea())
+        .Field("InsideArea", g.InsideArea())
+        .Field("TubeFlowArea", g.TubeFlowArea())
+        .Field("AreaRatio", g.AreaRatio())
+        .Field("AreaPerFacePerRow", g.AreaPerFacePerRow())
+        .Field("FreeFlowRatio", g.FreeFlowRatio())
+        .Field("FreeFlowArea", g.FreeFlowArea())
+        .Field("HydraulicDiameter", g.HydraulicDiameter())
+        .Field("InternalVolume", g.InternalVolume())
+        .FieldInt("ConnectionEnd", g.ConnectionEnd())
+        .Field("TubeWeight", g.TubeWeight())
+        .Field("FinWeight", g.FinWeight())
+        .Field("CasingWeight", g.CasingWeight())
+        .Field("BendWeight", g.BendWeight())
+        .Field("HeaderWeight", g.HeaderWeight())
+        .Field("Weight", g.Weight());
+    const TTubeSideRec& t = c.TubeData;
+    w.Key("TubeSide")
+        .BeginObject()
+        .Field("ID", t.ID)
+        .Field("Wall", t.Wall)
+        .Field("Kt", t.Kt)
+        .Field("InsideArea", t.InsideArea)
+        .Field("TubeArea", t.TubeArea)
+        .Field("FlowArea", t.FlowArea)
+        .Field("Perimeter", t.Perimeter)
+        .Field("EqLength", t.EqLength)
+        .Field("CircLength", t.CircLength)
+        .EndObject();
+    const TAirSideRec& s = c.SurfaceData;
+    w.Key("AirSide")
+        .BeginObject()
+        .Field("Rows", s.Rows)
+        .FieldInt("Tube", s.Tube)
+        .Field("Sx", s.Sx)
+        .Field("Sy", s.Sy)
+        .FieldInt("tp", s.tp)
+        .Field("OD", s.OD)
+        .Field("FaceArea", s.FaceArea)
+        .Field("FinGap", s.FinGap)
+        .Field("FinHeight", s.FinHeight)
+        .Field("tf", s.tf)
+        .Field("FinPitch", s.FinPitch)
+        .Field("Dc", s.Dc)
+        .Field("Kf", s.Kf)
+        .Field("Kt", s.Kt)
+        .Field("Sigma", s.Sigma)
+        .Field("Dh", s.Dh)
+        .Field("SurfEff", s.SurfEff)
+        .EndObject();
+    w.EndObject();
+
+    w.Key("fluid")
+        .BeginObject()
+        .Field("Caption", f.Caption)
+        .Field("Description", f.GetDescription())
+        .Field("RNumber", RefrigLib().GetRNumber())
+        .Field("t", f.t)
+        .Field("tfi", f.tfi)
+        .Field("tfo", f.tfo)
+        .Field("Pf", f.Pf)
+        .Field("Pressure", f.GetPressure())
+        .Field("m", f.m)
+        .Field("ro", f.ro)
+        .Field("Cp", f.Cp)
+        .Field("mu", f.mu)
+        .Field("Ko", f.Ko)
+        .Field("Pr", f.Pr)
+        .Field("Flux", f.Flux)
+        .Field("EnthalpyChange", f.EnthalpyChange)
+        .Field("hfg", f.hfg)
+        .Field("vv", f.vv)
+        .Field("mug", f.mug)
+        .Field("CondRate", f.CondRate)
+        .EndObject();
+    const TCondRefrigState& st = *c.CondState;
+    w.Key("state")
+        .BeginObject()
+        .Field("te", st.te)
+        .Field("tc", st.GetCondensingTemp())
+        .Field("Vr", st.Vr)
+        .Field("FPhase", st.FPhase)
+        .Field("RefRatio", st.RefRatio)
+        .Field("sh", st.sh)
+        .Field("sc", st.sc)
+        .Field("Ie", st.Ie)
+        .EndObject();
+
+    w.Key("results").BeginObject();
+    w.FieldInt("Status", c.Status)
+        .Field("StatusText", SolveStatusName(c.Status))
+        .FieldInt("SearchStatus", o.SearchStatus)
+        .Field("SearchStatusText", SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)))
+        .FieldBool("DataError", o.DataError);
+    if (o.DataError)
+        w.Field("Error", o.Error);
+    if (!resultsError.empty()) {
+        w.Field("ResultsError", resultsError);
+    } else {
+        w.FieldInt("Passes", r.Passes)
+            .Field("Qt", r.Qt)
+            .Field("Qs", r.Qs)
+            .Field("Qmax", r.Qmax)
+            .Field("e", r.e)
+            .Field("Ntu", r.Ntu)
+            .Field("Cr", r.Cr)
+            .Field("AirNtu", r.AirNtu)
+            .Field("AirSideDuty", r.AirSideDuty)
+            .Field("SensibleAirDuty", r.SensibleAirDuty)
+            .Field("RefrigSideDuty", r.RefrigSideDuty)
+            .Field("DutyPerAirVolume", r.DutyPerAirVolume)
+            .Field("ho", r.ho)
+            .Field("hi", r.hi)
+            .Field("Uo", r.Uo)
+            .Field("Ui", r.Ui)
+            .Field("Rf", r.Rf)
+            .Field("ConductanceRatio", r.ConductanceRatio)
+            .Field("BypassFactor", r.BypassFactor)
+            .Key("hoDetails")
+            .BeginObject()
+            .Field("Dh", r.hoDetails.Dh)
+            .Field("Gmax", r.hoDetails.Gmax)
+            .Field("Re", r.hoDetails.Re)
+            .Field("Pr", r.hoDetails.Pr)
+            .Field("Nu", r.hoDetails.Nu)
+            .Field("j", r.hoDetails.j)
+            .Field("ho", r.hoDetails.ho)
+            .EndObject()
+            .Field("FaceArea", r.FaceArea)
+            .Field("Ao", r.Ao)
+            .Field("Ai", r.Ai)
+            .Field("AoPerFaceRow", r.AoPerFaceRow)
+            .Field("Vi", r.Vi)
+            .Field("FinArea", r.FinArea)
+            .Field("AreaRatio", r.AreaRatio)
+            .Field("SurfaceEfficiency", r.SurfaceEfficiency)
+            .Field("Barometer", r.Barometer)
+            .Field("Altitude", r.Altitude)
+            .Field("AirVolume", r.AirVolume)
+            .Field("AirMassFlow", r.AirMassFlow)
+            .Field("FaceVelocity", r.FaceVelocity)
+            .Field("AirCapacity", r.AirCapacity)
+            .Field("DbIn", r.DbIn)
+            .Field("WbIn", r.WbIn)
+            .Field("DbOut", r.DbOut)
+            .Field("WbOut", r.WbOut)
+            .Field("DewPointIn", r.DewPointIn)
+            .Field("CondensateRate", r.CondensateRate)
+            .Field("IceRate", r.IceRate)
+            .Field("AirPressureDrop", r.AirPressureDrop)
+            .Field("Refrigerant", r.Refrigerant)
+            .Field("CondensingTemp", r.CondensingTemp)
+            .Field("Pressure", r.Pressure)
+            .Field("LiquidDensity", r.LiquidDensity)
+            .Field("EnthalpyChange", r.EnthalpyChange)
+            .Field("MassFlow", r.MassFlow)
+            .Field("SubCooling", r.SubCooling)
+            .Field("Flux", r.Flux)
+            .Field("CondRate", r.CondRate)
+            .Field("FluidPressureDrop", r.FluidPressureDrop)
+            .Field("DPRate", r.DPRate)
+            .Field("TubeVelocity", r.TubeVelocity)
+            .FieldInt("ConnectionSize", r.ConnectionSize)
+            .Field("LineVelocity", r.LineVelocity)
+            .Field("Vr", c.CondState->Vr);
+    }
+    w.EndObject();
+}
+
+std::string AlignTabs(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl - start));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    std::vector<size_t> widths;
+    for (const auto& line : lines) {
+        auto cells = SplitTabs(line);
+        for (size_t i = 0; i + 1 < cells.size(); ++i) {
+            if (widths.size() <= i)
+                widths.push_back(0);
+            widths[i] = std::max(widths[i], TextWidth(cells[i]));
+        }
+    }
+    std::string out;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        auto cells = SplitTabs(lines[n]);
+        std::string line;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            line += cells[i];
+            if (i + 1 < cells.size())
+                line.append(widths[i] + 2 - TextWidth(cells[i]), ' ');
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line;
+        if (n + 1 < lines.size())
+            out += '\n';
+    }
+    if (!out.empty() && out.back() != '\n')
+        out += '\n';
+    return out;
+}
+
+} // namespace velko::cli
