@@ -9,6 +9,8 @@
 #include "model/TxHeatX.h"
 #include "units/TxSetUnitsForm.h"
 
+#include "VelkoVersion.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +35,9 @@ TCustomHeatXForm::TCustomHeatXForm(std::string programBaseName, bool useSettings
         // Without a home folder there is no common folder either; help pages are then missing.
         FCommonDir.clear();
     }
+    FileVersion = VELKO_FILE_VERSION;
+    WindowCaption = std::string(VELKO_PRODUCT_NAME) + " " + FileVersion;
+    // The application title and the file version.
     FFooter = "Velko " + FileVersion;
     OnOpen = [this] { OpenClick(); };
     OnSave = [this] { SaveClick(); };

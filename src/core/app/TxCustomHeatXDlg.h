@@ -95,8 +95,10 @@ public:
     // Setup of both document dialogs.
     TFileDialogSetup DialogSetup() const;
 
-    // The program's file version (the view may set the one of its build).
-    std::string FileVersion = "1.0.0.0";
+    // The program's file version, e.g. "1.0.0.0".
+    std::string FileVersion;
+    // Window caption: product name and file version ("Velko 1.0.0.0").
+    std::string WindowCaption;
     std::string FFooter;
     std::string FFileExt;
     std::string FLegacyHeader;

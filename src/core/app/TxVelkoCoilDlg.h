@@ -121,6 +121,9 @@ public:
     // The chart program: MakerFolder + "Humigraph/Humigraph" (the program file of this platform).
     std::string HumigraphProgram() const;
 
+    // The about box's description.
+    std::string AboutDescription = "Air Cooled Condenser Coil";
+
     // Sibling program whose documents this program also accepts ("" for none).
     std::string SiblingBaseName;
 

@@ -136,4 +136,5 @@ TEST_F(FileProps, DefaultsComeFromTheStoreThenTheRegisteredOwner) {
                            "Stored Author");
     p.LoadDefaults("velko-props-test");
     EXPECT_EQ(p.edAuthor, "Stored Author");
+    Settings().DeleteValue("Software\\Orvantis\\velko-props-test", "File Properties", "Author");
 }
