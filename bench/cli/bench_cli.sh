@@ -32,6 +32,17 @@ awk -v s="$start" -v e="$end" -v n="$rows" -v f="$failed" 'BEGIN {
     t = e - s; printf "batch: %d designs (%d with an error) in %.3f s: %.0f designs/s\n", n, f, t, n / t }'
 [ "$total" = "$rows" ] || { echo "expected $rows result rows, got $total" >&2; exit 1; }
 
+# Sizing rows cost a search each (up to 53 ratings): a smaller file of face-area sizings.
+sizes=$(( rows / 10 ))
+awk -v n="$sizes" 'BEGIN { print "id,duty,air-on";
+    for (i = 1; i <= n; i++) printf "%d,%d,%d/%d\n", i, 10 + i % 90, 25 + i % 15, 18 + i % 5 }' \
+    > "$work/sizes.csv"
+start=$(date +%s.%N)
+"$cli" batch "$work/sizes.csv" > "$work/sized.csv" || true
+end=$(date +%s.%N)
+awk -v s="$start" -v e="$end" -v n="$sizes" 'BEGIN {
+    t = e - s; printf "batch sizing (face area): %d designs in %.3f s: %.0f designs/s\n", n, t, n / t }'
+
 # Cold start: the default design, process start to exit, best of 20.
 best=""
 for _ in $(seq 20); do

@@ -21,18 +21,15 @@ CliArgs::CliArgs(const std::vector<std::string>& args, const std::set<std::strin
             name = name.substr(0, eq);
         }
         if (valued.count(name)) {
-            if (values_.count(name))
-                throw UsageError("--" + name + " given more than once");
+            if (values_.count(name)) throw UsageError("--" + name + " given more than once");
             if (inlineValue) {
                 values_[name] = *inlineValue;
             } else {
-                if (i + 1 >= args.size())
-                    throw UsageError("--" + name + " needs a value");
+                if (i + 1 >= args.size()) throw UsageError("--" + name + " needs a value");
                 values_[name] = args[++i];
             }
         } else if (flags.count(name)) {
-            if (inlineValue)
-                throw UsageError("--" + name + " takes no value");
+            if (inlineValue) throw UsageError("--" + name + " takes no value");
             flags_.insert(name);
         } else {
             throw UsageError("unknown option --" + name);
@@ -47,8 +44,7 @@ bool CliArgs::Has(const std::string& name) const {
 
 std::optional<std::string> CliArgs::Value(const std::string& name) const {
     auto it = values_.find(name);
-    if (it == values_.end())
-        return std::nullopt;
+    if (it == values_.end()) return std::nullopt;
     return it->second;
 }
 
@@ -59,8 +55,7 @@ std::string CliArgs::ValueOr(const std::string& name, const std::string& def) co
 
 std::optional<double> CliArgs::Number(const std::string& name) const {
     auto v = Value(name);
-    if (!v)
-        return std::nullopt;
+    if (!v) return std::nullopt;
     return ParseNumber(name, *v);
 }
 

@@ -93,8 +93,7 @@ public:
 
         auto pressure = args.Number("pressure");
         auto altitude = args.Number("altitude");
-        if (pressure && altitude)
-            throw UsageError("air: give --pressure or --altitude, not both");
+        if (pressure && altitude) throw UsageError("air: give --pressure or --altitude, not both");
         double pa = 101.325;
         if (altitude) {
             pa = AtmPressure(*altitude);
@@ -116,10 +115,8 @@ public:
         std::string given;
         for (const auto& p : kProperties) {
             auto v = args.Number(p.option);
-            if (!v)
-                continue;
-            if (pair.size() == 2)
-                throw UsageError("air: give exactly two properties");
+            if (!v) continue;
+            if (pair.size() == 2) throw UsageError("air: give exactly two properties");
             values[pair.size()] = *v;
             pair += p.letter;
             given += std::string(given.empty() ? "" : " ") + "--" + p.option + " " +
@@ -129,8 +126,7 @@ public:
             throw UsageError("air: give exactly two properties (for example --db 30 --wb 20)");
         int mode = -1;
         for (const auto& m : kModes)
-            if (pair == m.pair)
-                mode = m.mode;
+            if (pair == m.pair) mode = m.mode;
         if (mode < 0)
             throw UsageError("air: " + given + " do not fix a state (the two are not independent)");
 
@@ -163,6 +159,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> MakeAirCommand() { return std::make_unique<AirCommand>(); }
+std::unique_ptr<Command> MakeAirCommand() {
+    return std::make_unique<AirCommand>();
+}
 
 } // namespace velko::cli

@@ -51,8 +51,7 @@ public:
     int Run(const std::vector<std::string>& words, std::ostream& out) override {
         std::set<std::string> valued;
         for (const auto& n : DesignValuedOptions())
-            if (n != "save" && n != "units")
-                valued.insert(n);
+            if (n != "save" && n != "units") valued.insert(n);
         CliArgs args(words, valued, {"no-fouling", "use-settings"});
         if (args.Positional().size() != 1)
             throw UsageError("batch: give one CSV file, or - for standard input");
@@ -63,8 +62,7 @@ public:
         std::istream* in = &std::cin;
         if (file != "-") {
             fileStream.open(file, std::ios::binary);
-            if (!fileStream)
-                throw FileError("batch: cannot read '" + file + "'");
+            if (!fileStream) throw FileError("batch: cannot read '" + file + "'");
             in = &fileStream;
         }
         CsvReader reader(*in);
@@ -79,8 +77,7 @@ public:
             if (columns.empty() && name.size() >= 3 &&
                 static_cast<unsigned char>(name[0]) == 0xEF) // UTF-8 byte order mark
                 name = name.substr(3);
-            if (name.compare(0, 2, "--") == 0)
-                name = name.substr(2);
+            if (name.compare(0, 2, "--") == 0) name = name.substr(2);
             for (auto& ch : name)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             if (name == "id") {
@@ -94,9 +91,16 @@ public:
             columns.push_back(name);
         }
 
-        // Read every row first. The rows are then solved grouped by refrigerant, because
-        // selecting a refrigerant reads the library file, and written in their own order; a
-        // row's numbers do not depend on the rows solved before it (see DesignSession).
+        const bool useSettings = args.Flag("use-settings");
+        PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
+        DesignSession session(useSettings);
+        out << "row,id,Qt,DbOut,WbOut,AirPressureDrop,FluidPressureDrop,ConnectionSize,Status,"
+               "StatusText,error\n";
+
+        // Rows are read a block at a time and solved grouped by refrigerant, because selecting
+        // a refrigerant reads the library file; they are written in their own order. A row's
+        // numbers do not depend on the rows solved before it (see DesignSession), so the
+        // grouping changes nothing but the time.
         struct Job {
             std::string id;
             DesignInputs design;
@@ -104,100 +108,108 @@ public:
             std::string key; // refrigerant, upper case
             std::string line;
         };
-        std::vector<Job> jobs;
-        CsvRecord record;
-        while (reader.Next(record)) {
-            if (record.size() == 1 && Trim(record[0]).empty())
-                continue; // blank line
-            Job job;
-            if (idColumn >= 0 && idColumn < static_cast<int>(record.size()))
-                job.id = record[idColumn];
-            try {
-                if (reader.Malformed())
-                    throw UsageError(Format("line %d: unbalanced quotes",
-                                            static_cast<int>(reader.Line())));
-                if (record.size() != columns.size())
-                    throw UsageError(Format("line %d has %d fields, the header %d",
-                                            static_cast<int>(reader.Line()),
-                                            static_cast<int>(record.size()),
-                                            static_cast<int>(columns.size())));
-                job.design = RowInputs(defaults, columns, record);
-                job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
-            } catch (const std::exception& e) {
-                job.error = e.what();
-            }
-            jobs.push_back(std::move(job));
-        }
-        std::vector<size_t> order(jobs.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return jobs[a].key < jobs[b].key; });
-
-        const bool useSettings = args.Flag("use-settings");
-        PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
-        DesignSession session(useSettings);
+        constexpr size_t kBlockRows = 1 << 16;
         bool anyFailed = false;
-        for (size_t index : order) {
-            Job& job = jobs[index];
-            CsvRecord result = {std::to_string(index + 1), job.id};
-            try {
-                if (!job.error.empty())
-                    throw UsageError(job.error);
-                session.ApplyRow(job.design);
-                SolveOutcome o = session.Solve(job.design, false);
-                TCondCoil& c = session.Coil();
-                double airDp = c.AirPressureDrop();
-                double fluidDp = c.FluidPressureDrop();
-                int pipe = c.ConnectionSize();
-                result.insert(result.end(),
-                              {JsonWriter::NumberText(c.Qt), JsonWriter::NumberText(c.AirOut->db),
-                               JsonWriter::NumberText(c.AirOut->wb), JsonWriter::NumberText(airDp),
-                               JsonWriter::NumberText(fluidDp), std::to_string(pipe),
-                               std::to_string(c.Status), SolveStatusName(c.Status)});
-                std::string error;
-                if (o.DataError)
-                    error = "Data Error...: " + o.Error;
-                else if (o.SearchStatus)
-                    error = Format("the %s search ended with status %d (%s)",
-                                   job.design.by.value_or("face-area"), o.SearchStatus,
-                                   SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)));
-                result.push_back(error);
-                anyFailed = anyFailed || o.ExitStatus() != 0;
-            } catch (const std::exception& e) {
-                result.resize(2);
-                result.insert(result.end(), 8, std::string());
-                result.push_back(e.what());
-                anyFailed = true;
+        long long rowsBefore = 0;
+        CsvRecord record;
+        std::vector<Job> jobs;
+        bool more = true;
+        while (more) {
+            jobs.clear();
+            while (jobs.size() < kBlockRows && (more = reader.Next(record))) {
+                if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
+                Job job;
+                if (idColumn >= 0 && idColumn < static_cast<int>(record.size()))
+                    job.id = record[idColumn];
+                try {
+                    if (reader.Malformed())
+                        throw UsageError(
+                            Format("line %d: unbalanced quotes", static_cast<int>(reader.Line())));
+                    if (record.size() != columns.size())
+                        throw UsageError(Format(
+                            "line %d has %d fields, the header %d", static_cast<int>(reader.Line()),
+                            static_cast<int>(record.size()), static_cast<int>(columns.size())));
+                    job.design = RowInputs(defaults, columns, record);
+                    job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
+                } catch (const std::exception& e) {
+                    job.error = e.what();
+                }
+                jobs.push_back(std::move(job));
             }
-            job.line = CsvLine(result);
-        }
-        std::string buffer = "row,id,Qt,DbOut,WbOut,AirPressureDrop,FluidPressureDrop,"
-                             "ConnectionSize,Status,StatusText,error\n";
-        for (Job& job : jobs) {
-            buffer += job.line;
-            if (buffer.size() > (1u << 16)) {
-                out << buffer;
-                buffer.clear();
+            std::vector<size_t> order(jobs.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return jobs[a].key < jobs[b].key; });
+            for (size_t index : order) {
+                Job& job = jobs[index];
+                anyFailed = !Solve(session, job.design, job.error,
+                                   std::to_string(rowsBefore + index + 1), job.id, job.line) ||
+                            anyFailed;
             }
+            std::string buffer;
+            for (Job& job : jobs) {
+                buffer += job.line;
+                if (buffer.size() > (1u << 16)) {
+                    out << buffer;
+                    buffer.clear();
+                }
+            }
+            out << buffer;
+            rowsBefore += static_cast<long long>(jobs.size());
         }
-        out << buffer;
         out.flush();
         session.Close();
         return anyFailed ? 1 : 0;
     }
 
 private:
+    // Solves one row into its result line; false when the row failed.
+    static bool Solve(DesignSession& session, const DesignInputs& design,
+                      const std::string& readError, const std::string& row, const std::string& id,
+                      std::string& line) {
+        CsvRecord result = {row, id};
+        bool ok = true;
+        try {
+            if (!readError.empty()) throw UsageError(readError);
+            session.ApplyRow(design);
+            SolveOutcome o = session.Solve(design, false);
+            TCondCoil& c = session.Coil();
+            double airDp = c.AirPressureDrop();
+            double fluidDp = c.FluidPressureDrop();
+            int pipe = c.ConnectionSize();
+            result.insert(result.end(),
+                          {JsonWriter::NumberText(c.Qt), JsonWriter::NumberText(c.AirOut->db),
+                           JsonWriter::NumberText(c.AirOut->wb), JsonWriter::NumberText(airDp),
+                           JsonWriter::NumberText(fluidDp), std::to_string(pipe),
+                           std::to_string(c.Status), SolveStatusName(c.Status)});
+            std::string error;
+            if (o.DataError)
+                error = "Data Error...: " + o.Error;
+            else if (o.SearchStatus)
+                error = Format("the %s search ended with status %d (%s)",
+                               design.by.value_or("face-area"), o.SearchStatus,
+                               SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)));
+            result.push_back(error);
+            ok = o.ExitStatus() == 0;
+        } catch (const std::exception& e) {
+            result.resize(2);
+            result.insert(result.end(), 8, std::string());
+            result.push_back(e.what());
+            ok = false;
+        }
+        line = CsvLine(result);
+        return ok;
+    }
+
     static DesignInputs RowInputs(const DesignInputs& defaults,
                                   const std::vector<std::string>& columns,
                                   const CsvRecord& record) {
         DesignInputs row;
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] == "id")
-                continue;
+            if (columns[i] == "id") continue;
             std::string cell = Trim(record[i]);
-            if (!cell.empty())
-                SetDesignOption(row, columns[i], cell);
+            if (!cell.empty()) SetDesignOption(row, columns[i], cell);
         }
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
@@ -232,6 +244,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> MakeBatchCommand() { return std::make_unique<BatchCommand>(); }
+std::unique_ptr<Command> MakeBatchCommand() {
+    return std::make_unique<BatchCommand>();
+}
 
 } // namespace velko::cli

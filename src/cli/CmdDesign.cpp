@@ -54,9 +54,12 @@ public:
     }
     std::string Summary() const override {
         switch (kind_) {
-        case Kind::Rate: return "heat rejection of a coil: the report";
-        case Kind::Size: return "size a coil for a duty, then the report";
-        default: return "report, diagnostics, manufacturing report or profile";
+        case Kind::Rate:
+            return "heat rejection of a coil: the report";
+        case Kind::Size:
+            return "size a coil for a duty, then the report";
+        default:
+            return "report, diagnostics, manufacturing report or profile";
         }
     }
     std::string Help() const override {
@@ -79,11 +82,12 @@ public:
                    "The airflow follows the coil at the design face velocity.\n\n";
             break;
         default:
-            head = "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile] "
-                   "[design options] [--json]\n\n"
-                   "Rates the coil and prints what is asked for: the report (without flags), the\n"
-                   "diagnostics listing, the manufacturing report of the coil, the step-by-step\n"
-                   "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n\n";
+            head =
+                "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile] "
+                "[design options] [--json]\n\n"
+                "Rates the coil and prints what is asked for: the report (without flags), the\n"
+                "diagnostics listing, the manufacturing report of the coil, the step-by-step\n"
+                "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n\n";
         }
         return head + kDesignOptionsHelp;
     }
@@ -105,26 +109,22 @@ public:
         if (args.Flag("json") && args.Flag("csv"))
             throw UsageError(Name() + ": give --json or --csv, not both");
         DesignInputs in = ReadDesignInputs(args);
-        if (kind_ == Kind::Size && !in.duty)
-            throw UsageError("size: --duty KW is required");
+        if (kind_ == Kind::Size && !in.duty) throw UsageError("size: --duty KW is required");
 
         const bool useSettings = args.Flag("use-settings");
         PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
         DesignSession session(useSettings);
         session.Apply(in);
         SolveOutcome outcome = session.Solve(in);
-        if (in.units)
-            session.SetUnits(*in.units);
-        if (in.save)
-            session.Save(*in.save);
+        if (in.units) session.SetUnits(*in.units);
+        if (in.save) session.Save(*in.save);
 
         int status = outcome.ExitStatus();
         if (args.Flag("json")) {
             JsonWriter w;
             w.BeginObject().Field("command", Name());
             session.WriteJson(w, in, outcome);
-            if (kind_ == Kind::Report)
-                status = std::max(status, WriteReportJson(w, session, args));
+            if (kind_ == Kind::Report) status = std::max(status, WriteReportJson(w, session, args));
             w.FieldInt("exit_status", status).EndObject();
             out << w.Text();
         } else if (args.Flag("csv")) {
@@ -142,8 +142,7 @@ public:
 
 private:
     static void Explain(const SolveOutcome& o, const DesignInputs& in) {
-        if (o.DataError)
-            std::cerr << "velko-cli: Data Error...: " << o.Error << "\n";
+        if (o.DataError) std::cerr << "velko-cli: Data Error...: " << o.Error << "\n";
         if (o.SearchStatus)
             std::cerr << "velko-cli: the " << in.by.value_or("face-area")
                       << " search ended with status " << o.SearchStatus << " ("
@@ -157,8 +156,7 @@ private:
         bool any = args.Flag("diagnostics") || args.Flag("manufacturing") || args.Flag("profile");
         bool first = true;
         auto gap = [&] {
-            if (!first)
-                out << "\n";
+            if (!first) out << "\n";
             first = false;
         };
         if (!any) {
@@ -179,8 +177,7 @@ private:
                 double duty = 0;
                 out << s.ProfileCsv(duty);
             } catch (const std::exception& e) {
-                std::cerr << "velko-cli: the step-by-step simulation failed: " << e.what()
-                          << "\n";
+                std::cerr << "velko-cli: the step-by-step simulation failed: " << e.what() << "\n";
                 return 1;
             }
         }
@@ -189,12 +186,9 @@ private:
 
     static int WriteReportJson(JsonWriter& w, DesignSession& s, const CliArgs& args) {
         w.Field("report", s.ReportText());
-        if (args.Flag("diagnostics"))
-            w.Field("diagnostics", s.DiagnosticsText());
-        if (args.Flag("manufacturing"))
-            w.Field("manufacturing", s.ManufacturingText());
-        if (!args.Flag("profile"))
-            return 0;
+        if (args.Flag("diagnostics")) w.Field("diagnostics", s.DiagnosticsText());
+        if (args.Flag("manufacturing")) w.Field("manufacturing", s.ManufacturingText());
+        if (!args.Flag("profile")) return 0;
         try {
             double duty = 0;
             s.ProfileCsv(duty);
@@ -220,8 +214,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> MakeRateCommand() { return std::make_unique<DesignCommand>(Kind::Rate); }
-std::unique_ptr<Command> MakeSizeCommand() { return std::make_unique<DesignCommand>(Kind::Size); }
+std::unique_ptr<Command> MakeRateCommand() {
+    return std::make_unique<DesignCommand>(Kind::Rate);
+}
+std::unique_ptr<Command> MakeSizeCommand() {
+    return std::make_unique<DesignCommand>(Kind::Size);
+}
 std::unique_ptr<Command> MakeReportCommand() {
     return std::make_unique<DesignCommand>(Kind::Report);
 }

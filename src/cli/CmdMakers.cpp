@@ -54,13 +54,13 @@ public:
             return 0;
         }
 
-        bool known = false;
+        // The maker as the catalogue spells it.
+        std::string name;
         for (const auto& m : makers)
-            known = known || SameText(m, *maker);
-        if (!known)
-            throw UsageError("--maker: '" + *maker + "' is not a maker of " + file);
+            if (SameText(m, *maker)) name = m;
+        if (name.empty()) throw UsageError("--maker: '" + *maker + "' is not a maker of " + file);
         // Reading the entries must not change the catalogue: LoadMaker only reads.
-        catalogue.LoadMaker(*maker);
+        catalogue.LoadMaker(name);
         const TMnfRecVec& entries = catalogue.Entries();
         if (json) {
             w.BeginObject().Field("maker", catalogue.LoadedMaker()).Key("entries").BeginArray();
@@ -98,6 +98,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> MakeMakersCommand() { return std::make_unique<MakersCommand>(); }
+std::unique_ptr<Command> MakeMakersCommand() {
+    return std::make_unique<MakersCommand>();
+}
 
 } // namespace velko::cli

@@ -20,7 +20,8 @@ public:
     std::string Summary() const override { return "the refrigerant list and saturated properties"; }
     std::string Help() const override {
         return "Usage: velko-cli refrigerants [--at C] [--data-dir DIR] [--json]\n\n"
-               "Lists the refrigerants of the library (RefLib8.rdf in the data folder). With --at,\n"
+               "Lists the refrigerants of the library (RefLib8.rdf in the data folder). With "
+               "--at,\n"
                "prints for each the saturated properties at that temperature: pressure (kPa),\n"
                "liquid and vapour enthalpy (kJ/kg), latent heat (kJ/kg), liquid density (kg/m³)\n"
                "and vapour volume (m³/kg).\n";
@@ -38,8 +39,7 @@ public:
         bool json = args.Flag("json");
 
         JsonWriter w;
-        if (json)
-            w.BeginObject().Field("library", file).Key("refrigerants").BeginArray();
+        if (json) w.BeginObject().Field("library", file).Key("refrigerants").BeginArray();
         for (const std::string& name : lib.RefrigerantNames()) {
             if (!at) {
                 if (json)

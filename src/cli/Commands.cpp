@@ -32,13 +32,11 @@ std::string DataFolder(const std::string& dataDirOption) {
             dataHome = it->second;
         else if (auto home = env.find("HOME"); home != env.end())
             dataHome = home->second + "/.local/share";
-        if (!dataHome.empty() && dataHome.back() != '/')
-            dataHome += '/';
+        if (!dataHome.empty() && dataHome.back() != '/') dataHome += '/';
         return MakerFolderFor(programFolder, dataHome) + "Common Files/";
     }
     std::string dir = dataDirOption;
-    if (dir.back() != '/')
-        dir += '/';
+    if (dir.back() != '/') dir += '/';
     return dir;
 }
 

@@ -6,17 +6,15 @@ bool CsvReader::Next(CsvRecord& record) {
     record.clear();
     malformed_ = false;
     int c = in_.get();
-    if (c == EOF)
-        return false;
+    if (c == EOF) return false;
     startLine_ = line_;
     std::string field;
-    bool quoted = false;    // inside a quoted part
-    bool wasQuoted = false; // the field began with a quote
+    bool quoted = false;     // inside a quoted part
+    bool wasQuoted = false;  // the field began with a quote
     bool afterQuote = false; // a quoted part has just closed
     for (;; c = in_.get()) {
         if (c == EOF) {
-            if (quoted)
-                malformed_ = true;
+            if (quoted) malformed_ = true;
             break;
         }
         char ch = static_cast<char>(c);
@@ -30,8 +28,7 @@ bool CsvReader::Next(CsvRecord& record) {
                     afterQuote = true;
                 }
             } else {
-                if (ch == '\n')
-                    ++line_;
+                if (ch == '\n') ++line_;
                 field += ch;
             }
             continue;
@@ -42,8 +39,7 @@ bool CsvReader::Next(CsvRecord& record) {
             wasQuoted = afterQuote = false;
             continue;
         }
-        if (ch == '\r' && in_.peek() == '\n')
-            continue;
+        if (ch == '\r' && in_.peek() == '\n') continue;
         if (ch == '\n' || ch == '\r') {
             ++line_;
             break;
@@ -63,14 +59,11 @@ bool CsvReader::Next(CsvRecord& record) {
 std::string CsvField(std::string_view text) {
     bool needs = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     for (char c : text)
-        if (c == ',' || c == '"' || c == '\n' || c == '\r')
-            needs = true;
-    if (!needs)
-        return std::string(text);
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') needs = true;
+    if (!needs) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"')
-            out += '"';
+        if (c == '"') out += '"';
         out += c;
     }
     return out + "\"";
@@ -79,8 +72,7 @@ std::string CsvField(std::string_view text) {
 std::string CsvLine(const CsvRecord& fields) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i)
-            out += ',';
+        if (i) out += ',';
         out += CsvField(fields[i]);
     }
     return out + "\n";

@@ -16,8 +16,7 @@ double Finite(const std::string& name, const std::string& text) {
 
 double Positive(const std::string& name, const std::string& text) {
     double v = Finite(name, text);
-    if (!(v > 0))
-        throw UsageError("--" + name + ": '" + text + "' must be greater than 0");
+    if (!(v > 0)) throw UsageError("--" + name + ": '" + text + "' must be greater than 0");
     return v;
 }
 
@@ -25,17 +24,14 @@ bool YesNo(const std::string& name, const std::string& text) {
     std::string t = UpperCase(Trim(text));
     if (t.empty()) // a bare flag
         return true;
-    if (t == "1" || t == "YES" || t == "TRUE" || t == "Y")
-        return true;
-    if (t == "0" || t == "NO" || t == "FALSE" || t == "N")
-        return false;
+    if (t == "1" || t == "YES" || t == "TRUE" || t == "Y") return true;
+    if (t == "0" || t == "NO" || t == "FALSE" || t == "N") return false;
     throw UsageError("--" + name + ": '" + text + "' is not yes or no");
 }
 
 std::string NonEmpty(const std::string& name, const std::string& text) {
     std::string t = Trim(text);
-    if (t.empty())
-        throw UsageError("--" + name + ": the value is empty");
+    if (t.empty()) throw UsageError("--" + name + ": the value is empty");
     return t;
 }
 
@@ -43,10 +39,9 @@ std::string NonEmpty(const std::string& name, const std::string& text) {
 
 const std::set<std::string>& DesignValuedOptions() {
     static const std::set<std::string> names = {
-        "design",      "model",      "maker",      "tube",    "barometer", "altitude",
-        "air-on",      "velocity",   "volume",     "mass-flow", "refrigerant", "condensing",
-        "subcooling",  "factors",    "save",       "units",   "data-dir",  "duty",
-        "by"};
+        "design",   "model",  "maker",     "tube",        "barometer",  "altitude",   "air-on",
+        "velocity", "volume", "mass-flow", "refrigerant", "condensing", "subcooling", "factors",
+        "save",     "units",  "data-dir",  "duty",        "by"};
     return names;
 }
 
@@ -57,8 +52,7 @@ const std::set<std::string>& DesignFlagOptions() {
 
 int SizeMethodIndex(const std::string& name) {
     for (size_t i = 0; i < SizeMethodNames.size(); ++i)
-        if (SameText(name, SizeMethodNames[i]))
-            return static_cast<int>(i);
+        if (SameText(name, SizeMethodNames[i])) return static_cast<int>(i);
     return -1;
 }
 
@@ -92,8 +86,7 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
         in.condensing = Finite(name, value);
     } else if (name == "subcooling") {
         double v = Finite(name, value);
-        if (v < 0 || v > 50)
-            throw UsageError("--subcooling: '" + value + "' is outside 0 to 50 K");
+        if (v < 0 || v > 50) throw UsageError("--subcooling: '" + value + "' is outside 0 to 50 K");
         in.subcooling = v;
     } else if (name == "factors") {
         std::array<double, 5> f{};
@@ -101,8 +94,7 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
         for (int i = 0; i < 5; ++i) {
             auto comma = rest.find(',');
             if ((comma == std::string::npos) != (i == 4))
-                throw UsageError("--factors: '" + value +
-                                 "' is not five factors Q,ho,hi,ADP,FDP");
+                throw UsageError("--factors: '" + value + "' is not five factors Q,ho,hi,ADP,FDP");
             std::string part = Trim(rest.substr(0, comma));
             rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
             double v = 0;
@@ -134,11 +126,9 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
 }
 
 void CheckDesignInputs(const DesignInputs& in) {
-    if (in.barometer && in.altitude)
-        throw UsageError("give --barometer or --altitude, not both");
+    if (in.barometer && in.altitude) throw UsageError("give --barometer or --altitude, not both");
     int flows = (in.velocity ? 1 : 0) + (in.volume ? 1 : 0) + (in.massFlow ? 1 : 0);
-    if (flows > 1)
-        throw UsageError("give only one of --velocity, --volume and --mass-flow");
+    if (flows > 1) throw UsageError("give only one of --velocity, --volume and --mass-flow");
     if (in.by && !in.duty)
         throw UsageError("--by: '" + *in.by + "' needs --duty, the duty to size for");
 }
@@ -147,8 +137,7 @@ DesignInputs ReadDesignInputs(const CliArgs& args) {
     DesignInputs in;
     for (const std::string& name : DesignValuedOptions())
         if (name != "data-dir")
-            if (auto v = args.Value(name))
-                SetDesignOption(in, name, *v);
+            if (auto v = args.Value(name)) SetDesignOption(in, name, *v);
     in.noFouling = args.Flag("no-fouling");
     CheckDesignInputs(in);
     return in;

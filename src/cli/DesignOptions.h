@@ -29,11 +29,11 @@ struct DesignInputs {
     std::optional<double> subcooling;       // --subcooling K
     // --factors Q,ho,hi,ADP,FDP: duty, outside film, inside film, air and fluid pressure drop.
     std::optional<std::array<double, 5>> factors;
-    bool noFouling = false;                 // --no-fouling
-    std::optional<std::string> save;        // --save OUT.ruz
-    std::optional<std::string> units;       // --units metric|imperial
+    bool noFouling = false;           // --no-fouling
+    std::optional<std::string> save;  // --save OUT.ruz
+    std::optional<std::string> units; // --units metric|imperial
     // Size searches (size command, batch columns).
-    std::optional<double> duty; // --duty KW
+    std::optional<double> duty;    // --duty KW
     std::optional<std::string> by; // --by face-area|height|length|rows|fins|rows-fins
 };
 
@@ -54,6 +54,6 @@ void CheckDesignInputs(const DesignInputs& in);
 // The six size searches by their option names; -1 for an unknown name.
 int SizeMethodIndex(const std::string& name);
 inline constexpr std::array<const char*, 6> SizeMethodNames = {"face-area", "height", "length",
-                                                               "rows", "fins", "rows-fins"};
+                                                               "rows",      "fins",   "rows-fins"};
 
 } // namespace velko::cli

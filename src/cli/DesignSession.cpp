@@ -7,6 +7,7 @@
 #include "files/TxErrors.h"
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
+#include "files/TxSettings.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
 #include "geometry/TxCoilMakers.h"
@@ -14,7 +15,6 @@
 #include "model/TxRefrigState.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
-#include "files/TxSettings.h"
 #include "units/TxSetUnitsForm.h"
 #include "units/TxUnitCategories.h"
 
@@ -46,13 +46,11 @@ RowRange RangeOfRow(int row) {
     for (;;) {
         size_t semi = spec.find(';', start);
         parts.push_back(Trim(spec.substr(start, semi - start)));
-        if (semi == std::string::npos)
-            break;
+        if (semi == std::string::npos) break;
         start = semi + 1;
     }
     r.label = parts[0];
-    if (parts.size() > 2)
-        r.unit = parts[2];
+    if (parts.size() > 2) r.unit = parts[2];
     if (parts.size() > 5)
         r.bounded = TryStrToFloat(parts[4], r.low) && TryStrToFloat(parts[5], r.high);
     return r;
@@ -72,7 +70,9 @@ std::string RangeText(const RowRange& r) {
     return FloatToStr(r.low) + " to " + FloatToStr(r.high) + (r.unit.empty() ? "" : " " + r.unit);
 }
 
-bool InRange(const RowRange& r, double v) { return !r.bounded || (v >= r.low && v <= r.high); }
+bool InRange(const RowRange& r, double v) {
+    return !r.bounded || (v >= r.low && v <= r.high);
+}
 
 std::string ExeFolder() {
     std::error_code ec;
@@ -84,8 +84,7 @@ std::string ExeFolder() {
 size_t TextWidth(std::string_view s) {
     size_t n = 0;
     for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
+        if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
 
@@ -95,8 +94,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     for (;;) {
         size_t tab = line.find('\t', start);
         cells.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos)
-            return cells;
+        if (tab == std::string::npos) return cells;
         start = tab + 1;
     }
 }
@@ -108,6 +106,40 @@ void WriteAir(JsonWriter& w, const char* name, const TAirStateRec& a) {
     for (int i = 0; i < 15; ++i)
         w.Field(names[i], AirField(a, i));
     w.EndObject();
+}
+
+// A private copy of a data file, removed at exit. The catalogue adds a maker to its file when
+// a design names one it lacks; the tool reads the user's catalogue but never changes it.
+class PrivateFolder {
+public:
+    ~PrivateFolder() {
+        if (!path_.empty()) {
+            std::error_code ec;
+            fs::remove_all(path_, ec);
+        }
+    }
+    const std::string& Path() {
+        if (path_.empty()) {
+            std::error_code ec;
+            std::string pattern = (fs::temp_directory_path(ec) / "velko-cli-XXXXXX").string();
+            if (!ec && mkdtemp(pattern.data())) path_ = pattern + "/";
+        }
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+std::string PrivateCopy(const std::string& file) {
+    static PrivateFolder folder;
+    const std::string& dir = folder.Path();
+    if (dir.empty()) throw FileError("cannot make a private copy of " + file);
+    const std::string copy = dir + fs::path(file).filename().string();
+    std::error_code ec;
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw FileError("cannot read " + file + ": " + ec.message());
+    return copy;
 }
 
 } // namespace
@@ -134,10 +166,8 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
     f.ProgramBaseName = DesignSession::kDocumentProgram;
     std::error_code ec;
     std::string cwd = fs::current_path(ec).string();
-    if (ec || cwd.empty())
-        cwd = ".";
-    if (cwd.back() != '/')
-        cwd += '/';
+    if (ec || cwd.empty()) cwd = ".";
+    if (cwd.back() != '/') cwd += '/';
     f.DesktopFolder = f.MyDocumentsFolder = f.DocumentsFolder = cwd;
     TEnvironment env = ProcessEnvironment();
     std::string dataHome;
@@ -145,8 +175,7 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
         dataHome = it->second;
     else if (auto home = env.find("HOME"); home != env.end())
         dataHome = home->second + "/.local/share";
-    if (!dataHome.empty() && dataHome.back() != '/')
-        dataHome += '/';
+    if (!dataHome.empty() && dataHome.back() != '/') dataHome += '/';
     f.ProgramFilesFolder = dataHome;
     f.CommonFilesFolder = dataHome + "Common Files/";
     f.MakerFolder = MakerFolderFor(f.ProgramFolder, dataHome);
@@ -160,7 +189,7 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
     if (!fs::is_regular_file(makers, ec))
         throw FileError("cannot read the coil makers catalogue " + makers);
     CreateRefrigLib(rdf);
-    CoilMakers().SetFileName(makers);
+    CoilMakers().SetFileName(PrivateCopy(makers));
     CoilMakers().Reset();
     if (useSettings) {
         LoadUnitsIni();
@@ -176,11 +205,15 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
     CreateSetUnitsForm();
 }
 
-DesignSession::DesignSession(bool useSettings) : useSettings_(useSettings) { Create(); }
+DesignSession::DesignSession(bool useSettings) : useSettings_(useSettings) {
+    Create();
+}
 
 DesignSession::~DesignSession() = default;
 
-TCondCoil& DesignSession::Coil() { return design_->Coil(); }
+TCondCoil& DesignSession::Coil() {
+    return design_->Coil();
+}
 
 void DesignSession::Create() {
     design_.reset();
@@ -221,49 +254,50 @@ void DesignSession::CheckApplied(const char* option, const std::string& text) {
 double DesignSession::CurrentValue(int row) {
     TCondCoil& c = Coil();
     switch (row) {
-    case vrBarometer: return design_->FPressure;
-    case vrAirVolume: return c.AirVolume;
-    case vrAirVelocity: return c.FaceVelocity;
-    case vrCondensing: return c.CondState->GetCondensingTemp();
-    case vrDesignDuty: return design_->FDesignDuty;
-    default: return design_->GetRowValue(row).AsFloat();
+    case vrBarometer:
+        return design_->FPressure;
+    case vrAirVolume:
+        return c.AirVolume;
+    case vrAirVelocity:
+        return c.FaceVelocity;
+    case vrCondensing:
+        return c.CondState->GetCondensingTemp();
+    case vrDesignDuty:
+        return design_->FDesignDuty;
+    default:
+        return design_->GetRowValue(row).AsFloat();
     }
 }
 
 void DesignSession::ApplyRowValue(int row, double value, const char* option, double given) {
     const RowRange& r = Range(row);
     if (!InRange(r, value))
-        throw UsageError(std::string("--") + option + ": '" + FloatToStr(given) +
-                         "' is outside " + RangeText(r));
+        throw UsageError(std::string("--") + option + ": '" + FloatToStr(given) + "' is outside " +
+                         RangeText(r));
     const bool flowRow = row == vrAirVolume || row == vrAirVelocity;
     const bool force = flowRow && flowDirty_;
     if (direct_) {
         // The same entry as the row before, and the model still holds what it gave.
-        if (!force && value == lastEntry_[row] && CurrentValue(row) == lastHeld_[row])
-            return;
+        if (!force && value == lastEntry_[row] && CurrentValue(row) == lastHeld_[row]) return;
         lastEntry_[row] = value;
         lastHeld_[row] = HeldValue(row, value).AsFloat();
-        if (!force && CurrentValue(row) == lastHeld_[row])
-            return;
+        if (!force && CurrentValue(row) == lastHeld_[row]) return;
         Edit(row, lastHeld_[row], option, given);
         return;
     }
-    if (!force && CurrentValue(row) == value)
-        return;
+    if (!force && CurrentValue(row) == value) return;
     Edit(row, value, option, given);
 }
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     // A row keeps an entry at its own precision ("%0.3f", "%0.1f/%0.1f", ...), and the design
     // applies what the row holds. Batches repeat their entries, so the answers are kept.
-    std::string key = std::to_string(row) + '|' + (value.IsText() ? value.AsString()
-                                                    : JsonWriter::NumberText(value.AsFloat()));
-    if (auto it = held_.find(key); it != held_.end())
-        return it->second;
+    std::string key = std::to_string(row) + '|' +
+                      (value.IsText() ? value.AsString() : JsonWriter::NumberText(value.AsFloat()));
+    if (auto it = held_.find(key); it != held_.end()) return it->second;
     design_->SetRowValue(row, value);
     TVariant held = design_->GetRowValue(row);
-    if (held_.size() < 100000)
-        held_.emplace(std::move(key), held);
+    if (held_.size() < 100000) held_.emplace(std::move(key), held);
     return held;
 }
 
@@ -326,19 +360,19 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
 }
 
 void DesignSession::ApplyMakerTube(const DesignInputs& in) {
-    if (!in.maker && !in.tube)
-        return;
+    if (!in.maker && !in.tube) return;
     TCondCoil& c = Coil();
-    // The coil already is what is asked for (every batch row names its maker and tube): the
-    // catalogue file need not be read.
-    if ((!in.maker || SameText(*in.maker, c.Tube->Rec().Mnf)) &&
-        (!in.tube || *in.tube == c.Tube->Rec().Tube))
-        return;
+    const std::string& currentMaker = c.Tube->Rec().Mnf;
+    const int currentTube = c.Tube->Rec().Tube;
+    // The coil already is what is asked for (a batch row names its maker and, mostly, its
+    // tube): the catalogue file need not be read.
+    const bool sameMaker = !in.maker || SameText(*in.maker, currentMaker);
+    if (sameMaker && in.tube && *in.tube == currentTube) return;
+    if (sameMaker && !in.tube && !direct_) return;
     TCoilMakers& catalogue = CoilMakers();
     std::string maker = c.Tube->Rec().Mnf;
     if (in.maker) {
-        if (makers_.empty())
-            makers_ = catalogue.MakerList();
+        if (makers_.empty()) makers_ = catalogue.MakerList();
         bool known = false;
         for (const std::string& m : makers_)
             if (SameText(m, *in.maker)) {
@@ -351,19 +385,19 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
     }
     catalogue.LoadMaker(maker);
     const TMnfRecVec& entries = catalogue.Entries();
-    if (entries.empty())
-        throw UsageError("--maker: '" + maker + "' has no tubes in the catalogue");
-    int tube = in.tube ? *in.tube : c.Tube->Rec().Tube;
-    bool found = std::any_of(entries.begin(), entries.end(),
-                             [&](const TMnfRec& e) { return e.d == tube; });
+    if (entries.empty()) throw UsageError("--maker: '" + maker + "' has no tubes in the catalogue");
+    // Without a tube a maker keeps the coil's tube when it has one; a batch row takes the
+    // first-run tube instead, so it never depends on the row before.
+    int tube = in.tube ? *in.tube : direct_ ? base_.tube : currentTube;
+    bool found =
+        std::any_of(entries.begin(), entries.end(), [&](const TMnfRec& e) { return e.d == tube; });
     if (!found) {
         if (in.tube)
             throw UsageError("--tube: '" + std::to_string(*in.tube) + "' is not a tube of " +
                              maker + " (velko-cli makers --maker NAME lists them)");
         tube = entries.front().d;
     }
-    if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube)
-        return;
+    if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube) return;
     c.Tube->SetMakerTube(maker, static_cast<std::uint8_t>(tube));
     c.UpdateTubeWall();
     c.RefreshGeometry();
@@ -399,9 +433,9 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (known == models_.end()) {
             TFinAndTube probe;
             probe.SetModelString(*in.model);
-            known = models_.emplace(*in.model,
-                                    probe.TakeError() == fatOk ? probe.ModelString() : "")
-                        .first;
+            known =
+                models_.emplace(*in.model, probe.TakeError() == fatOk ? probe.ModelString() : "")
+                    .first;
         }
         if (known->second.empty())
             throw UsageError("--model: '" + *in.model +
@@ -451,8 +485,7 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (c.AirMassFlow != *in.massFlow || flowDirty_) {
             c.SetAirMassFlow(*in.massFlow);
             flowDirty_ = false;
-            if (!direct_)
-                d.RefreshRows();
+            if (!direct_) d.RefreshRows();
         }
         const RowRange& r = Range(vrAirVelocity);
         if (!InRange(r, c.FaceVelocity))
@@ -464,8 +497,7 @@ void DesignSession::Apply(const DesignInputs& in) {
         const auto& names = RefrigLib().RefrigerantNames();
         int index = -1;
         for (size_t i = 0; i < names.size(); ++i)
-            if (SameText(names[i], *in.refrigerant))
-                index = static_cast<int>(i);
+            if (SameText(names[i], *in.refrigerant)) index = static_cast<int>(i);
         if (index < 0)
             throw UsageError("--refrigerant: '" + *in.refrigerant +
                              "' is not in the refrigerant library (velko-cli refrigerants "
@@ -474,21 +506,17 @@ void DesignSession::Apply(const DesignInputs& in) {
             Edit(vrRefrigerant, index, "refrigerant", *in.refrigerant);
         }
     }
-    if (in.condensing)
-        ApplyRowValue(vrCondensing, *in.condensing, "condensing", *in.condensing);
-    if (in.subcooling)
-        c.CondState->sc = *in.subcooling;
+    if (in.condensing) ApplyRowValue(vrCondensing, *in.condensing, "condensing", *in.condensing);
+    if (in.subcooling) c.CondState->sc = *in.subcooling;
     if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
-                                                            c.AirDPFactor, c.FluidDPFactor}) {
+                                                           c.AirDPFactor, c.FluidDPFactor}) {
         const auto& f = *in.factors;
         c.SetFactors(f[0], f[2], f[1]);
         c.SetAirDPFactor(f[3]);
         c.SetFluidDPFactor(f[4]);
-        if (!direct_)
-            d.RefreshRows(); // the duty row's label marks a calibrated coil
+        if (!direct_) d.RefreshRows(); // the duty row's label marks a calibrated coil
     }
-    if (in.noFouling)
-        c.UseFouling = false;
+    if (in.noFouling) c.UseFouling = false;
 }
 
 void DesignSession::ApplyRow(const DesignInputs& in) {
@@ -500,26 +528,16 @@ void DesignSession::ApplyRow(const DesignInputs& in) {
         return;
     }
     DesignInputs full = in;
-    if (!full.maker && !full.tube) {
-        full.maker = base_.maker;
-        full.tube = base_.tube;
-    }
-    if (!full.model)
-        full.model = base_.model;
-    if (!full.barometer && !full.altitude)
-        full.barometer = base_.pressure;
-    if (!full.airOn)
-        full.airOn = base_.airOn;
-    if (!full.velocity && !full.volume && !full.massFlow)
-        full.velocity = base_.velocity;
-    if (!full.refrigerant)
-        full.refrigerant = base_.refrigerant;
-    if (!full.condensing)
-        full.condensing = base_.condensing;
-    if (!full.subcooling)
-        full.subcooling = base_.subcooling;
-    if (!full.factors)
-        full.factors = base_.factors;
+    if (!full.maker) full.maker = base_.maker;
+    if (!full.tube && SameText(*full.maker, base_.maker)) full.tube = base_.tube;
+    if (!full.model) full.model = base_.model;
+    if (!full.barometer && !full.altitude) full.barometer = base_.pressure;
+    if (!full.airOn) full.airOn = base_.airOn;
+    if (!full.velocity && !full.volume && !full.massFlow) full.velocity = base_.velocity;
+    if (!full.refrigerant) full.refrigerant = base_.refrigerant;
+    if (!full.condensing) full.condensing = base_.condensing;
+    if (!full.subcooling) full.subcooling = base_.subcooling;
+    if (!full.factors) full.factors = base_.factors;
     Coil().UseFouling = base_.fouling;
     direct_ = true;
     try {
@@ -539,9 +557,10 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
     fresh_ = false;
     if (viewRefresh && d.FCalcMode != cmHeatRejection)
         d.SetRowValueAndApply(vrCalculate, static_cast<int>(cmHeatRejection));
-    if (!viewRefresh) {
+    if (!viewRefresh && !in.design) {
         // Every batch row starts the iteration where a new design starts it, so its numbers
-        // do not depend on the rows before it and equal those of a single rate or size.
+        // do not depend on the rows before it and equal those of a single rate or size (a
+        // document brings its own starting values, as it does to a single run).
         c.Qt = base_.qtSeed;
         d.Refrig().Flux = base_.fluxSeed;
     }
@@ -553,12 +572,24 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
         const double duty = *in.duty;
         try {
             switch (SizeMethodIndex(in.by.value_or("face-area"))) {
-            case 1: o.SearchStatus = c.SizeForHeight(0, duty); break;
-            case 2: o.SearchStatus = c.SizeForLength(0, duty); break;
-            case 3: o.SearchStatus = c.SizeForRows(0, duty); break;
-            case 4: o.SearchStatus = c.SizeForFinDensity(0, duty); break;
-            case 5: o.SearchStatus = c.SizeForRowsFins(0, duty); break;
-            default: o.SearchStatus = c.SizeForFaceArea(0, duty); break;
+            case 1:
+                o.SearchStatus = c.SizeForHeight(0, duty);
+                break;
+            case 2:
+                o.SearchStatus = c.SizeForLength(0, duty);
+                break;
+            case 3:
+                o.SearchStatus = c.SizeForRows(0, duty);
+                break;
+            case 4:
+                o.SearchStatus = c.SizeForFinDensity(0, duty);
+                break;
+            case 5:
+                o.SearchStatus = c.SizeForRowsFins(0, duty);
+                break;
+            default:
+                o.SearchStatus = c.SizeForFaceArea(0, duty);
+                break;
             }
         } catch (const std::exception& e) {
             o.SearchStatus = ssDataError;
@@ -575,8 +606,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
             try {
                 c.Solve(); // once more, only to learn why
             } catch (const std::exception& e) {
-                if (o.Error.empty())
-                    o.Error = e.what();
+                if (o.Error.empty()) o.Error = e.what();
             }
         }
     } else {
@@ -587,8 +617,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
             o.Error = e.what();
         }
     }
-    if (o.DataError && o.Error.empty())
-        o.Error = "the design cannot be solved";
+    if (o.DataError && o.Error.empty()) o.Error = "the design cannot be solved";
     o.Status = c.Status;
     return o;
 }
@@ -614,8 +643,7 @@ void DesignSession::SetUnits(const std::string& units) {
 }
 
 void DesignSession::Close() {
-    if (!useSettings_)
-        return;
+    if (!useSettings_) return;
     // As the desktop program closes: the design's settings, then the unit choices.
     design_->FormClose();
     DestroySetUnitsForm();
@@ -646,10 +674,8 @@ std::string DesignSession::CsvRows() {
     std::string rows = Coil().GetCSVRows();
     std::string out;
     for (char ch : rows)
-        if (ch != '\r')
-            out += ch;
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
+        if (ch != '\r') out += ch;
+    if (!out.empty() && out.back() != '\n') out += '\n';
     return out;
 }
 
@@ -683,8 +709,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
     TCondensingRefrig& f = d.Refrig();
 
     w.Key("inputs").BeginObject();
-    if (in.design)
-        w.Field("design", *in.design);
+    if (in.design) w.Field("design", *in.design);
     w.Field("model", c.GetModel())
         .Field("maker", m.Mnf)
         .FieldInt("tube", m.Tube)
@@ -709,8 +734,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .Field("FDP", c.FluidDPFactor)
         .EndObject()
         .FieldBool("fouling", c.UseFouling);
-    if (in.duty)
-        w.Field("duty", *in.duty).Field("by", in.by.value_or("face-area"));
+    if (in.duty) w.Field("duty", *in.duty).Field("by", in.by.value_or("face-area"));
     w.Field("units", in.units.value_or("metric"));
     w.EndObject();
 
@@ -855,8 +879,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .FieldInt("SearchStatus", o.SearchStatus)
         .Field("SearchStatusText", SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)))
         .FieldBool("DataError", o.DataError);
-    if (o.DataError)
-        w.Field("Error", o.Error);
+    if (o.DataError) w.Field("Error", o.Error);
     if (!resultsError.empty()) {
         w.Field("ResultsError", resultsError);
     } else {
@@ -936,16 +959,14 @@ std::string AlignTabs(const std::string& text) {
     for (;;) {
         size_t nl = text.find('\n', start);
         lines.push_back(text.substr(start, nl - start));
-        if (nl == std::string::npos)
-            break;
+        if (nl == std::string::npos) break;
         start = nl + 1;
     }
     std::vector<size_t> widths;
     for (const auto& line : lines) {
         auto cells = SplitTabs(line);
         for (size_t i = 0; i + 1 < cells.size(); ++i) {
-            if (widths.size() <= i)
-                widths.push_back(0);
+            if (widths.size() <= i) widths.push_back(0);
             widths[i] = std::max(widths[i], TextWidth(cells[i]));
         }
     }
@@ -955,17 +976,14 @@ std::string AlignTabs(const std::string& text) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
             line += cells[i];
-            if (i + 1 < cells.size())
-                line.append(widths[i] + 2 - TextWidth(cells[i]), ' ');
+            if (i + 1 < cells.size()) line.append(widths[i] + 2 - TextWidth(cells[i]), ' ');
         }
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         out += line;
-        if (n + 1 < lines.size())
-            out += '\n';
+        if (n + 1 < lines.size()) out += '\n';
     }
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
+    if (!out.empty() && out.back() != '\n') out += '\n';
     return out;
 }
 

@@ -13,8 +13,8 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velko {
@@ -114,8 +114,8 @@ private:
         bool fouling = true;
         double qtSeed = 0, fluxSeed = 0;
     } base_;
-    std::vector<std::string> makers_; // the catalogue's makers, read once
-    std::map<std::string, std::string> models_; // model text -> the geometry's form, "" if bad
+    std::vector<std::string> makers_;                // the catalogue's makers, read once
+    std::map<std::string, std::string> models_;      // model text -> the geometry's form, "" if bad
     std::unordered_map<std::string, TVariant> held_; // row entry -> what the row holds
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};

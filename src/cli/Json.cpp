@@ -11,11 +11,21 @@ std::string JsonWriter::Quote(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -30,8 +40,7 @@ std::string JsonWriter::Quote(std::string_view text) {
 }
 
 std::string JsonWriter::NumberText(double value) {
-    if (!std::isfinite(value))
-        return "null";
+    if (!std::isfinite(value)) return "null";
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
@@ -48,8 +57,7 @@ void JsonWriter::BeforeValue() {
         return;
     }
     if (!stack_.empty()) {
-        if (stack_.back().count++ > 0)
-            out_ += ',';
+        if (stack_.back().count++ > 0) out_ += ',';
         NewLine();
     }
 }
@@ -64,11 +72,9 @@ JsonWriter& JsonWriter::BeginObject() {
 JsonWriter& JsonWriter::EndObject() {
     bool empty = stack_.back().count == 0;
     stack_.pop_back();
-    if (!empty)
-        NewLine();
+    if (!empty) NewLine();
     out_ += '}';
-    if (stack_.empty())
-        out_ += '\n';
+    if (stack_.empty()) out_ += '\n';
     return *this;
 }
 
@@ -82,8 +88,7 @@ JsonWriter& JsonWriter::BeginArray() {
 JsonWriter& JsonWriter::EndArray() {
     bool empty = stack_.back().count == 0;
     stack_.pop_back();
-    if (!empty)
-        NewLine();
+    if (!empty) NewLine();
     out_ += ']';
     return *this;
 }

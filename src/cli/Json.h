@@ -23,8 +23,12 @@ public:
 
     // Shorthands for a key and its value.
     JsonWriter& Field(std::string_view name, double value) { return Key(name).Number(value); }
-    JsonWriter& FieldInt(std::string_view name, long long value) { return Key(name).Integer(value); }
-    JsonWriter& Field(std::string_view name, std::string_view text) { return Key(name).String(text); }
+    JsonWriter& FieldInt(std::string_view name, long long value) {
+        return Key(name).Integer(value);
+    }
+    JsonWriter& Field(std::string_view name, std::string_view text) {
+        return Key(name).String(text);
+    }
     JsonWriter& Field(std::string_view name, const char* text) { return Key(name).String(text); }
     JsonWriter& FieldBool(std::string_view name, bool value) { return Key(name).Bool(value); }
 

@@ -44,8 +44,7 @@ int Fail(int status, const std::string& message, bool json) {
 
 bool Command::WantsJson(const std::vector<std::string>& args) {
     for (const auto& a : args)
-        if (a == "--json")
-            return true;
+        if (a == "--json") return true;
     return false;
 }
 
@@ -62,8 +61,7 @@ int main(int argc, char** argv) {
     }
     Command* command = nullptr;
     for (auto& c : commands)
-        if (c->Name() == args[0])
-            command = c.get();
+        if (c->Name() == args[0]) command = c.get();
     if (!command) {
         std::cerr << "velko-cli: unknown command '" << args[0] << "'\n";
         PrintUsage(std::cerr, commands);

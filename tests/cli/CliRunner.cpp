@@ -36,7 +36,8 @@ std::string ScratchFolder(const std::string& name) {
     return dir.string() + "/";
 }
 
-RunResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+RunResult RunCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::string>& env) {
     static int counter = 0;
     const std::string dir = ScratchFolder("run" + std::to_string(++counter));
     const std::string in = dir + "stdin", out = dir + "stdout", err = dir + "stderr";
@@ -49,6 +50,21 @@ RunResult RunCli(const std::vector<std::string>& args, const std::string& input)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& over : env)
+            replaced =
+                replaced || entry.compare(0, over.find('=') + 1, over, 0, over.find('=') + 1) == 0;
+        if (!replaced) environment.push_back(entry);
+    }
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> cenv;
+    for (auto& e : environment)
+        cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -56,7 +72,7 @@ RunResult RunCli(const std::vector<std::string>& args, const std::string& input)
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     RunResult r;
-    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) {
+    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         r.err = "could not start " + argv[0];
         return r;
@@ -65,10 +81,8 @@ RunResult RunCli(const std::vector<std::string>& args, const std::string& input)
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
     }
-    if (WIFEXITED(wstatus))
-        r.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus))
-        r.signal = WTERMSIG(wstatus);
+    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     fs::remove_all(dir);
@@ -86,8 +100,7 @@ public:
     Json Document() {
         Json v = Value();
         Blanks();
-        if (i_ != t_.size())
-            Fail("text after the value");
+        if (i_ != t_.size()) Fail("text after the value");
         return v;
     }
 
@@ -96,59 +109,65 @@ private:
         throw std::runtime_error("JSON: " + why + " at " + std::to_string(i_));
     }
     void Blanks() {
-        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' ||
-                                  t_[i_] == '\t'))
+        while (i_ < t_.size() &&
+               (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t'))
             ++i_;
     }
     bool Literal(const char* word) {
         std::string w = word;
-        if (t_.compare(i_, w.size(), w) != 0)
-            return false;
+        if (t_.compare(i_, w.size(), w) != 0) return false;
         i_ += w.size();
         return true;
     }
     std::string Text() {
-        if (t_[i_] != '"')
-            Fail("string expected");
+        if (t_[i_] != '"') Fail("string expected");
         ++i_;
         std::string s;
         while (i_ < t_.size() && t_[i_] != '"') {
             char c = t_[i_++];
-            if (static_cast<unsigned char>(c) < 0x20)
-                Fail("control character in a string");
+            if (static_cast<unsigned char>(c) < 0x20) Fail("control character in a string");
             if (c != '\\') {
                 s += c;
                 continue;
             }
-            if (i_ >= t_.size())
-                Fail("escape at the end");
+            if (i_ >= t_.size()) Fail("escape at the end");
             char e = t_[i_++];
             switch (e) {
-            case 'n': s += '\n'; break;
-            case 't': s += '\t'; break;
-            case 'r': s += '\r'; break;
-            case '"': s += '"'; break;
-            case '\\': s += '\\'; break;
-            case '/': s += '/'; break;
+            case 'n':
+                s += '\n';
+                break;
+            case 't':
+                s += '\t';
+                break;
+            case 'r':
+                s += '\r';
+                break;
+            case '"':
+                s += '"';
+                break;
+            case '\\':
+                s += '\\';
+                break;
+            case '/':
+                s += '/';
+                break;
             case 'u': {
-                if (i_ + 4 > t_.size())
-                    Fail("short \\u escape");
+                if (i_ + 4 > t_.size()) Fail("short \\u escape");
                 s += static_cast<char>(std::stoi(t_.substr(i_, 4), nullptr, 16));
                 i_ += 4;
                 break;
             }
-            default: Fail("unknown escape");
+            default:
+                Fail("unknown escape");
             }
         }
-        if (i_ >= t_.size())
-            Fail("unterminated string");
+        if (i_ >= t_.size()) Fail("unterminated string");
         ++i_;
         return s;
     }
     Json Value() {
         Blanks();
-        if (i_ >= t_.size())
-            Fail("value expected");
+        if (i_ >= t_.size()) Fail("value expected");
         Json v;
         char c = t_[i_];
         if (c == '{') {
@@ -163,18 +182,15 @@ private:
                 Blanks();
                 std::string key = Text();
                 Blanks();
-                if (t_[i_++] != ':')
-                    Fail("':' expected");
-                if (v.members.count(key))
-                    Fail("duplicate key " + key);
+                if (t_[i_++] != ':') Fail("':' expected");
+                if (v.members.count(key)) Fail("duplicate key " + key);
                 v.members[key] = Value();
                 Blanks();
                 if (t_[i_] == ',') {
                     ++i_;
                     continue;
                 }
-                if (t_[i_++] != '}')
-                    Fail("'}' expected");
+                if (t_[i_++] != '}') Fail("'}' expected");
                 return v;
             }
         }
@@ -193,8 +209,7 @@ private:
                     ++i_;
                     continue;
                 }
-                if (t_[i_++] != ']')
-                    Fail("']' expected");
+                if (t_[i_++] != ']') Fail("']' expected");
                 return v;
             }
         }
@@ -212,8 +227,7 @@ private:
             v.kind = Json::Bool;
             return v;
         }
-        if (Literal("null"))
-            return v;
+        if (Literal("null")) return v;
         size_t used = 0;
         try {
             v.n = std::stod(t_.substr(i_, 40), &used);
@@ -233,12 +247,13 @@ private:
 
 const Json& Json::operator[](const std::string& key) const {
     auto it = members.find(key);
-    if (it == members.end())
-        throw std::runtime_error("JSON: no member " + key);
+    if (it == members.end()) throw std::runtime_error("JSON: no member " + key);
     return it->second;
 }
 
-Json ParseJson(const std::string& text) { return JsonReader(text).Document(); }
+Json ParseJson(const std::string& text) {
+    return JsonReader(text).Document();
+}
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     std::vector<std::vector<std::string>> rows;

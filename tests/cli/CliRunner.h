@@ -10,14 +10,16 @@
 namespace velko::clitest {
 
 struct RunResult {
-    int status = -1;     // exit status; -1 when the program did not exit normally
-    int signal = 0;      // the signal that ended it, if any
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status = -1; // exit status; -1 when the program did not exit normally
+    int signal = 0;  // the signal that ended it, if any
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
-// args without the program name; input is fed to standard input.
-RunResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+// args without the program name; input is fed to standard input; env entries ("NAME=value")
+// replace or add to the test's own environment.
+RunResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
+                 const std::vector<std::string>& env = {});
 
 // A folder of its own below the test home, emptied first.
 std::string ScratchFolder(const std::string& name);

@@ -720,9 +720,12 @@ void TEntryGrid::Spin(bool up) {
         // The shown value, then its distance above the multiple of the step below it.
         const double t = StrToFloat(FormatNumber(f->FormatStr, v));
         const double q = fp::Div(t, step);
-        double r = (q - std::trunc(q)) * step;
-        // A remainder a hair short of a whole step is the next multiple already (0.3 / 0.1).
-        if (std::fabs(r) < 0.00001 || std::fabs(std::fabs(r) - std::fabs(step)) < 0.00001) r = 0.0;
+        // A quotient a few ulps off a whole number is a multiple of the step (0.3 / 0.1 gives
+        // 2.9999999999999996). A value really shown short of a multiple (0.99999 with step 1)
+        // keeps its remainder, so it moves to that multiple and not one step past it.
+        const bool multiple = std::fabs(q - std::round(q)) <= 1e-9 * std::max(1.0, std::fabs(q));
+        double r = multiple ? 0.0 : (q - std::trunc(q)) * step;
+        if (std::fabs(r) < 0.00001) r = 0.0;
         double next = t - r;
         if (up && (r == 0.0 || v > 0.0)) next += step;
         if (!up && (r == 0.0 || v < 0.0)) next -= step;

@@ -108,7 +108,8 @@ void TFluid::ReadXml(TXMLFile& doc, TXMLNode node) {
     Ko = doc.ReadFloat(node, "Ko", Ko);
     mu = doc.ReadFloat(node, "mu", mu);
     Pr = doc.ReadFloat(node, "Pr", Pr);
-    UserProps = doc.ReadBool(node, "UserProps", UserProps);
+    // Unlike the other elements, a missing "UserProps" means false, not "as it was".
+    UserProps = doc.ReadBool(node, "UserProps", false);
     UserRo = doc.ReadFloat(node, "UserRo", UserRo);
     UserCp = doc.ReadFloat(node, "UserCp", UserCp);
     UserMu = doc.ReadFloat(node, "UserMu", UserMu);

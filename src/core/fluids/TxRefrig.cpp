@@ -54,20 +54,24 @@ TRefrigData MakeDefaultR22() {
     return d;
 }
 
-// c0 + c1·x + c2·x² + ... in nested form.
-template <std::size_t N> double Poly(const std::array<double, N>& c, double x) {
+// c0 + c1·x + c2·x² + ... in nested form, unchecked.
+template <std::size_t N> double RawPoly(const std::array<double, N>& c, double x) {
     double r = c[N - 1];
     for (std::size_t i = N - 1; i-- > 0;)
         r = r * x + c[i];
-    return fp::Check(r);
+    return r;
 }
 
-// A transport polynomial that gives exactly zero (a section without data for it) is answered
-// with the built-in coefficients of the same key.
+template <std::size_t N> double Poly(const std::array<double, N>& c, double x) {
+    return fp::Check(RawPoly(c, x));
+}
+
+// A transport polynomial that gives exactly zero (a section without data for it) or no number
+// at all is answered with the built-in coefficients of the same key.
 double WithFallback(const std::array<double, 4>& own, const std::array<double, 4>& builtIn,
                     double T, double scale) {
-    const double r = Poly(own, T);
-    if (r != 0.0) return fp::Check(r * scale);
+    const double r = RawPoly(own, T);
+    if (r != 0.0 && !std::isnan(r)) return fp::Check(r * scale);
     return fp::Check(Poly(builtIn, T) * scale);
 }
 
@@ -243,47 +247,57 @@ TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
 
 void TRefrigLib::SelectRefrigerant(const std::string& Name) {
     if (!FSelectionKey.empty() && SameText(Name, FSelectionKey)) return;
-    FData = DefaultRefrigData();
+    // Read into a record of its own: a section that fails half-way must not leave a mixture of
+    // two refrigerants held under the previous selection's key.
+    TRefrigData d = DefaultRefrigData();
     const TIniFile ini(FFileName);
-    if (ini.SectionExists(Name)) {
-        // Keys in file order; a failing list leaves the keys read so far in the held record.
-        ReadInt(ini, Name, "InternalNumber", FData.InternalNumber);
-        ReadText(ini, Name, "RNumber", FData.RNumber);
-        ReadText(ini, Name, "Formula", FData.Formula);
-        ReadText(ini, Name, "ChemicalName", FData.ChemicalName);
-        ReadText(ini, Name, "CASNumber", FData.CASNumber);
-        ReadInt(ini, Name, "Components", FData.Components);
-        ReadText(ini, Name, "RefState", FData.RefState);
-        ReadText(ini, Name, "SourceFile", FData.SourceFile);
-        ReadText(ini, Name, "FluidType", FData.FluidType);
-        ReadNumber(ini, Name, "TCrit", FData.TCrit);
-        ReadNumber(ini, Name, "PCrit", FData.PCrit);
-        ReadNumber(ini, Name, "DCrit", FData.DCrit);
-        ReadNumber(ini, Name, "wm", FData.wm);
-        ReadNumber(ini, Name, "TTrip", FData.TTrip);
-        ReadNumber(ini, Name, "TBoil", FData.TBoil);
-        ReadNumber(ini, Name, "TMax", FData.TMax);
-        ReadNumber(ini, Name, "TMin", FData.TMin);
-        ReadCoefficients(ini, Name, "dp", FData.dp);
-        ReadCoefficients(ini, Name, "bp", FData.bp);
-        ReadCoefficients(ini, Name, "lh", FData.lh);
-        ReadCoefficients(ini, Name, "th", FData.th);
-        ReadCoefficients(ini, Name, "vh", FData.vh);
-        ReadCoefficients(ini, Name, "sh", FData.sh);
-        ReadCoefficients(ini, Name, "vv", FData.vv);
-        ReadCoefficients(ini, Name, "sv", FData.sv);
-        ReadCoefficients(ini, Name, "ic", FData.ic);
-        ReadCoefficients(ini, Name, "sc", FData.sc);
-        ReadCoefficients(ini, Name, "lv", FData.lv);
-        ReadCoefficients(ini, Name, "cl", FData.cl);
-        ReadCoefficients(ini, Name, "cv", FData.cv);
-        ReadCoefficients(ini, Name, "ul", FData.ul);
-        ReadCoefficients(ini, Name, "uv", FData.uv);
-        ReadCoefficients(ini, Name, "kl", FData.kl);
-        ReadCoefficients(ini, Name, "kv", FData.kv);
-        ReadCoefficients(ini, Name, "si", FData.si);
+    const bool found = ini.SectionExists(Name);
+    // The key that makes the next selection of the same name a no-op. A missing section, or one
+    // without its own RNumber, reports "R22" without holding the file's R22 section; keying it
+    // as "R22" would let a later selection of R22 keep the wrong data (and index -1), so the key
+    // is then the name asked for (empty for a missing section: the next selection reads).
+    std::string key;
+    if (found) {
+        // Keys in file order.
+        ReadInt(ini, Name, "InternalNumber", d.InternalNumber);
+        ReadText(ini, Name, "RNumber", d.RNumber);
+        ReadText(ini, Name, "Formula", d.Formula);
+        ReadText(ini, Name, "ChemicalName", d.ChemicalName);
+        ReadText(ini, Name, "CASNumber", d.CASNumber);
+        ReadInt(ini, Name, "Components", d.Components);
+        ReadText(ini, Name, "RefState", d.RefState);
+        ReadText(ini, Name, "SourceFile", d.SourceFile);
+        ReadText(ini, Name, "FluidType", d.FluidType);
+        ReadNumber(ini, Name, "TCrit", d.TCrit);
+        ReadNumber(ini, Name, "PCrit", d.PCrit);
+        ReadNumber(ini, Name, "DCrit", d.DCrit);
+        ReadNumber(ini, Name, "wm", d.wm);
+        ReadNumber(ini, Name, "TTrip", d.TTrip);
+        ReadNumber(ini, Name, "TBoil", d.TBoil);
+        ReadNumber(ini, Name, "TMax", d.TMax);
+        ReadNumber(ini, Name, "TMin", d.TMin);
+        ReadCoefficients(ini, Name, "dp", d.dp);
+        ReadCoefficients(ini, Name, "bp", d.bp);
+        ReadCoefficients(ini, Name, "lh", d.lh);
+        ReadCoefficients(ini, Name, "th", d.th);
+        ReadCoefficients(ini, Name, "vh", d.vh);
+        ReadCoefficients(ini, Name, "sh", d.sh);
+        ReadCoefficients(ini, Name, "vv", d.vv);
+        ReadCoefficients(ini, Name, "sv", d.sv);
+        ReadCoefficients(ini, Name, "ic", d.ic);
+        ReadCoefficients(ini, Name, "sc", d.sc);
+        ReadCoefficients(ini, Name, "lv", d.lv);
+        ReadCoefficients(ini, Name, "cl", d.cl);
+        ReadCoefficients(ini, Name, "cv", d.cv);
+        ReadCoefficients(ini, Name, "ul", d.ul);
+        ReadCoefficients(ini, Name, "uv", d.uv);
+        ReadCoefficients(ini, Name, "kl", d.kl);
+        ReadCoefficients(ini, Name, "kv", d.kv);
+        ReadCoefficients(ini, Name, "si", d.si);
+        key = ini.ReadString(Name, "RNumber", "").empty() ? Name : d.RNumber;
     }
-    FSelectionKey = FData.RNumber;
+    FData = d;
+    FSelectionKey = key;
     FRefIndex = -1;
     for (std::size_t i = 0; i < FNames.size(); ++i)
         if (SameText(FNames[i], Name)) {

@@ -98,9 +98,12 @@ public:
     const std::string& FileName() const { return FFileName; }
 
     // Makes the section Name the held refrigerant. A name equal to the held RNumber (ignoring
-    // case) is a no-op. A missing section gives the built-in record, RNumber "R22", index -1.
-    // A malformed coefficient list throws (EListError or EConvertError); the selection key and
-    // index then keep their previous values.
+    // case) is a no-op. A missing section gives the built-in record, RNumber "R22", index -1;
+    // the next selection then reads the file again, whatever its name (so selecting R22
+    // afterwards takes the file's R22 section). A section without RNumber reports "R22" but
+    // is keyed by its own name.
+    // A malformed coefficient list throws (EListError or EConvertError); the held record, the
+    // selection key and the index then keep their previous values.
     void SelectRefrigerant(const std::string& Name);
     // RefrigerantNames[Index]; outside the list the index is set and EListError
     // "List index out of bounds (%d)" is thrown with the held record unchanged.

@@ -557,7 +557,9 @@ template <class T> T LoadLE(const std::uint8_t* p) {
 void TFinAndTube::ReadStream(TValueReader& reader) {
     // The oldest layout is a fixed record that starts with the maker's name; the versioned ones
     // start with the version text.
-    if (IsCatalogueMaker(Win1252ToUtf8(reader.PeekShortText()))) {
+    // PeekShortText already answers UTF-8; converting again would garble a maker name with
+    // accented letters and miss the legacy layout.
+    if (IsCatalogueMaker(reader.PeekShortText())) {
         std::uint8_t raw[FatLegacyRecordSize];
         reader.ReadRaw(raw, sizeof raw);
         ReadLegacyRecord(raw);

@@ -330,6 +330,14 @@ void TCoil::LearnDutyPerAirVolume() {
     DutyPerAirVolume = std::clamp(fp::Div(Qt, AirVolume), 10.0, 40.0);
 }
 
+// The height step of the searches: two tube pitches. A tube without a positive pitch cannot be
+// stacked at all, and stepping by it would never reach a height bound.
+static double TubePairHeight(const TFinAndTube& tube) {
+    const double p2 = 2 * tube.GetSy();
+    if (!(p2 > 0) || !std::isfinite(p2)) throw EMathError("Invalid floating point operation");
+    return p2;
+}
+
 // One attempt of the face-area and length searches. The length search keeps the height and
 // replaces the iterate by the area actually built.
 void TCoil::TryFaceArea(double& A, double airVolume, double p2, bool keepHeight) {
@@ -360,7 +368,7 @@ std::uint8_t TCoil::SecantSearch(double airVolume, double Duty, bool keepHeight)
     std::uint8_t s = ssNone;
     try {
         double A = fp::Div(AirVolume, DesignVf);
-        const double p2 = 2 * Tube->GetSy();
+        const double p2 = TubePairHeight(*Tube);
         if (!keepHeight)
             Tube->SetHeight(std::floor(fp::Sqrt(fp::Div(A, DesignAspect)) / p2 + 1) * p2);
         PrepareSizing(Duty);
@@ -419,7 +427,7 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
     if (!SizingPreamble(airVolume, Duty, true)) return Status;
     try {
         const double A = fp::Div(AirVolume, DesignVf);
-        const double p2 = 2 * Tube->GetSy();
+        const double p2 = TubePairHeight(*Tube);
         Tube->SetHeight(fp::Div(A, Tube->Rec().fLength));
         PrepareSizing(Duty);
         auto attempt = [&](double H) {

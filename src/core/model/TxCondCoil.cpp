@@ -139,7 +139,6 @@ void TCondCoil::StepByStep(double& Duty) {
     int p = 0;
     for (;;) {
         TAirStateRec A = Aguess;
-        const double tdFree = A.td;
         double T = 90;
         double condensed = 0;
         Duty = 0;
@@ -164,11 +163,11 @@ void TCondCoil::StepByStep(double& Duty) {
                 T = T - fp::Div(dQ, w * cpl);
             }
             // Completing the air record at the new dry bulb and the same moisture content
-            // changes nothing the march reads except the dew point, which is fixed by the
-            // moisture content until the air reaches saturation and then follows the dry bulb.
-            // So the completion is done once per pass (tdFree) instead of once per element.
+            // would change nothing the march reads: the dew point follows from the pressure and
+            // the moisture content alone, and a record cooled past saturation is left as it was
+            // by the completion. So the dew point of the pass's starting record stands for every
+            // element and the per-element completion is skipped.
             A.db = A.db - fp::Div(dQ, AirCapacity);
-            A.td = std::fmin(tdFree, A.db);
             Profile[0][i] = T;
             Profile[1][i] = A.db;
             Profile[2][i] = Ts;

@@ -18,10 +18,23 @@ TRefrigCoil::TRefrigCoil(const std::string& Maker, std::uint8_t TubeCode, std::u
     FluidDPLimit = 80;
 }
 
+// A refrigerant coil computes nothing before it has a state with a fluid; asking anyway is a
+// fault of the caller, reported instead of followed into a null reference.
+static TRefrigState& StateOf(TRefrigState* state) {
+    if (state == nullptr) throw EVelkoError("The coil has no refrigerant state");
+    return *state;
+}
+
+static const TRefrigFluid& FluidOf(TRefrigState* state) {
+    const TRefrigState& s = StateOf(state);
+    if (s.Fluid == nullptr) throw EVelkoError("The coil has no refrigerant");
+    return *s.Fluid;
+}
+
 double TRefrigCoil::FluidPressureDrop() {
     TTubeSideRec tube;
     Tube->TubeSide(tube);
-    const TRefrigFluid& f = *State->Fluid;
+    const TRefrigFluid& f = FluidOf(State);
     const double G = fp::Div(State->RefRatio * f.m, tube.FlowArea);
     State->Vr = fp::Div(G, f.ro);
     const double Re = fp::Div(tube.ID * G, f.mu);
@@ -37,12 +50,12 @@ int TRefrigCoil::ConnectionSize() {
 
 void TRefrigCoil::ReadFromXML(TXMLFile& doc, TXMLNode node) {
     TCoil::ReadFromXML(doc, node);
-    State->ReadFromXML(doc, node);
+    StateOf(State).ReadFromXML(doc, node);
 }
 
 void TRefrigCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
     TCoil::WriteToXML(doc, node);
-    State->WriteToXML(doc, node);
+    StateOf(State).WriteToXML(doc, node);
     TXMLNode child;
     doc.WriteFloat(node, "refrig_dp", child, true, "%0.3f", FluidPressureDrop());
     doc.SetAttr(child, "units", "kPa");
@@ -52,7 +65,7 @@ void TRefrigCoil::WriteToXML(TXMLFile& doc, TXMLNode node) {
 // Reports
 
 void TRefrigCoil::WriteStateReport(TRichReport& report) {
-    const TRefrigFluid& f = *State->Fluid;
+    const TRefrigFluid& f = FluidOf(State);
     AddReportLine(report, "");
     AddReportLine(report, "Refrigerant (" + f.GetDescription() + ")", fsBold);
     AddReportLine(report, FormatUnitValue("Temperature\t%s\t%s", UnitCat("ref", "t"), false,
@@ -82,7 +95,7 @@ void TRefrigCoil::WriteReport(TRichReport& report) {
 
 void TRefrigCoil::WriteDiagnostics(TRichReport& report) {
     TCoil::WriteDiagnostics(report);
-    const TRefrigFluid& f = *State->Fluid;
+    const TRefrigFluid& f = FluidOf(State);
     AddReportLine(report, "Refrigerant (" + RefrigLib().GetRNumber() + ") Duty", fsBold);
     AddReportLine(report,
                   FormatUnitValue("Sub-cooling = %s %s", UnitCat("ref", "dt"), false, State->sc));
@@ -99,7 +112,7 @@ void TRefrigCoil::WriteDiagnostics(TRichReport& report) {
 }
 
 std::string TRefrigCoil::StateCSVRows() {
-    const TRefrigFluid& f = *State->Fluid;
+    const TRefrigFluid& f = FluidOf(State);
     std::string rows = "Refrigerant," + RefrigLib().GetRNumber();
     rows += "\r\n" +
             FormatUnitValue("Temperature,%s,%s", UnitCat("ref", "t"), false, f.GetTemperature());

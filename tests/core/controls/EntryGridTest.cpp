@@ -1,6 +1,8 @@
 // The entry grid's rows: building them from row specifications, values through the display
 // units, the row operations and the editing behaviour a view drives.
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "controls/TxEntryGrid.h"
@@ -405,7 +407,8 @@ TEST_F(EntryGridTest, CommitValidatesInDisplayUnitsAndAlwaysRaisesSetData) {
 }
 
 TEST_F(EntryGridTest, SpinStepsToMultiplesOfTheStep) {
-    grid.SetLines({"H", "S; %0.1f; ; Spin; -3; 3; 0.5", "T; %0.1f; ; Spin; 0; 1; 0.1"});
+    grid.SetLines({"H", "S; %0.1f; ; Spin; -3; 3; 0.5", "T; %0.1f; ; Spin; 0; 1; 0.1",
+                   "U; %0.5f; ; Spin; 0; 10; 1"});
     grid.SelectCell(1, 1);
     const struct {
         const char* shown;
@@ -429,6 +432,15 @@ TEST_F(EntryGridTest, SpinStepsToMultiplesOfTheStep) {
     grid.SpinUp();
     EXPECT_EQ(grid.Cells(1, 2), "0.4");
     EXPECT_EQ(setData, (std::vector<std::pair<int, int>>{{1, 2}}));
+    // a value shown just short of a multiple is not that multiple: it moves to it
+    grid.SelectCell(1, 3);
+    for (const auto& [shown, up, after] :
+         {std::tuple{"0.99999", true, "1.00000"}, std::tuple{"1.99999", false, "1.00000"},
+          std::tuple{"2.00000", true, "3.00000"}}) {
+        grid.SetCells(1, 3, shown);
+        up ? grid.SpinUp() : grid.SpinDown();
+        EXPECT_EQ(grid.Cells(1, 3), after) << shown << (up ? " up" : " down");
+    }
 }
 
 TEST_F(EntryGridTest, EnumCyclesAndWraps) {

@@ -252,6 +252,13 @@ TEST_F(FluidWithLibrary, XmlRoundTripAndMissingElement) {
     EXPECT_EQ(b.t, t);
     EXPECT_EQ(b.ro, ro);
     EXPECT_EQ(RefrigLib().GetRNumber(), "R32");
+
+    // A document without "UserProps" reads it as false.
+    TXMLNode own = root.child("condrefrig");
+    own.remove_child("UserProps");
+    ASSERT_TRUE(b.UserProps);
+    b.ReadXml(doc, root);
+    EXPECT_FALSE(b.UserProps);
 }
 
 } // namespace

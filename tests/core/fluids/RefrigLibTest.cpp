@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,6 +52,20 @@ TEST_F(BuiltInR22, SaturationRoundTripAndZeroSuperheat) {
     }
     // A negative superheat is evaluated as it stands, below the saturated vapour.
     EXPECT_LT(lib.SuperheatEnthalpy(10, 5), lib.VapourEnthalpy(10));
+}
+
+// A transport list that evaluates to no number (an infinite coefficient against T = 0) falls
+// back to the built-in list like an all-zero one, instead of failing the property update.
+TEST(TransportFallback, NotANumberTakesTheBuiltInList) {
+    TRefrigData d = DefaultRefrigData();
+    const double inf = std::numeric_limits<double>::infinity();
+    d.ul = {inf, -inf, 0, 0};
+    d.kl = {0, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(refcalc::LiquidViscosity(d, 0), 215.9089e-6);
+    EXPECT_DOUBLE_EQ(refcalc::LiquidConductivity(d, 0), 0.09474255);
+    // An own list that gives a number is used, even a small one.
+    d.uv = {1e-3, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(refcalc::VapourViscosity(d, 20), 1e-9);
 }
 
 TEST_F(BuiltInR22, FloatingPointFaultsThrow) {
@@ -158,6 +173,24 @@ TEST_F(Selection, UnknownNameGivesR22AndTheFormerIsReloaded) {
     EXPECT_DOUBLE_EQ(lib.CriticalTemperature(), 120);
 }
 
+// The fallback reports "R22" without holding the file's R22 section, and a section without its
+// own RNumber reports "R22" too: neither may make a following selection of R22 a no-op.
+TEST_F(Selection, FallbackDoesNotStandInForTheFilesR22) {
+    TRefrigLib& lib = UseFile("fallback.rdf", std::string(kTwoFluids) + "\n[NoNumber]\nTCrit=77\n");
+    lib.SelectRefrigerant("R999");
+    ASSERT_DOUBLE_EQ(lib.CriticalTemperature(), 96.1);
+    lib.SelectRefrigerant("R22");
+    EXPECT_DOUBLE_EQ(lib.CriticalTemperature(), 100);
+    EXPECT_EQ(lib.GetRefIndex(), 3);
+
+    lib.SelectRefrigerant("NoNumber");
+    ASSERT_EQ(lib.GetRNumber(), "R22");
+    ASSERT_DOUBLE_EQ(lib.CriticalTemperature(), 77);
+    lib.SelectRefrigerant("r22");
+    EXPECT_DOUBLE_EQ(lib.CriticalTemperature(), 100);
+    EXPECT_EQ(lib.GetRefIndex(), 3);
+}
+
 TEST_F(Selection, ByNumberTakesFirstInNameOrder) {
     TRefrigLib& lib = UseFile("number.rdf", kTwoFluids);
     lib.SelectByNumber(3); // Alpha and beta share 3; Alpha comes first
@@ -193,16 +226,16 @@ struct MalformedCase {
     const char* name;
     const char* body;  // keys of section [X]
     const char* error; // expected message, or empty when the selection succeeds
-    double tcrit;      // TCrit held afterwards
-    double lh0;        // lh[0] held afterwards
+    double tcrit;      // TCrit held after a successful selection
+    double lh0;        // lh[0] held after a successful selection
 };
 
+// A failing selection keeps the previous refrigerant ([Good], all built-in values) whole.
 const MalformedCase kMalformed[] = {
-    {"ShortList", "TCrit=70\nlh=1, 2, 3\n", "List index out of bounds (3)", 70, 200005.4},
-    {"BadNumber", "TCrit=70\nlh=1, 2, x, 4\n", "'x' is not a valid floating point value", 70,
-     200005.4},
-    {"LaterListFails", "lh=5, 6, 7, 8\nkl=1, 2\n", "List index out of bounds (2)", 96.1, 5},
-    {"EmptyQuotedItem", "lh=\"\"\n", "' is not a valid floating point value", 96.1, 200005.4},
+    {"ShortList", "TCrit=70\nlh=1, 2, 3\n", "List index out of bounds (3)", 0, 0},
+    {"BadNumber", "TCrit=70\nlh=1, 2, x, 4\n", "'x' is not a valid floating point value", 0, 0},
+    {"LaterListFails", "lh=5, 6, 7, 8\nkl=1, 2\n", "List index out of bounds (2)", 0, 0},
+    {"EmptyQuotedItem", "lh=\"\"\n", "' is not a valid floating point value", 0, 0},
     {"BadScalarKeepsDefault", "TCrit=abc\nlh=9, 0, 0, 0\n", "", 96.1, 9},
     {"OnlyScalars", "TCrit=33.5\n", "", 33.5, 200005.4},
     {"EmptyValueKeepsDefault", "TCrit=\nlh=\n", "", 96.1, 200005.4},
@@ -223,11 +256,12 @@ TEST_P(Malformed, Section) {
         } catch (const EVelkoError& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
-        // The keys before the failing one are held; key and position stay with the old choice.
+        // Record, key and position all stay with the old choice: no half-read section is held.
         EXPECT_EQ(lib.GetRefIndex(), 0);
-        lib.SelectRefrigerant("Good"); // no-op: the selection key is still "GOOD"
-        EXPECT_DOUBLE_EQ(lib.Data().TCrit, c.tcrit);
-        EXPECT_DOUBLE_EQ(lib.Data().lh[0], c.lh0);
+        EXPECT_EQ(lib.GetRNumber(), "GOOD");
+        EXPECT_DOUBLE_EQ(lib.Data().TCrit, 96.1);
+        EXPECT_DOUBLE_EQ(lib.Data().lh[0], 200005.4);
+        EXPECT_EQ(lib.Data().kl, DefaultRefrigData().kl);
     } else {
         lib.SelectRefrigerant("X");
         EXPECT_EQ(lib.GetRNumber(), "XX");

@@ -400,6 +400,43 @@ TEST_F(FinAndTubeCatalogue, ReadsTheFixedLegacyRecord) {
     EXPECT_EQ(rec.tp, 0);
 }
 
+// The maker name of the fixed record is Windows-1252 on disk; one with an accented letter must
+// still be recognised as a catalogue maker and read as the fixed record.
+TEST_F(CatalogueTest, LegacyRecordOfAnAccentedMaker) {
+    WriteCatalogue(R"(<?xml version="1.0" encoding="UTF-8"?>
+<catalog kind="coil" version="1.0.0.0" developer="orvantis">
+  <item>
+    <maker>Kältebau</maker>
+    <model name="1/2 inch" d="4"><tube id="12.5222" od="13.335"/><pat sx="33" sy="38.1"/></model>
+  </item>
+</catalog>
+)");
+    std::uint8_t raw[FatLegacyRecordSize] = {};
+    const std::string maker = "K\xE4ltebau"; // Windows-1252
+    raw[0] = static_cast<std::uint8_t>(maker.size());
+    std::memcpy(raw + 1, maker.data(), maker.size());
+    raw[256] = 4;
+    auto put = [&](int offset, auto value) { std::memcpy(raw + offset, &value, sizeof value); };
+    put(264, 0.686);
+    put(272, 1.72);
+    put(280, 3.0);
+    put(288, std::int32_t{8});
+    put(296, 9.0);
+    put(312, 0.033);
+    put(320, 0.0381);
+    put(328, 0.0125222);
+    put(336, 0.013335);
+    put(344, 0.00015);
+    put(352, 1.0);
+    TFinAndTube fat;
+    const std::string data(reinterpret_cast<const char*>(raw), sizeof raw);
+    TValueReader r(data);
+    fat.ReadStream(r);
+    EXPECT_EQ(r.Position(), 384u);
+    EXPECT_EQ(fat.Rec().Mnf, "Kältebau");
+    EXPECT_EQ(fat.ModelString(), "686 x 1720  3r  8f  9c");
+}
+
 TEST_F(FinAndTubeCatalogue, StreamErrorsPropagateAndChangeNothing) {
     TFinAndTube fat("Typical", 4, 4, "686 1720 3r 8f 9c");
     TValueWriter w;

@@ -4,7 +4,10 @@
 #include "ModelFixture.h"
 
 #include "files/TxErrors.h"
+#include "files/TxXMLFile.h"
 #include "model/TxCoil.h"
+#include "model/TxRefrigCoil.h"
+#include "report/TxReport.h"
 
 #include <cmath>
 
@@ -178,6 +181,24 @@ TEST_F(CoilTest, InLineCoefficientIsScaledDetailsAreNot) {
     EXPECT_GT(hs, 0.03);
     EXPECT_LT(hs, 0.12);
     EXPECT_NEAR(staggered.Nu, hs * staggered.Dh / d.airOn.k, 1e-12);
+}
+
+TEST_F(CoilTest, RefrigerantCoilWithoutStateOrFluidRefusesToCompute) {
+    TRefrigCoil bare("Typical", 4, 4, test::DefaultDesignModel); // no refrigerant state at all
+    EXPECT_EQ(bare.Caption, "Refrigerant Coil");
+    EXPECT_DOUBLE_EQ(bare.FluidDPLimit, 80);
+    EXPECT_EQ(bare.ConnectionSize(), -1);
+    EXPECT_THROW(bare.FluidPressureDrop(), EVelkoError);
+    TXMLFile doc;
+    TXMLNode root = doc.Document.append_child("datafile");
+    EXPECT_THROW(bare.WriteToXML(doc, root), EVelkoError);
+
+    TCondCoil unconnected("Typical", 4, test::DefaultDesignModel, 5); // state without a fluid
+    EXPECT_THROW(unconnected.FluidPressureDrop(), EVelkoError);
+    EXPECT_THROW(unconnected.GetCSVRows(), EVelkoError);
+    TRichReport report, diagnostics;
+    EXPECT_THROW(unconnected.WriteReport(report), EVelkoError);
+    EXPECT_THROW(unconnected.WriteDiagnostics(diagnostics), EVelkoError);
 }
 
 TEST_F(CoilTest, AirSideCoefficientFaultsWithoutAirflow) {

@@ -316,7 +316,7 @@ double PlainMarch(TCondCoil& c, TFloatMat& profile) {
 }
 
 TEST_F(CondCoilTest, StepByStepMatchesThePlainMarch) {
-    for (double wb : {21.0, 31.5}) { // dry inlet air and nearly saturated inlet air
+    for (double wb : {21.0, 31.5, 32.0}) { // dry, nearly saturated and saturated inlet air
         TDesign d("686 1720 3r 8f 9c", 32, wb);
         d.coil->Solve();
         double duty = 0;

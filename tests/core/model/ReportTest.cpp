@@ -6,6 +6,7 @@
 #include "report/TxReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,83 @@ TEST_F(ReportTest, NoSuitablePipePrintsMinusOne) {
         return l.rfind("Pipe Conn\t", 0) == 0;
     });
     ASSERT_NE(it, lines.end());
-    EXPECT_EQ(it->rfind("Pipe Conn\t-1", 0), 0u) << *it;
+    // the field is the number -1 in mm, not a scaled or rounded form of it
+    const std::string rest = it->substr(std::string("Pipe Conn\t").size());
+    const std::size_t tab = rest.find('\t');
+    ASSERT_NE(tab, std::string::npos) << *it;
+    EXPECT_DOUBLE_EQ(StrToFloat(rest.substr(0, tab)), -1) << *it;
+    EXPECT_EQ(rest.substr(tab + 1), "mm") << *it;
+}
+
+// Each value line in its default display unit: the category decides the conversion from the
+// model's own unit, so a wrong category shows up as a wrong number or symbol.
+struct UnitLine {
+    const char* prefix; // up to the value
+    const char* unit;
+    double (*expected)(TDesign&);
+};
+
+double Tolerance(const std::string& number) {
+    const std::size_t dot = number.find('.');
+    const int decimals = dot == std::string::npos ? 0 : int(number.size() - dot - 1);
+    return 0.51 * std::pow(10.0, -decimals);
+}
+
+void CheckUnitLines(const std::vector<std::string>& lines, const UnitLine* table, std::size_t n,
+                    TDesign& d, char separator) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const UnitLine& u = table[k];
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(u.prefix, 0) == 0;
+        });
+        ASSERT_NE(it, lines.end()) << u.prefix;
+        const std::string rest = it->substr(std::string(u.prefix).size());
+        const std::size_t cut = rest.find(separator);
+        ASSERT_NE(cut, std::string::npos) << *it;
+        const std::string number = rest.substr(0, cut);
+        EXPECT_EQ(rest.substr(cut + 1).substr(0, std::string(u.unit).size()), u.unit) << *it;
+        EXPECT_NEAR(StrToFloat(number), u.expected(d), Tolerance(number)) << *it;
+    }
+}
+
+TEST_F(ReportTest, ValuesAreShownInTheirCategoriesUnits) {
+    TDesign d;
+    d.coil->Solve();
+    static const UnitLine report[] = {
+        {"Barometer\t", "kPa", [](TDesign& t) { return t.airOn.pa; }},
+        {"Airflow\t", "m³/s", [](TDesign& t) { return t.coil->AirVolume; }},
+        {"Velocity\t", "m/s", [](TDesign& t) { return t.coil->FaceVelocity; }},
+        {"Pressure drop\t", "Pa", [](TDesign& t) { return t.coil->AirPressureDrop(); }},
+        {"Temperature\t", "°C", [](TDesign& t) { return t.fluid->GetTemperature(); }},
+        {"Abs. Press\t", "kPa", [](TDesign& t) { return t.fluid->GetPressure() / 1000; }},
+        {"Density\t", "kg/m³", [](TDesign& t) { return t.fluid->ro; }},
+        {"Mass Flow\t", "kg/hr", [](TDesign& t) { return t.fluid->m * 3600; }},
+        {"dP Rate\t", "kPa/m",
+         [](TDesign& t) {
+             TTubeSideRec tube;
+             t.coil->Tube->TubeSide(tube);
+             return t.coil->FluidPressureDrop() / tube.EqLength;
+         }},
+        {"Press Drop\t", "kPa", [](TDesign& t) { return t.coil->FluidPressureDrop(); }},
+        {"Pipe Conn\t", "mm", [](TDesign& t) { return double(t.coil->ConnectionSize()); }},
+        {"Heat Rejection\t", "kW", [](TDesign& t) { return t.coil->Qt; }},
+    };
+    TRichReport r;
+    d.coil->WriteReport(r);
+    CheckUnitLines(LinesOf(r), report, std::size(report), d, '\t');
+
+    static const UnitLine diagnostics[] = {
+        {"Ao = ", "m²", [](TDesign& t) { return t.coil->Ao; }},
+        {"Vi = ", "litre", [](TDesign& t) { return t.coil->Vi * 1000; }},
+        {"ho = ", "W/m²°C", [](TDesign& t) { return t.coil->ho * 1000; }},
+        {"Uo = ", "W/m²°C", [](TDesign& t) { return t.coil->Uo * 1000; }},
+        {"Rate = ", "kW/cms", [](TDesign& t) { return t.coil->Qt / t.coil->AirVolume; }},
+        {"Sub-cooling = ", "°C", [](TDesign& t) { return t.coil->CondState->sc; }},
+        {"Mass flow = ", "kg/hr", [](TDesign& t) { return t.fluid->m * 3600; }},
+    };
+    TRichReport g;
+    d.coil->WriteDiagnostics(g);
+    CheckUnitLines(LinesOf(g), diagnostics, std::size(diagnostics), d, ' ');
 }
 
 TEST_F(ReportTest, ExportRows) {

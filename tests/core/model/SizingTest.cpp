@@ -166,6 +166,20 @@ TEST_F(SizingTest, GridSearchPicksTheClosest) {
     EXPECT_NEAR(d.coil->Qt, probe.coil->Qt, 1e-6);
 }
 
+TEST_F(SizingTest, TubeWithoutPitchIsADataErrorAndLeavesAFiniteHeight) {
+    // A catalogue entry without a tube pitch: the searches cannot step in tube pairs.
+    using Search = std::uint8_t (TCoil::*)(double, double);
+    for (Search s : {&TCoil::SizeForFaceArea, &TCoil::SizeForHeight, &TCoil::SizeForLength}) {
+        TDesign d;
+        TModelRec rec = d.coil->Tube->Rec();
+        rec.Sy = 0;
+        d.coil->SetModelRec(rec);
+        EXPECT_EQ(((*d.coil).*s)(0, 20), 5);
+        EXPECT_TRUE(std::isfinite(d.coil->GetHeight()));
+        EXPECT_TRUE(std::isfinite(d.coil->FaceArea()));
+    }
+}
+
 TEST_F(SizingTest, ExceptionInsideASecantSearchIsADataError) {
     TDesign d;
     d.coil->DesignVf = 0; // A = volume / 0

@@ -1,0 +1,429 @@
+// velko-cli from the outside: exit statuses, the texts a user sees, JSON and CSV that parse, and
+// the same numbers whichever command computes them.
+
+#include "CliRunner.h"
+
+#include "files/TxFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace velko::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number after a report label ("Heat Rejection   28.6   kW" -> 28.6); NaN when absent.
+double ReportNumber(const std::string& report, const std::string& label) {
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, label.size(), label) != 0) continue;
+        std::istringstream rest(line.substr(label.size()));
+        std::string word;
+        rest >> word;
+        double v = 0;
+        if (TryStrToFloat(word, v)) return v;
+    }
+    return std::nan("");
+}
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+Json RunJson(const std::vector<std::string>& args, int expectedStatus = 0) {
+    std::vector<std::string> a = args;
+    a.push_back("--json");
+    RunResult r = RunCli(a);
+    EXPECT_EQ(r.status, expectedStatus) << r.err;
+    return ParseJson(r.out);
+}
+
+TEST(CliRate, DefaultDesignReportWithoutTouchingTheUsersFolders) {
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = std::getenv("HOME");
+    RunResult r = RunCli({"rate"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* line : {"Condenser Coil", "Typical (1/2 inch)", "686 x 1720  3r  8f  9c",
+                             "Barometer        101.325    kPa", "On Coil          32.0/21.0  °C",
+                             "Velocity         2.50       m/s", "Refrigerant (Condensing R22)",
+                             "Temperature      49.0       °C"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_GT(ReportNumber(r.out, "Heat Rejection"), 0);
+    // Hermetic: no settings read or written, no documents folder made.
+    EXPECT_FALSE(fs::exists(config + "/Orvantis"));
+    EXPECT_FALSE(fs::exists(home + "/Documents"));
+}
+
+TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
+    RunResult text = RunCli({"rate", "--air-on", "35/24", "--velocity", "3"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    Json j = RunJson({"rate", "--air-on", "35/24", "--velocity", "3"});
+    const Json& res = j["results"];
+    EXPECT_EQ(j["exit_status"].n, 0);
+    EXPECT_EQ(res["Status"].n, 0);
+    EXPECT_EQ(res["StatusText"].s, "None");
+    // The report rounds to three significant digits.
+    const double qt = res["Qt"].n;
+    EXPECT_NEAR(ReportNumber(text.out, "Heat Rejection"), qt, 0.0005 * qt + 0.05);
+    EXPECT_NEAR(ReportNumber(text.out, "Pressure drop"), res["AirPressureDrop"].n, 0.05);
+    EXPECT_EQ(res["ConnectionSize"].n, ReportNumber(text.out, "Pipe Conn"));
+    EXPECT_EQ(j["air_in"]["db"].n, 35);
+    EXPECT_EQ(j["air_in"]["wb"].n, 24);
+    EXPECT_EQ(j["air_in"].members.size(), 15u);
+    EXPECT_EQ(j["air_out"].members.size(), 15u);
+    EXPECT_GT(j["air_out"]["db"].n, 35);
+    EXPECT_TRUE(j["geometry"].Has("TubeSide"));
+    EXPECT_TRUE(j["geometry"].Has("AirSide"));
+    EXPECT_EQ(j["inputs"]["velocity"].n, 3);
+    EXPECT_EQ(j["fluid"]["RNumber"].s, "R22");
+    // Qt = e x Qmax, and the air carries the heat away.
+    EXPECT_NEAR(res["e"].n * res["Qmax"].n, qt, 1e-6 * qt);
+    EXPECT_NEAR(res["AirSideDuty"].n, qt, 0.02 * qt);
+
+    // A dry bulb alone takes 50 % relative humidity, as in the design window.
+    Json dryBulb = RunJson({"rate", "--air-on", "30"});
+    EXPECT_EQ(dryBulb["air_in"]["db"].n, 30);
+    EXPECT_NEAR(dryBulb["air_in"]["rh"].n, 0.5, 1e-9);
+
+    // Other units change the text, never the JSON's base units.
+    RunResult imperial =
+        RunCli({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+    ASSERT_EQ(imperial.status, 0) << imperial.err;
+    EXPECT_NE(imperial.out.find("°F"), std::string::npos) << imperial.out;
+    EXPECT_NE(imperial.out.find("Btu/hr"), std::string::npos) << imperial.out;
+    Json ji = RunJson({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+    EXPECT_EQ(ji["results"]["Qt"].n, qt);
+}
+
+TEST(CliRate, ExportRowsAndReportsOnRequest) {
+    RunResult csv = RunCli({"rate", "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.rfind("Make,Typical\nTube,1/2 inch\n", 0), 0u) << csv.out;
+    EXPECT_NE(csv.out.find("Heat Rejection,"), std::string::npos);
+    EXPECT_EQ(csv.out.find('\r'), std::string::npos);
+
+    RunResult diag = RunCli({"report", "--diagnostics"});
+    ASSERT_EQ(diag.status, 0) << diag.err;
+    EXPECT_NE(diag.out.find("Condenser Coil Diagnostics"), std::string::npos) << diag.out;
+    EXPECT_NE(diag.out.find("Refrigerant (R22) Duty"), std::string::npos);
+    EXPECT_EQ(diag.out.find("NOT SOLVED"), std::string::npos);
+
+    RunResult mnf = RunCli({"report", "--manufacturing"});
+    ASSERT_EQ(mnf.status, 0) << mnf.err;
+    EXPECT_GT(CountLines(mnf.out), 5) << mnf.out;
+
+    RunResult profile = RunCli({"report", "--profile"});
+    ASSERT_EQ(profile.status, 0) << profile.err;
+    auto rows = ParseCsv(profile.out);
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"step", "Fluid", "Air", "Surface", "Dew Point"}));
+    for (size_t i = 1; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].size(), 5u) << i;
+    // The air warms through the coil and stays below the condensing refrigerant.
+    double airIn = std::stod(rows[1][2]), airOut = std::stod(rows[100][2]);
+    EXPECT_NE(airIn, airOut);
+    EXPECT_LT(std::max(airIn, airOut), 49.0 + 1e-9);
+}
+
+struct SizeCase {
+    const char* by;
+    double duty;
+    double tolerance; // relative distance of the rating from the duty
+};
+
+class CliSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(CliSize, SearchMeetsTheDuty) {
+    const SizeCase& c = GetParam();
+    Json j = RunJson({"size", "--duty", FloatToStr(c.duty), "--by", c.by});
+    const Json& res = j["results"];
+    EXPECT_EQ(res["SearchStatus"].n, 0);
+    EXPECT_EQ(res["Status"].n, 0);
+    EXPECT_NEAR(res["Qt"].n, c.duty, c.tolerance * c.duty) << c.by;
+    EXPECT_EQ(j["inputs"]["duty"].n, c.duty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, CliSize,
+                         testing::Values(SizeCase{"face-area", 40, 1e-4},
+                                         SizeCase{"length", 30, 1e-4}, SizeCase{"height", 45, 0.1},
+                                         SizeCase{"rows", 40, 0.15}),
+                         [](const auto& info) {
+                             std::string n = info.param.by;
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
+                         });
+
+TEST(CliSizeStatus, FailedSearchStillPrintsTheReportAndExitsOne) {
+    // Far below what the smallest coil at the design face velocity rejects.
+    RunResult r = RunCli({"size", "--duty", "0.2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Heat Rejection"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("face-area search ended with status"), std::string::npos) << r.err;
+
+    RunResult text = RunCli({"size", "--duty", "40"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NEAR(ReportNumber(text.out, "Heat Rejection"), 40, 0.05);
+}
+
+// Every pair of the air command reads the state the first pair gave back.
+TEST(CliAir, StatesRoundTripAcrossModes) {
+    Json base = RunJson({"air", "--pressure", "95", "--db", "30", "--wb", "20"});
+    const Json& s = base["state"];
+    ASSERT_EQ(s["pa"].n, 95);
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"db", "rh"}, {"db", "w"},  {"db", "td"},  {"wb", "h"}, {"h", "w"},
+        {"h", "rh"},  {"wb", "rh"}, {"db", "rho"}, {"rh", "td"}};
+    auto value = [&](const std::string& p) {
+        const char* field = p == "h" ? "ha" : p == "w" ? "wa" : p == "rho" ? "ro" : nullptr;
+        return FloatToStr(s[field ? field : p].n);
+    };
+    for (const auto& [a, b] : pairs) {
+        Json j = RunJson({"air", "--pressure", "95", "--" + a, value(a), "--" + b, value(b)});
+        EXPECT_NEAR(j["state"]["db"].n, 30, 1e-4) << a << "/" << b;
+        EXPECT_NEAR(j["state"]["wb"].n, 20, 1e-4) << a << "/" << b;
+        EXPECT_NEAR(j["state"]["wa"].n, s["wa"].n, 1e-7) << a << "/" << b;
+    }
+    // The altitude gives the standard atmosphere's pressure.
+    Json alt = RunJson({"air", "--altitude", "0", "--db", "30", "--wb", "20"});
+    EXPECT_NEAR(alt["state"]["pa"].n, 101.325, 1e-3);
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* mentions; // the option and the value the message must name
+    const char* value;
+};
+
+class CliBadValue : public testing::TestWithParam<BadCase> {};
+
+TEST_P(CliBadValue, ExitTwoWithOneLineNamingOptionAndValue) {
+    const BadCase& c = GetParam();
+    RunResult r = RunCli(c.args);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.value), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliBadValue,
+    testing::Values(BadCase{{"rate", "--air-on", "warm"}, "--air-on", "'warm'"},
+                    BadCase{{"rate", "--air-on", "30/"}, "--air-on", "'30/'"},
+                    BadCase{{"rate", "--air-on", "70/20"}, "--air-on", "'70/20'"},
+                    BadCase{{"rate", "--air-on", "30/35"}, "--air-on", "'30/35'"},
+                    BadCase{{"rate", "--velocity", "fast"}, "--velocity", "'fast'"},
+                    BadCase{{"rate", "--velocity", "25"}, "--velocity", "'25'"},
+                    BadCase{{"rate", "--velocity", "1e999"}, "--velocity", "'1e999'"},
+                    BadCase{{"rate", "--volume=-1"}, "--volume", "'-1'"},
+                    BadCase{{"rate", "--model", "big coil"}, "--model", "'big coil'"},
+                    BadCase{{"rate", "--refrigerant", "R999"}, "--refrigerant", "'R999'"},
+                    BadCase{{"rate", "--maker", "Nobody"}, "--maker", "'Nobody'"},
+                    BadCase{{"rate", "--tube", "77"}, "--tube", "'77'"},
+                    BadCase{{"rate", "--barometer", "200"}, "--barometer", "'200'"},
+                    BadCase{{"rate", "--altitude", "9000"}, "--altitude", "'9000'"},
+                    BadCase{{"rate", "--condensing", "5"}, "--condensing", "'5'"},
+                    BadCase{{"rate", "--factors", "1,1,1"}, "--factors", "'1,1,1'"},
+                    BadCase{{"rate", "--factors", "1,1,0,1,1"}, "--factors", "'0'"},
+                    BadCase{{"rate", "--units", "cubits"}, "--units", "'cubits'"},
+                    BadCase{{"rate", "--mass-flow", "100"}, "--mass-flow", "'100'"},
+                    BadCase{{"size", "--duty", "900"}, "--duty", "'900'"},
+                    BadCase{{"size", "--duty", "20", "--by", "magic"}, "--by", "'magic'"},
+                    BadCase{{"rate", "--warp", "9"}, "unknown option", "--warp"},
+                    BadCase{{"rate", "--velocity"}, "--velocity", "needs a value"},
+                    BadCase{{"air", "--pressure", "101", "--db", "30"}, "air", "two"},
+                    BadCase{{"refrigerants", "--at", "hot"}, "--at", "'hot'"}));
+
+TEST(CliErrors, JsonErrorsAreObjectsAndFilesGiveThree) {
+    RunResult bad = RunCli({"rate", "--json", "--air-on", "x/y"});
+    EXPECT_EQ(bad.status, 2);
+    Json j = ParseJson(bad.out);
+    EXPECT_EQ(j["status"].n, 2);
+    EXPECT_NE(j["error"].s.find("--air-on"), std::string::npos);
+
+    const std::string dir = ScratchFolder("errors");
+    EXPECT_EQ(RunCli({"rate", "--design", dir + "missing.ruz"}).status, 3);
+    WriteFile(dir + "junk.ruz", "<?xml version=\"1.0\"?><datafile program=\"other\"/>");
+    RunResult junk = RunCli({"rate", "--design", dir + "junk.ruz"});
+    EXPECT_EQ(junk.status, 3);
+    EXPECT_NE(junk.err.find("Invalid file format..."), std::string::npos) << junk.err;
+    EXPECT_EQ(RunCli({"rate", "--save", dir + "no/such/folder/a.ruz"}).status, 3);
+    EXPECT_EQ(RunCli({"batch", dir + "missing.csv"}).status, 3);
+    EXPECT_EQ(RunCli({"rate", "--data-dir", dir}).status, 3);
+    EXPECT_EQ(RunCli({"frobnicate"}).status, 2);
+}
+
+TEST(CliSettings, StoredDesignValuesOnlyWithUseSettings) {
+    const std::string config = ScratchFolder("settings");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
+    RunResult first = RunCli({"rate", "--use-settings", "--velocity", "3"}, {}, env);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(config + "Orvantis/velko.ini"));
+    // The next session starts from the last one's values; a hermetic run does not.
+    RunResult second = RunCli({"rate", "--use-settings"}, {}, env);
+    EXPECT_EQ(ReportNumber(second.out, "Velocity"), 3) << second.out;
+    RunResult hermetic = RunCli({"rate"}, {}, env);
+    EXPECT_EQ(ReportNumber(hermetic.out, "Velocity"), 2.5) << hermetic.out;
+}
+
+TEST(CliData, RefrigerantsAndMakersFromTheDataFolder) {
+    RunResult list = RunCli({"refrigerants"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("R22\n"), std::string::npos) << list.out;
+    Json at = RunJson({"refrigerants", "--at", "40"});
+    bool seen = false;
+    for (const Json& r : at["refrigerants"].items) {
+        if (r["name"].s != "R22") continue;
+        seen = true;
+        EXPECT_NEAR(r["P"].n, 1534, 20); // R22 boils at 40 °C near 1.53 MPa
+        EXPECT_GT(r["latent"].n, 0);
+    }
+    EXPECT_TRUE(seen);
+
+    Json makers = RunJson({"makers"});
+    ASSERT_FALSE(makers["makers"].items.empty());
+    Json typical = RunJson({"makers", "--maker", "typical"});
+    EXPECT_EQ(typical["maker"].s, "Typical");
+    bool halfInch = false;
+    for (const Json& e : typical["entries"].items)
+        halfInch = halfInch || (e["d"].n == 4 && e["name"].s == "1/2 inch");
+    EXPECT_TRUE(halfInch);
+}
+
+TEST(CliData, NeverChangesTheDataFiles) {
+    // A catalogue without the design's starting maker: the design falls back on its default
+    // tube, and the catalogue file the user gave stays as it was.
+    const std::string dir = ScratchFolder("data");
+    const std::string source = std::string(VELKO_SOURCE_DIR) + "/data/common/";
+    fs::copy_file(source + "RefLib8.rdf", dir + "RefLib8.rdf");
+    std::string catalogue = ReadFile(source + "CoilMakers.xml");
+    const auto at = catalogue.find("<maker>Typical</maker>");
+    ASSERT_NE(at, std::string::npos);
+    catalogue.replace(at, 22, "<maker>Other</maker>");
+    WriteFile(dir + "CoilMakers.xml", catalogue);
+    RunResult r = RunCli({"rate", "--data-dir", dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(ReportNumber(r.out, "Heat Rejection"), 0) << r.out;
+    EXPECT_EQ(ReadFile(dir + "CoilMakers.xml"), catalogue);
+}
+
+TEST(CliHelp, ProgramAndEveryCommand) {
+    RunResult top = RunCli({"--help"});
+    EXPECT_EQ(top.status, 0);
+    for (const char* c : {"rate", "size", "report", "batch", "air", "refrigerants", "makers"}) {
+        EXPECT_NE(top.out.find(std::string("  ") + c), std::string::npos) << c;
+        RunResult help = RunCli({c, "--help"});
+        EXPECT_EQ(help.status, 0) << c;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: velko-cli ") + c, 0), 0u) << help.out;
+    }
+    RunResult version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("velko-cli ", 0), 0u);
+}
+
+TEST(CliSave, DocumentReadsBackToTheSameResults) {
+    const std::string dir = ScratchFolder("save");
+    const std::vector<std::string> design = {
+        "--model", "686 1720 4r 10f 9c", "--air-on", "35/24",        "--velocity",
+        "3",       "--refrigerant",      "R134a",    "--condensing", "45"};
+    std::vector<std::string> save = {"rate"};
+    save.insert(save.end(), design.begin(), design.end());
+    save.insert(save.end(), {"--save", dir + "a.ruz"});
+    Json first = RunJson(save);
+    const std::string doc = ReadFile(dir + "a.ruz");
+    EXPECT_NE(doc.find("<datafile program=\"velko\""), std::string::npos) << doc.substr(0, 200);
+
+    Json back = RunJson({"rate", "--design", dir + "a.ruz"});
+    EXPECT_EQ(back["inputs"]["model"].s, first["inputs"]["model"].s);
+    EXPECT_EQ(back["inputs"]["refrigerant"].s, "R134a");
+    EXPECT_EQ(back["inputs"]["condensing"].n, 45);
+    // The document keeps the air mass flow to 0.001 kg/s, so the duty may move a little.
+    const double qt = first["results"]["Qt"].n;
+    EXPECT_NEAR(back["results"]["Qt"].n, qt, 1e-3 * qt);
+    EXPECT_NEAR(back["air_out"]["db"].n, first["air_out"]["db"].n, 0.01);
+}
+
+// The batch fixture: every design option as a column, rows that cannot be read between rows
+// that can. Each good row must give exactly what a single rate or size of the same options gives.
+TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
+    const std::string fixture = std::string(VELKO_TEST_DATA) + "/cli/batch_mixed.csv";
+    RunResult r = RunCli({"batch", fixture});
+    EXPECT_EQ(r.status, 1) << r.err; // some rows fail
+    auto out = ParseCsv(r.out);
+    auto in = ParseCsv(ReadFile(fixture));
+    ASSERT_EQ(out.size(), in.size()) << r.out;
+    const auto& header = out[0];
+    ASSERT_EQ(header, (std::vector<std::string>{
+                          "row", "id", "Qt", "DbOut", "WbOut", "AirPressureDrop",
+                          "FluidPressureDrop", "ConnectionSize", "Status", "StatusText", "error"}));
+    int bad = 0, good = 0;
+    for (size_t i = 1; i < in.size(); ++i) {
+        const auto& row = out[i];
+        ASSERT_EQ(row.size(), header.size()) << i;
+        EXPECT_EQ(row[0], std::to_string(i));
+        EXPECT_EQ(row[1], in[i][0]); // the id, quotes and commas included
+        const bool expectBad = in[i][0].rfind("bad", 0) == 0;
+        if (expectBad) {
+            ++bad;
+            EXPECT_EQ(row[2], "") << row[1];
+            EXPECT_NE(row[10], "") << row[1];
+            continue;
+        }
+        ++good;
+        EXPECT_EQ(row[10], "") << row[1];
+        // The same design as single command options.
+        std::vector<std::string> args = {"rate"};
+        for (size_t c = 1; c < in[0].size(); ++c) {
+            if (in[i][c].empty()) continue;
+            if (in[0][c] == "no-fouling") {
+                args.push_back("--no-fouling");
+                continue;
+            }
+            if (in[0][c] == "duty") args[0] = "size";
+            args.push_back("--" + in[0][c]);
+            args.push_back(in[i][c]);
+        }
+        Json j = RunJson(args);
+        EXPECT_EQ(std::stod(row[2]), j["results"]["Qt"].n) << row[1];
+        EXPECT_EQ(std::stod(row[4]), j["air_out"]["wb"].n) << row[1];
+        EXPECT_EQ(std::stod(row[6]), j["results"]["FluidPressureDrop"].n) << row[1];
+        EXPECT_EQ(row[7], FloatToStr(j["results"]["ConnectionSize"].n)) << row[1];
+    }
+    EXPECT_GE(bad, 3);
+    EXPECT_GE(good, 8);
+}
+
+TEST(CliBatch, StandardInputHeaderErrorsAndQuotes) {
+    RunResult piped = RunCli({"batch", "-"}, "id,air-on\n\"one, \"\"quoted\"\"\",30/20\n");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find("\n1,\"one, \"\"quoted\"\"\",3"), std::string::npos) << piped.out;
+
+    RunResult open = RunCli({"batch", "-"}, "id,air-on\nx,\"30/20\n");
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.out.find("unbalanced quotes"), std::string::npos) << open.out;
+
+    RunResult unknown = RunCli({"batch", "-"}, "id,colour\n1,red\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("'colour'"), std::string::npos) << unknown.err;
+    EXPECT_EQ(RunCli({"batch", "-"}, "").status, 2);
+
+    // Command-line options are the defaults of every row.
+    RunResult defaults = RunCli({"batch", "-", "--velocity", "3"}, "id\nfirst\n");
+    Json single = RunJson({"rate", "--velocity", "3"});
+    auto rows = ParseCsv(defaults.out);
+    ASSERT_EQ(rows.size(), 2u) << defaults.out;
+    EXPECT_EQ(std::stod(rows[1][2]), single["results"]["Qt"].n);
+}
+
+} // namespace
+} // namespace velko::clitest
