@@ -191,18 +191,13 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
     CreateRefrigLib(rdf);
     CoilMakers().SetFileName(PrivateCopy(makers));
     CoilMakers().Reset();
-    if (useSettings) {
+    // Hermetic unless asked: without --use-settings neither units.ini nor the settings store is
+    // read (the design itself is created without settings, and Close writes nothing back).
+    if (useSettings)
         LoadUnitsIni();
-    } else {
-        // Hermetic: the settings store is pointed at a folder that cannot exist (nor be
-        // created), so nothing the core reads comes from the user's settings and nothing it
-        // might write lands there.
-        setenv("XDG_CONFIG_HOME", "/proc/self/velko-cli-without-settings", 1);
-        ResetSettings();
-    }
     // The unit preferences behind the Metric / Imperial switch (with stored settings, the
-    // user's own choices).
-    CreateSetUnitsForm();
+    // user's own choices; otherwise the defaults).
+    CreateSetUnitsForm({1920, 1080}, useSettings);
 }
 
 DesignSession::DesignSession(bool useSettings) : useSettings_(useSettings) {

@@ -63,6 +63,8 @@ struct TCondCoilResults {
     double AirPressureDrop = 0; // Pa
     // refrigerant
     std::string Refrigerant;
+    // Pressure is the saturation pressure at the condensing temperature in Pa, as the
+    // refrigerant library gives it (the report shows it through a category based on Pa).
     double CondensingTemp = 0, Pressure = 0, LiquidDensity = 0, EnthalpyChange = 0;
     double MassFlow = 0, SubCooling = 0, Flux = 0, CondRate = 0;
     double FluidPressureDrop = 0; // kPa

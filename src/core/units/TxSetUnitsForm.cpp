@@ -178,10 +178,13 @@ std::string TSetUnitsForm::ConversionText(int row, int index) const {
     return Format(fmt, from, symbol, factor);
 }
 
-TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen) {
+TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen) { return CreateSetUnitsForm(screen, true); }
+
+TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen, bool loadSettings) {
     std::unique_ptr<TSetUnitsForm>& holder = StoreHolder();
     holder = std::make_unique<TSetUnitsForm>();
-    holder->LoadSettings(screen);
+    if (loadSettings)
+        holder->LoadSettings(screen);
     return *holder;
 }
 

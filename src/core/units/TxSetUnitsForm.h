@@ -116,6 +116,9 @@ private:
 // The process-wide preference store.
 // Creates it (replacing one that exists) and loads its settings.
 TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen = {1920, 1080});
+// The same without reading the settings store: the preferences start on their defaults (a
+// session that must not depend on the user's stored choices).
+TSetUnitsForm& CreateSetUnitsForm(TScreenSize screen, bool loadSettings);
 // Saves its settings and destroys it; nothing when it does not exist.
 void DestroySetUnitsForm();
 // Destroys it without saving (tests).
