@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@ namespace velko::test {
 
 inline std::string ScratchDataFolder() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(VELKO_BINARY_DIR) / "tests" / "model-data";
+    // One copy per test process (the test main gives each process its own HOME), so tests run
+    // in parallel never read a file another process is rewriting.
+    const char* home = std::getenv("HOME");
+    const fs::path dir = fs::path(home ? home : VELKO_BINARY_DIR) / "model-data";
     fs::create_directories(dir);
     for (const char* name : {"CoilMakers.xml", "RefLib8.rdf"}) {
         const fs::path from = fs::path(VELKO_SOURCE_DIR) / "data" / "common" / name;
