@@ -437,7 +437,13 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
             Solve();
         };
         double H = std::floor(fp::Div(A, Tube->Rec().fLength) / p2 + 1) * p2;
+        // The upward steps end at the first whole pair at or above MaxHeight. A first estimate
+        // beyond that (a large airflow on a short coil) starts there instead, so that no attempt,
+        // and no accepted result, lies outside the search's height range.
+        const double top = std::ceil(MaxHeight / p2) * p2;
+        if (H > top) H = top;
         attempt(H);
+        bool tooLarge = false;
         if (Qt < Duty) {
             while (Qt < Duty && H < MaxHeight) {
                 H += p2;
@@ -448,13 +454,15 @@ std::uint8_t TCoil::SizeForHeight(double airVolume, double Duty) {
                 H -= p2;
                 attempt(H);
             }
+            tooLarge = Qt > 1.01 * Duty; // stopped by the lowest height, not by the duty
             if (Qt < 0.98 * Duty) {
                 H += p2;
                 attempt(H);
             }
         }
-        // Running out of height below the search's own 2 % tolerance is a failed search.
-        if (Status == ssNone && Qt < 0.98 * Duty) Status = ssDataError;
+        // Running out of height outside the search's own tolerance (2 % short of the duty at
+        // the top, more than 1 % over it at the bottom) is a failed search.
+        if (Status == ssNone && (Qt < 0.98 * Duty || tooLarge)) Status = ssDataError;
         if (Status == ssNone) LearnDutyPerAirVolume();
     } catch (const std::exception&) {
         Status = ssDataError;

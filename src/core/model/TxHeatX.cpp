@@ -14,10 +14,10 @@ void TFloatMat::Resize(int rows, int cols) {
 
 double CounterflowEffectiveness(double Ntu, double Cr) {
     if (Cr == 0.0) return 1.0 - fp::Exp(-Ntu);
-    if (Cr == 1.0) return fp::Div(Ntu, 1.0 + Ntu);
-    // The general formula overflows or divides by zero for extreme arguments; the exchanger is
-    // then treated with a plain saturation curve instead.
+    // The balanced and the general formula overflow or divide by zero for extreme arguments;
+    // the exchanger is then treated with a plain saturation curve instead.
     try {
+        if (Cr == 1.0) return fp::Div(Ntu, 1.0 + Ntu);
         double d = fp::Exp(-Ntu * (1.0 - Cr));
         if (std::fabs(Cr * d - 1.0) < 1e-9) return fp::Div(Ntu, Ntu + 1.0);
         return fp::Div(1.0 - d, 1.0 - Cr * d);

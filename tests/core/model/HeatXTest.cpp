@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velko {
 namespace {
@@ -31,9 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EffCase{3, 1 - 1e-12, 0.75}));
 
 TEST(Effectiveness, FaultingFormulaFallsBackToSaturationCurve) {
-    // exp(-Ntu (1 - Cr)) overflows for a large Ntu with Cr > 1.
-    const double ntu = 2000, cr = 2;
-    EXPECT_DOUBLE_EQ(CounterflowEffectiveness(ntu, cr), ntu / (ntu + 0.5));
+    // exp(-Ntu (1 - Cr)) overflows for a large Ntu with Cr > 1; the balanced formula divides
+    // by zero at Ntu = -1.
+    for (auto [ntu, cr] : {std::pair{2000.0, 2.0}, std::pair{-1.0, 1.0}})
+        EXPECT_DOUBLE_EQ(CounterflowEffectiveness(ntu, cr), ntu / (ntu + 0.5)) << ntu << " " << cr;
 }
 
 TEST(Effectiveness, NeverReturnsNaN) {

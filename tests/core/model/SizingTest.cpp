@@ -131,6 +131,33 @@ TEST_F(SizingTest, HeightSearchStepsInTubePairs) {
     EXPECT_LT(tall.coil->Qt, 200);
 }
 
+TEST_F(SizingTest, HeightSearchThatRunsOutOfHeightFails) {
+    // A fixed airflow whose first height estimate lies far above a low MaxHeight, asking for a
+    // duty that the coil at that estimate would just about meet: nothing may be accepted above
+    // the height range.
+    const double V = 5.5, maxH = 0.5;
+    TDesign probe;
+    const double L = probe.coil->GetLength(), p2 = 2 * probe.coil->Tube->GetSy();
+    const double estimate = V / probe.coil->DesignVf / L;
+    const double H0 = std::floor(estimate / p2 + 1) * p2;
+    ASSERT_GT(H0, maxH + p2);
+    probe.coil->Tube->SetHeight(estimate);
+    probe.coil->PrepareSizing(0);
+    probe.coil->SetHeight(H0);
+    probe.coil->SetAirVolume(V);
+    probe.coil->Solve();
+    TDesign high;
+    high.coil->MaxHeight = maxH;
+    EXPECT_EQ(high.coil->SizeForHeight(V, probe.coil->Qt / 0.99), 5);
+    EXPECT_LE(high.coil->GetHeight(), maxH + p2 + 1e-12);
+
+    // 5 m³/s rejects far more than 1 kW on the lowest coil the search builds.
+    TDesign low;
+    EXPECT_EQ(low.coil->SizeForHeight(5, 1), 5);
+    EXPECT_GT(low.coil->Qt, 1.01);
+    EXPECT_LE(low.coil->GetHeight(), low.coil->MinHeight + p2 + 1e-12);
+}
+
 TEST_F(SizingTest, FinDensitySearchNeverTriesFourteen) {
     TDesign d;
     d.coil->SizeForFinDensity(0, 500); // far beyond any candidate: the densest one tried wins
