@@ -11,6 +11,7 @@
 #include "model/TxCondCoil.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -61,14 +62,25 @@ public:
         std::ifstream fileStream;
         std::istream* in = &std::cin;
         if (file != "-") {
+            std::error_code ec;
+            if (std::filesystem::is_directory(file, ec))
+                throw FileError("batch: cannot read '" + file + "': it is a folder");
             fileStream.open(file, std::ios::binary);
             if (!fileStream) throw FileError("batch: cannot read '" + file + "'");
             in = &fileStream;
         }
+        // A read that fails part way is a file that cannot be read, not the end of the designs.
+        auto checkRead = [&] {
+            if (in->bad()) throw FileError("batch: cannot read '" + file + "': a read failed");
+        };
         CsvReader reader(*in);
         CsvRecord header;
-        if (!reader.Next(header) || (header.size() == 1 && Trim(header[0]).empty()))
+        const bool gotHeader = reader.Next(header);
+        checkRead();
+        if (!gotHeader || (header.size() == 1 && Trim(header[0]).empty()))
             throw UsageError("batch: '" + file + "' has no header row");
+        if (reader.Malformed())
+            throw UsageError("batch: the header row of '" + file + "' has unbalanced quotes");
         // Column names: the option names, case and "--" ignored.
         std::vector<std::string> columns;
         int idColumn = -1;
@@ -92,7 +104,7 @@ public:
         }
 
         const bool useSettings = args.Flag("use-settings");
-        PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
+        PrepareProcess(args.Value("data-dir"), useSettings);
         DesignSession session(useSettings);
         out << "row,id,Qt,DbOut,WbOut,AirPressureDrop,FluidPressureDrop,ConnectionSize,Status,"
                "StatusText,error\n";
@@ -117,6 +129,7 @@ public:
         while (more) {
             jobs.clear();
             while (jobs.size() < kBlockRows && (more = reader.Next(record))) {
+                checkRead();
                 if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
                 Job job;
                 if (idColumn >= 0 && idColumn < static_cast<int>(record.size()))
@@ -136,6 +149,7 @@ public:
                 }
                 jobs.push_back(std::move(job));
             }
+            checkRead();
             std::vector<size_t> order(jobs.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = i;
@@ -175,14 +189,21 @@ private:
             session.ApplyRow(design);
             SolveOutcome o = session.Solve(design, false);
             TCondCoil& c = session.Coil();
-            double airDp = c.AirPressureDrop();
-            double fluidDp = c.FluidPressureDrop();
-            int pipe = c.ConnectionSize();
-            result.insert(result.end(),
-                          {JsonWriter::NumberText(c.Qt), JsonWriter::NumberText(c.AirOut->db),
-                           JsonWriter::NumberText(c.AirOut->wb), JsonWriter::NumberText(airDp),
-                           JsonWriter::NumberText(fluidDp), std::to_string(pipe),
-                           std::to_string(c.Status), SolveStatusName(c.Status)});
+            if (o.DataError) {
+                // A solve that raised leaves the off-coil air and the pressure drops of the
+                // design solved before it: no numbers, only the status and the reason.
+                result.insert(result.end(), 6, std::string());
+            } else {
+                double airDp = c.AirPressureDrop();
+                double fluidDp = c.FluidPressureDrop();
+                int pipe = c.ConnectionSize();
+                result.insert(result.end(), {JsonWriter::NumberText(c.Qt),
+                                             JsonWriter::NumberText(c.AirOut->db),
+                                             JsonWriter::NumberText(c.AirOut->wb),
+                                             JsonWriter::NumberText(airDp),
+                                             JsonWriter::NumberText(fluidDp), std::to_string(pipe)});
+            }
+            result.insert(result.end(), {std::to_string(c.Status), SolveStatusName(c.Status)});
             std::string error;
             if (o.DataError)
                 error = "Data Error...: " + o.Error;
@@ -214,6 +235,8 @@ private:
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
         DesignInputs d = defaults;
+        for (const auto& [name, text] : row.texts)
+            d.texts[name] = text;
         if (row.design) d.design = row.design;
         if (row.model) d.model = row.model;
         if (row.maker || row.tube) {

@@ -112,7 +112,7 @@ public:
         if (kind_ == Kind::Size && !in.duty) throw UsageError("size: --duty KW is required");
 
         const bool useSettings = args.Flag("use-settings");
-        PrepareProcess(args.ValueOr("data-dir", ""), useSettings);
+        PrepareProcess(args.Value("data-dir"), useSettings);
         DesignSession session(useSettings);
         session.Apply(in);
         SolveOutcome outcome = session.Solve(in);

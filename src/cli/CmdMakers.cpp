@@ -29,13 +29,15 @@ public:
         CliArgs args(words, {"maker", "data-dir"}, {"json"});
         if (!args.Positional().empty())
             throw UsageError("makers: unexpected argument '" + args.Positional()[0] + "'");
-        std::string file = DataFolder(args.ValueOr("data-dir", "")) + "CoilMakers.xml";
+        std::string file = DataFolder(args.Value("data-dir")) + "CoilMakers.xml";
         if (!std::filesystem::exists(file))
             throw FileError("cannot read the coil makers catalogue " + file);
         TCoilMakers& catalogue = CoilMakers();
         catalogue.SetFileName(file);
         catalogue.Reset();
         std::vector<std::string> makers = catalogue.MakerList();
+        if (makers.empty())
+            throw FileError("cannot read the coil makers catalogue " + file + ": it holds no makers");
         bool json = args.Flag("json");
         JsonWriter w;
 

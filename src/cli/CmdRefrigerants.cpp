@@ -31,10 +31,13 @@ public:
         CliArgs args(words, {"at", "data-dir"}, {"json"});
         if (!args.Positional().empty())
             throw UsageError("refrigerants: unexpected argument '" + args.Positional()[0] + "'");
-        std::string file = DataFolder(args.ValueOr("data-dir", "")) + "RefLib8.rdf";
+        std::string file = DataFolder(args.Value("data-dir")) + "RefLib8.rdf";
         if (!std::filesystem::exists(file))
             throw FileError("cannot read the refrigerant library " + file);
         TRefrigLib& lib = CreateRefrigLib(file);
+        if (lib.RefrigerantNames().empty())
+            throw FileError("cannot read the refrigerant library " + file +
+                            ": it holds no refrigerants");
         auto at = args.Number("at");
         bool json = args.Flag("json");
 

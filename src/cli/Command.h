@@ -2,6 +2,7 @@
 // One velko-cli command: a name, its help text and a Run over the words after the name.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ std::unique_ptr<Command> MakeRefrigerantsCommand();
 std::unique_ptr<Command> MakeMakersCommand();
 
 // Where the data files are: --data-dir, else the program's common files folder.
-std::string DataFolder(const std::string& dataDirOption);
+// An empty --data-dir is a usage error.
+std::string DataFolder(const std::optional<std::string>& dataDirOption);
 
 } // namespace velko::cli

@@ -1,6 +1,9 @@
 #include "Command.h"
 
+#include "CliArgs.h"
+
 #include "files/TxFolders.h"
+#include "files/TxFormat.h"
 
 #include <filesystem>
 
@@ -18,8 +21,10 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     return list;
 }
 
-std::string DataFolder(const std::string& dataDirOption) {
-    if (dataDirOption.empty()) {
+std::string DataFolder(const std::optional<std::string>& dataDirOption) {
+    if (dataDirOption && Trim(*dataDirOption).empty())
+        throw UsageError("--data-dir: the value is empty");
+    if (!dataDirOption) {
         // The common files folder of the installation, found without the side effects of the
         // full folder set (which creates the user's documents folder): the command-line tool
         // leaves the user's folders alone.
@@ -35,7 +40,7 @@ std::string DataFolder(const std::string& dataDirOption) {
         if (!dataHome.empty() && dataHome.back() != '/') dataHome += '/';
         return MakerFolderFor(programFolder, dataHome) + "Common Files/";
     }
-    std::string dir = dataDirOption;
+    std::string dir = *dataDirOption;
     if (dir.back() != '/') dir += '/';
     return dir;
 }

@@ -56,7 +56,13 @@ int SizeMethodIndex(const std::string& name) {
     return -1;
 }
 
+std::string GivenText(const DesignInputs& in, const std::string& name, double value) {
+    auto it = in.texts.find(name);
+    return it != in.texts.end() ? Trim(it->second) : FloatToStr(value);
+}
+
 void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value) {
+    in.texts[name] = value;
     if (name == "design") {
         in.design = NonEmpty(name, value);
     } else if (name == "model") {

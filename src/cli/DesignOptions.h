@@ -5,6 +5,7 @@
 // later, by the design's own rows (see DesignSession).
 
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,7 +36,12 @@ struct DesignInputs {
     // Size searches (size command, batch columns).
     std::optional<double> duty;    // --duty KW
     std::optional<std::string> by; // --by face-area|height|length|rows|fins|rows-fins
+    // The texts the options were given as, so a message quotes what the user wrote.
+    std::map<std::string, std::string> texts;
 };
+
+// The text an option was given as, else the number written out.
+std::string GivenText(const DesignInputs& in, const std::string& name, double value);
 
 // Options with a value / bare flags of the design commands (names without "--").
 const std::set<std::string>& DesignValuedOptions();

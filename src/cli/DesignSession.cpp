@@ -155,7 +155,7 @@ TScriptedPrompt& CliPrompt() {
     return prompt;
 }
 
-void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
+void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSettings) {
     SetUserPrompt(&CliPrompt());
     const std::string data = DataFolder(dataDirOption);
 
@@ -188,9 +188,14 @@ void PrepareProcess(const std::string& dataDirOption, bool useSettings) {
         throw FileError("cannot read the refrigerant library " + rdf);
     if (!fs::is_regular_file(makers, ec))
         throw FileError("cannot read the coil makers catalogue " + makers);
-    CreateRefrigLib(rdf);
+    // The readers take a damaged file for an empty one; a design on the built-in fallbacks
+    // would then pass for one computed from the user's data.
+    if (CreateRefrigLib(rdf).RefrigerantNames().empty())
+        throw FileError("cannot read the refrigerant library " + rdf + ": it holds no refrigerants");
     CoilMakers().SetFileName(PrivateCopy(makers));
     CoilMakers().Reset();
+    if (CoilMakers().MakerList().empty())
+        throw FileError("cannot read the coil makers catalogue " + makers + ": it holds no makers");
     // Hermetic unless asked: without --use-settings neither units.ini nor the settings store is
     // read (the design itself is created without settings, and Close writes nothing back).
     if (useSettings)
@@ -264,10 +269,11 @@ double DesignSession::CurrentValue(int row) {
     }
 }
 
-void DesignSession::ApplyRowValue(int row, double value, const char* option, double given) {
+void DesignSession::ApplyRowValue(int row, double value, const char* option,
+                                  const std::string& given) {
     const RowRange& r = Range(row);
     if (!InRange(r, value))
-        throw UsageError(std::string("--") + option + ": '" + FloatToStr(given) + "' is outside " +
+        throw UsageError(std::string("--") + option + ": '" + given + "' is outside " +
                          RangeText(r));
     const bool flowRow = row == vrAirVolume || row == vrAirVelocity;
     const bool force = flowRow && flowDirty_;
@@ -277,11 +283,11 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option, dou
         lastEntry_[row] = value;
         lastHeld_[row] = HeldValue(row, value).AsFloat();
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
-        Edit(row, lastHeld_[row], option, given);
+        Edit(row, lastHeld_[row], option, TVariant(given));
         return;
     }
     if (!force && CurrentValue(row) == value) return;
-    Edit(row, value, option, given);
+    Edit(row, value, option, TVariant(given));
 }
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
@@ -410,11 +416,23 @@ void DesignSession::Apply(const DesignInputs& in) {
     fresh_ = false;
     if (in.design) {
         std::error_code ec;
-        if (!fs::is_regular_file(*in.design, ec))
+        if (!fs::exists(*in.design, ec))
             throw FileError("--design: cannot read '" + *in.design + "': no such file");
+        if (!fs::is_regular_file(*in.design, ec))
+            throw FileError("--design: cannot read '" + *in.design + "': not a regular file");
         CliPrompt().Clear();
-        if (!d.LoadFile(*in.design)) {
-            std::string why = CliPrompt().LastText();
+        bool loaded = false;
+        std::string why;
+        try {
+            loaded = d.LoadFile(*in.design);
+        } catch (const std::exception& e) {
+            // A read that fails below the document reader (an I/O error) is still a file
+            // that cannot be read.
+            why = e.what();
+        }
+        if (!loaded) {
+            if (why.empty()) why = CliPrompt().LastText();
+            mustRecreate_ = true; // the design may hold part of the document
             throw FileError("--design: cannot read '" + *in.design + "'" +
                             (why.empty() ? std::string() : ": " + why));
         }
@@ -441,14 +459,15 @@ void DesignSession::Apply(const DesignInputs& in) {
         }
     }
     if (in.barometer) {
-        ApplyRowValue(vrBarometer, *in.barometer, "barometer", *in.barometer);
+        ApplyRowValue(vrBarometer, *in.barometer, "barometer",
+                      GivenText(in, "barometer", *in.barometer));
     } else if (in.altitude) {
         double p = AtmPressure(*in.altitude);
         const RowRange& r = Range(vrBarometer);
         if (PsyStatus() != psOk || !std::isfinite(p) || !InRange(r, p))
-            throw UsageError("--altitude: '" + FloatToStr(*in.altitude) +
+            throw UsageError("--altitude: '" + GivenText(in, "altitude", *in.altitude) +
                              "' gives a barometer outside " + RangeText(r));
-        ApplyRowValue(vrBarometer, p, "altitude", *in.altitude);
+        ApplyRowValue(vrBarometer, p, "altitude", GivenText(in, "altitude", *in.altitude));
     }
     if (in.airOn) {
         // "db/wb", or a dry bulb alone (the wet bulb then follows from 50 % humidity).
@@ -473,9 +492,10 @@ void DesignSession::Apply(const DesignInputs& in) {
     lastAirText_ = in.airOn ? *in.airOn : std::string();
     lastAirPressure_ = d.FPressure;
     if (in.velocity) {
-        ApplyRowValue(vrAirVelocity, *in.velocity, "velocity", *in.velocity);
+        ApplyRowValue(vrAirVelocity, *in.velocity, "velocity",
+                      GivenText(in, "velocity", *in.velocity));
     } else if (in.volume) {
-        ApplyRowValue(vrAirVolume, *in.volume, "volume", *in.volume);
+        ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenText(in, "volume", *in.volume));
     } else if (in.massFlow) {
         if (c.AirMassFlow != *in.massFlow || flowDirty_) {
             c.SetAirMassFlow(*in.massFlow);
@@ -484,7 +504,7 @@ void DesignSession::Apply(const DesignInputs& in) {
         }
         const RowRange& r = Range(vrAirVelocity);
         if (!InRange(r, c.FaceVelocity))
-            throw UsageError("--mass-flow: '" + FloatToStr(*in.massFlow) +
+            throw UsageError("--mass-flow: '" + GivenText(in, "mass-flow", *in.massFlow) +
                              "' gives a face velocity of " + Format("%0.3f", c.FaceVelocity) +
                              " m/s, outside " + RangeText(r));
     }
@@ -501,7 +521,9 @@ void DesignSession::Apply(const DesignInputs& in) {
             Edit(vrRefrigerant, index, "refrigerant", *in.refrigerant);
         }
     }
-    if (in.condensing) ApplyRowValue(vrCondensing, *in.condensing, "condensing", *in.condensing);
+    if (in.condensing)
+        ApplyRowValue(vrCondensing, *in.condensing, "condensing",
+                      GivenText(in, "condensing", *in.condensing));
     if (in.subcooling) c.CondState->sc = *in.subcooling;
     if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
                                                            c.AirDPFactor, c.FluidDPFactor}) {
@@ -563,7 +585,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
         // A search changes more of the coil than a row sets (serpentine, learned duty per air
         // volume): the next batch row starts from a fresh design.
         mustRecreate_ = true;
-        ApplyRowValue(vrDesignDuty, *in.duty, "duty", *in.duty);
+        ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenText(in, "duty", *in.duty));
         const double duty = *in.duty;
         try {
             switch (SizeMethodIndex(in.by.value_or("face-area"))) {
@@ -618,8 +640,21 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
 }
 
 void DesignSession::Save(const std::string& fileName) {
+    // The document is written beside its target and renamed over it: a device, a pipe or a
+    // folder given by mistake would be replaced by a plain file, so only a new name or an
+    // existing regular file is written. A link is followed, so the link itself survives.
+    std::error_code ec;
+    std::string target = fileName;
+    if (fs::is_symlink(fileName, ec)) {
+        fs::path resolved = fs::weakly_canonical(fileName, ec);
+        if (ec) throw FileError("--save: cannot write '" + fileName + "': " + ec.message());
+        target = resolved.string();
+    }
+    const fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw FileError("--save: cannot write '" + fileName + "': not a regular file");
     try {
-        design_->SaveToFile(fileName);
+        design_->SaveToFile(target);
     } catch (const std::exception& e) {
         throw FileError("--save: cannot write '" + fileName + "': " + e.what());
     }

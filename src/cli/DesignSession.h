@@ -28,7 +28,7 @@ namespace velko::cli {
 // Points the process-wide objects (folders, refrigerant library, catalogue, units) at the data
 // folder without creating anything in the user's folders. Throws FileError when a data file is
 // missing. With useSettings the stored unit choices ("units.ini") are read as well.
-void PrepareProcess(const std::string& dataDirOption, bool useSettings);
+void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSettings);
 
 // The prompt of the command-line tool: remembers every message, answers questions with No.
 TScriptedPrompt& CliPrompt();
@@ -92,7 +92,7 @@ public:
 private:
     void Create();
     void ApplyMakerTube(const DesignInputs& in);
-    void ApplyRowValue(int row, double value, const char* option, double given);
+    void ApplyRowValue(int row, double value, const char* option, const std::string& given);
     double CurrentValue(int row);
     TVariant HeldValue(int row, const TVariant& value);
     void Edit(int row, const TVariant& entry, const char* option, const TVariant& given);

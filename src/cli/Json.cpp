@@ -7,9 +7,45 @@
 
 namespace velko::cli {
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of s, 0 when it is not one (a stray
+// continuation byte, a truncated or overlong sequence, a surrogate, beyond U+10FFFF).
+size_t Utf8Length(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || s.size() < n) return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80) return 0;
+    if (c == 0xE0 && b(1) < 0xA0) return 0; // overlong
+    if (c == 0xED && b(1) >= 0xA0) return 0; // surrogate
+    if (c == 0xF0 && b(1) < 0x90) return 0; // overlong
+    if (c == 0xF4 && b(1) >= 0x90) return 0; // beyond U+10FFFF
+    return n;
+}
+
+} // namespace
+
 std::string JsonWriter::Quote(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // JSON is UTF-8: bytes that are not (a document or a command line in another
+            // encoding) become U+FFFD instead of making the whole output unreadable.
+            const size_t n = Utf8Length(text.substr(i));
+            if (n == 0) {
+                out += "\ufffd";
+                ++i;
+            } else {
+                out.append(text.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
+        ++i;
         switch (c) {
         case '"':
             out += "\\\"";

@@ -30,7 +30,35 @@ void PrintUsage(std::ostream& out, const std::vector<std::unique_ptr<Command>>& 
            "version.\n";
 }
 
-int Fail(int status, const std::string& message, bool json) {
+// One line, whatever the message quotes: control characters (a line break inside a quoted CSV
+// header, a value with a tab) are shown escaped, and an endless value is cut short.
+std::string OneLine(const std::string& message) {
+    constexpr size_t kMaxLength = 400;
+    std::string out;
+    for (unsigned char c : message) {
+        if (out.size() >= kMaxLength) {
+            // Do not end inside a UTF-8 sequence.
+            while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+                out.pop_back();
+            if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+            return out + "...";
+        }
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            out += '?';
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+int Fail(int status, const std::string& fullMessage, bool json) {
+    const std::string message = OneLine(fullMessage);
     if (json) {
         JsonWriter w;
         w.BeginObject().Field("error", message).FieldInt("status", status).EndObject();
@@ -63,7 +91,7 @@ int main(int argc, char** argv) {
     for (auto& c : commands)
         if (c->Name() == args[0]) command = c.get();
     if (!command) {
-        std::cerr << "velko-cli: unknown command '" << args[0] << "'\n";
+        std::cerr << "velko-cli: " << OneLine("unknown command '" + args[0] + "'") << "\n";
         PrintUsage(std::cerr, commands);
         return 2;
     }

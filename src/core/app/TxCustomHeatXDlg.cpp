@@ -156,6 +156,7 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
     try {
         FileProperties().ReadStream(reader);
         if (FModel) FModel->ReadFromStream(reader);
+        CheckLoadedDocument();
     } catch (const std::exception&) {
         UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
         return false;
@@ -178,6 +179,7 @@ bool TCustomHeatXForm::LoadFile(const std::string& name) {
             try {
                 FileProperties().ReadXML(xml, root);
                 ReadDocument(xml, root);
+                CheckLoadedDocument();
             } catch (const std::exception&) {
                 UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
                 return false;
@@ -292,12 +294,18 @@ void TCustomHeatXForm::Solve() {
 void TCustomHeatXForm::RefreshReport() {
     FReportForm.ReadOnly = false;
     FReportForm.Clear();
-    if (FSolved && FModel) {
-        FModel->WriteReport(FReportForm);
-        AddReportLine(FReportForm, "");
-        AddReportLine(FReportForm, FFooter, fsItalic);
-    } else {
-        AddReportLine(FReportForm, "Not Solved");
+    try {
+        if (FSolved && FModel) {
+            FModel->WriteReport(FReportForm);
+            AddReportLine(FReportForm, "");
+            AddReportLine(FReportForm, FFooter, fsItalic);
+        } else {
+            AddReportLine(FReportForm, "Not Solved");
+        }
+    } catch (...) {
+        // The user never edits the report, not even one its model failed to finish.
+        FReportForm.ReadOnly = true;
+        throw;
     }
     FReportForm.ReadOnly = true;
 }

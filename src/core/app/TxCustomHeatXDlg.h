@@ -124,6 +124,9 @@ protected:
     // Reads the model's part of an XML document / a legacy stream (after the file properties).
     virtual void ReadDocument(TXMLFile& xml, TXMLNode root);
     virtual void WriteDocument(TXMLFile& xml, TXMLNode root);
+    // Runs after a document of either format was read into the model: throws (EReadError) when
+    // the model now holds values no design can have, so the load reports "Error reading file...".
+    virtual void CheckLoadedDocument() {}
     // Legacy binary document; false when it was not read.
     bool LoadLegacyFile(const std::string& name);
 };

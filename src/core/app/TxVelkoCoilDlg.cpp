@@ -57,6 +57,13 @@ constexpr TRowCategory RowCategories[] = {
 
 constexpr const char* kDefaultModel = "686 1720 3r 8f 9c";
 
+// The coil sizes a model string can state (m; rows, fins per inch and circuits in the
+// document check); a stored size outside them is no coil of ours.
+constexpr double kMinHeight = 0.00625, kMaxHeight = 25;
+constexpr double kMinLength = 0.1, kMaxLength = 50;
+// Far beyond any air coil, yet finite: a document past it was not written by a design.
+constexpr double kMaxFaceVelocity = 100;
+
 bool Finite(double v) {
     return std::isfinite(v);
 }
@@ -209,8 +216,8 @@ void TVelkoForm::ApplyStoredSettings() {
     FCoil->Connect(FAirOn, FAirOff, *FRefrig);
     FModel = FCoil.get();
     FCoilBase = FCoil.get();
-    if (Finite(s.CoilHeight) && s.CoilHeight > 0) FCoil->SetHeight(s.CoilHeight);
-    if (Finite(s.CoilLength) && s.CoilLength > 0) FCoil->SetLength(s.CoilLength);
+    if (InRange(s.CoilHeight, kMinHeight, kMaxHeight, 0) != 0) FCoil->SetHeight(s.CoilHeight);
+    if (InRange(s.CoilLength, kMinLength, kMaxLength, 0) != 0) FCoil->SetLength(s.CoilLength);
     if (!s.CoilMR.empty()) FCoil->SetMakerModelLine(s.CoilMaker, s.CoilMR);
     FCoil->SetFaceVelocity(InRange(s.AirVelocity, 0.5, 10, 2.5));
     FCoil->CondState->SetCondensingTemp(tc);
@@ -229,6 +236,7 @@ void TVelkoForm::ApplyStoredSettings() {
 }
 
 void TVelkoForm::FormActivate() {
+    ReportCaption = FProductName + " Report";
     if (!FFirstShow) return;
     TCustomHeatXForm::FormActivate();
 }
@@ -267,6 +275,27 @@ void TVelkoForm::SaveWindow() {
 
 void TVelkoForm::Help() {
     if (Services.Windows) Services.Windows->OpenHelp(FCommonDir + "Coils.htm");
+}
+
+void TVelkoForm::CheckLoadedDocument() {
+    // The readers keep the current value only for what is missing or unreadable; a number that
+    // reads but describes no coil (an infinite or negative air flow, a coil kilometres long)
+    // would otherwise be taken as a loaded design that can neither solve nor be saved again.
+    const TModelRec& geo = FCoil->Tube->Rec();
+    bool sound = InRange(geo.fHeight, kMinHeight, kMaxHeight, -1) >= 0 &&
+                 InRange(geo.fLength, kMinLength, kMaxLength, -1) >= 0 &&
+                 InRange(geo.Rows, 1, 20, -1) >= 0 && InRange(geo.fpi, 0, 30, -1) >= 0 &&
+                 InRange(geo.Circ, 1, 1600, -1) >= 0 &&
+                 Finite(FCoil->AirMassFlow) && FCoil->AirMassFlow > 0 &&
+                 Finite(FCoil->AirVolume) && Finite(FCoil->FaceVelocity) &&
+                 FCoil->FaceVelocity > 0 && FCoil->FaceVelocity <= kMaxFaceVelocity &&
+                 Finite(FCoil->CondState->GetCondensingTemp());
+    for (const TAirStateRec* rec : {&FAirOn, &FAirOff}) {
+        sound = sound && Finite(rec->pa) && rec->pa > 0;
+        for (int i = 0; i < 15; ++i)
+            sound = sound && Finite(rec->*kAirFields[i]);
+    }
+    if (!sound) throw EReadError("The document holds values outside any design");
 }
 
 bool TVelkoForm::CheckDocRoot(TXMLFile& xml) {

@@ -121,11 +121,17 @@ public:
     // The chart program: MakerFolder + "Humigraph/Humigraph" (the program file of this platform).
     std::string HumigraphProgram() const;
 
+    // The report window's title, set each time the window becomes active.
+    std::string ReportCaption;
+
     // The about box's description.
     std::string AboutDescription = "Air Cooled Condenser Coil";
 
     // Sibling program whose documents this program also accepts ("" for none).
     std::string SiblingBaseName;
+
+protected:
+    void CheckLoadedDocument() override;
 
 private:
     void VelocityReapply();

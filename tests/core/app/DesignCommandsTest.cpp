@@ -316,6 +316,9 @@ TEST_F(DesignTest, StoredSettingsComeBackAtTheNextStart) {
         ASSERT_TRUE(first.SetRowText(vrDesignDuty, "42"));
         first.Grid.SetRowUnitsValue(vrOnCoil, 1);
         first.GridAfterRightClick(vrOnCoil);
+        first.Coil().hoFactor = 1.25;
+        first.Coil().hiFactor = 0.8;
+        first.CalibrationAccepted();
         first.FormClose();
     }
     const std::string key = "Software\\Orvantis\\velko-settings";
@@ -333,6 +336,8 @@ TEST_F(DesignTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(second.Grid.Cells(1, vrCalculate), "Coil Size");
     EXPECT_EQ(second.Grid.Cells(1, vrDesignDuty), "42.0");
     EXPECT_FALSE(second.IsRowEnabled(vrModel));
+    EXPECT_DOUBLE_EQ(second.Coil().hoFactor, 1.25);
+    EXPECT_DOUBLE_EQ(second.Coil().hiFactor, 0.8);
 
     // A hermetic design neither reads nor writes them.
     TVelkoForm hermetic(Hermetic());
@@ -350,6 +355,7 @@ TEST_F(DesignTest, DamagedSettingsGiveTheDefaults) {
     s.WriteString(key, "VelkoForm", "AirOff", "1e400/3");
     s.WriteString(key, "VelkoForm", "CoilModel", "(((");
     s.WriteString(key, "VelkoForm", "CoilHeight", "-5");
+    s.WriteString(key, "VelkoForm", "CoilLength", "1e300");
     s.WriteString(key, "VelkoForm", "AirVelocity", "0");
     s.WriteString(key, "VelkoForm", "DesignDuty", "inf");
     s.WriteString(key, "VelkoForm", "CalcMode", "7");
@@ -599,6 +605,7 @@ TEST_F(DesignTest, StartupDocumentOpensOnTheFirstActivationOnly) {
     TVelkoForm d(o);
     EXPECT_EQ(d.Grid.Cells(1, vrCondensing), "49.0"); // creation does not load yet
     d.FormActivate();
+    EXPECT_EQ(d.ReportCaption, "Velko Report");
     EXPECT_EQ(d.Grid.Cells(1, vrCondensing), "41.0");
     EXPECT_EQ(d.StatusText(2), "start.ruz");
     ASSERT_TRUE(d.SetRowText(vrCondensing, "43"));

@@ -27,6 +27,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// The document with the text of its first element `name` replaced.
+std::string WithElement(const std::string& doc, const std::string& name, const std::string& text) {
+    const std::string open = "<" + name + ">";
+    const std::size_t at = doc.find(open);
+    if (at == std::string::npos) return doc;
+    const std::size_t end = doc.find("</", at);
+    return doc.substr(0, at + open.size()) + text + doc.substr(end);
+}
+
 // A design that differs from the defaults in every input a document carries.
 void Customise(TVelkoForm& d) {
     ASSERT_TRUE(d.SetRowText(vrModel, "900 2000 4r 10f 12c"));
@@ -177,6 +186,12 @@ TEST_F(DesignTest, DocumentsTheLoaderRefuses) {
         {"unreadable numbers", Replace(doc, "<fHeight>0.686</fHeight>", "<fHeight>tall</fHeight>"),
          nullptr},
         {"unknown refrigerant", Replace(doc, "<RNum>R22</RNum>", "<RNum>R9999</RNum>"), nullptr},
+        // Numbers that read but describe no design.
+        {"negative air mass flow", WithElement(doc, "ma", "-1"), "Error reading file..."},
+        {"air mass flow out of all proportion", WithElement(doc, "ma", "1e300"),
+         "Error reading file..."},
+        {"coil kilometres long", WithElement(doc, "fLength", "5000"), "Error reading file..."},
+        {"coil with no rows", WithElement(doc, "Rows", "0"), "Error reading file..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
