@@ -9,6 +9,7 @@
 #include "psychro/TxPsychro.h"
 
 #include <array>
+#include <set>
 #include <string>
 
 namespace velko::cli {
@@ -97,7 +98,7 @@ public:
         double pa = 101.325;
         if (altitude) {
             pa = AtmPressure(*altitude);
-            if (PsyStatus() != psOk || !(pa > 0))
+            if (PsyStatus() != psOk || !(pa >= 1 && pa <= 1000))
                 throw UsageError("--altitude: '" + *args.Value("altitude") +
                                  "' is outside the standard atmosphere");
         } else if (pressure) {
@@ -127,8 +128,16 @@ public:
         int mode = -1;
         for (const auto& m : kModes)
             if (pair == m.pair) mode = m.mode;
-        if (mode < 0)
-            throw UsageError("air: " + given + " do not fix a state (the two are not independent)");
+        if (mode < 0) {
+            // At a given pressure these pairs say the same thing twice (the saturation
+            // pressure follows from the dry bulb, the humidity ratio, vapour pressure and dew
+            // point from one another); the others are simply not pairs the library solves for.
+            static const std::set<std::string> dependent = {"ts", "wd", "wv", "dv"};
+            throw UsageError("air: " + given +
+                             (dependent.count(pair)
+                                  ? " do not fix a state (the two are not independent)"
+                                  : " is not a pair the psychrometric library solves for"));
+        }
 
         TAirStateRec rec;
         int status = SetState(rec, pa, values[0], values[1], mode);

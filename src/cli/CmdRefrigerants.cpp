@@ -14,6 +14,11 @@ namespace velko::cli {
 
 namespace {
 
+std::string Pad(std::string name) {
+    if (name.size() < 12) name.resize(12, ' ');
+    return name + (name.size() > 12 ? "  " : "");
+}
+
 class RefrigerantsCommand : public Command {
 public:
     std::string Name() const override { return "refrigerants"; }
@@ -24,13 +29,17 @@ public:
                "--at,\n"
                "prints for each the saturated properties at that temperature: pressure (kPa),\n"
                "liquid and vapour enthalpy (kJ/kg), latent heat (kJ/kg), liquid density (kg/m³)\n"
-               "and vapour volume (m³/kg).\n";
+               "and vapour volume (m³/kg). A refrigerant whose property range does not reach the\n"
+               "temperature says so instead.\n";
     }
 
     int Run(const std::vector<std::string>& words, std::ostream& out) override {
         CliArgs args(words, {"at", "data-dir"}, {"json"});
         if (!args.Positional().empty())
             throw UsageError("refrigerants: unexpected argument '" + args.Positional()[0] + "'");
+        auto at = args.Number("at");
+        if (at && *at < -273.15)
+            throw UsageError("--at: '" + *args.Value("at") + "' is below absolute zero");
         std::string file = DataFolder(args.Value("data-dir")) + "RefLib8.rdf";
         if (!std::filesystem::exists(file))
             throw FileError("cannot read the refrigerant library " + file);
@@ -38,7 +47,6 @@ public:
         if (lib.RefrigerantNames().empty())
             throw FileError("cannot read the refrigerant library " + file +
                             ": it holds no refrigerants");
-        auto at = args.Number("at");
         bool json = args.Flag("json");
 
         JsonWriter w;
@@ -53,32 +61,48 @@ public:
             }
             try {
                 lib.SelectRefrigerant(name);
-                double T = *at;
+                const double T = *at;
+                // The correlations hold between the library's property temperatures; outside
+                // them they give numbers (negative densities, latent heats) that mean nothing,
+                // so none are printed there.
+                const double low = lib.MinPropertyTemperature(),
+                             high = lib.MaxPropertyTemperature();
+                if (!(T >= low && T <= high)) {
+                    if (json)
+                        w.BeginObject()
+                            .Field("name", name)
+                            .Field("T", T)
+                            .FieldBool("in_range", false)
+                            .Field("low", low)
+                            .Field("high", high)
+                            .EndObject();
+                    else
+                        out << Pad(name)
+                            << Format("outside the property range %0.1f to %0.1f °C", low, high)
+                            << "\n";
+                    continue;
+                }
                 // The library works in Pa and J/kg; the program shows kPa and kJ/kg.
                 double p = lib.SatPressure(T) / 1000.0, hl = lib.LiquidEnthalpy(T) / 1000.0,
                        hv = lib.VapourEnthalpy(T) / 1000.0, vl = lib.LiquidVolume(T),
                        vv = lib.VapourVolume(T);
-                bool valid = T >= lib.MinPropertyTemperature() && T <= lib.CriticalTemperature();
                 if (json) {
                     w.BeginObject()
                         .Field("name", name)
                         .Field("T", T)
+                        .FieldBool("in_range", true)
                         .Field("P", p)
                         .Field("hl", hl)
                         .Field("hv", hv)
                         .Field("latent", hv - hl)
                         .Field("rhol", 1.0 / vl)
                         .Field("vv", vv)
-                        .FieldBool("in_range", valid)
                         .EndObject();
                 } else {
-                    std::string n = name;
-                    n.resize(12, ' ');
-                    out << n
+                    out << Pad(name)
                         << Format("P %0.1f kPa  hl %0.2f  hv %0.2f  latent %0.2f kJ/kg  "
-                                  "rhol %0.1f kg/m³  vv %0.5f m³/kg%s",
-                                  p, hl, hv, hv - hl, 1.0 / vl, vv,
-                                  valid ? "" : "  (outside the fitted range)")
+                                  "rhol %0.1f kg/m³  vv %0.5f m³/kg",
+                                  p, hl, hv, hv - hl, 1.0 / vl, vv)
                         << "\n";
                 }
             } catch (const EVelkoError& e) {

@@ -223,6 +223,7 @@ void DesignSession::Create() {
     design_ = std::make_unique<TVelkoForm>(o);
     design_->FormActivate();
     TCondCoil& c = Coil();
+    storedCalcMode_ = design_->FCalcMode;
     base_.model = c.GetModel();
     base_.maker = c.Tube->Rec().Mnf;
     base_.tube = c.Tube->Rec().Tube;
@@ -644,12 +645,14 @@ void DesignSession::Save(const std::string& fileName) {
     // folder given by mistake would be replaced by a plain file, so only a new name or an
     // existing regular file is written. A link is followed, so the link itself survives.
     std::error_code ec;
-    std::string target = fileName;
-    if (fs::is_symlink(fileName, ec)) {
-        fs::path resolved = fs::weakly_canonical(fileName, ec);
+    fs::path path = fileName;
+    for (int links = 0; fs::is_symlink(path, ec); ++links) {
+        if (links == 40) throw FileError("--save: cannot write '" + fileName + "': too many links");
+        const fs::path to = fs::read_symlink(path, ec);
         if (ec) throw FileError("--save: cannot write '" + fileName + "': " + ec.message());
-        target = resolved.string();
+        path = to.is_absolute() ? to : path.parent_path() / to;
     }
+    const std::string target = path.string();
     const fs::file_status st = fs::status(target, ec);
     if (fs::exists(st) && !fs::is_regular_file(st))
         throw FileError("--save: cannot write '" + fileName + "': not a regular file");
@@ -674,6 +677,10 @@ void DesignSession::SetUnits(const std::string& units) {
 
 void DesignSession::Close() {
     if (!useSettings_) return;
+    // The commands rate in Heat Rejection whatever the stored mode; that is not a choice the
+    // user made, so the stored mode is written back as it was.
+    if (design_->FCalcMode != storedCalcMode_)
+        design_->SetRowValueAndApply(vrCalculate, storedCalcMode_);
     // As the desktop program closes: the design's settings, then the unit choices.
     design_->FormClose();
     DestroySetUnitsForm();

@@ -99,6 +99,7 @@ private:
     void CheckApplied(const char* option, const std::string& text);
 
     bool useSettings_;
+    int storedCalcMode_ = 0; // the calculate mode the design started with
     std::unique_ptr<TVelkoForm> design_;
     bool fresh_ = true; // nothing applied since creation
     bool mustRecreate_ = false;

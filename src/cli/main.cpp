@@ -103,7 +103,14 @@ int main(int argc, char** argv) {
         }
     bool json = Command::WantsJson(rest);
     try {
-        return command->Run(rest, std::cout);
+        const int status = command->Run(rest, std::cout);
+        // Output that never arrived (a full disk, a closed pipe) is not a success.
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "velko-cli: cannot write the output\n";
+            return 3;
+        }
+        return status;
     } catch (const UsageError& e) {
         return Fail(2, e.what(), json);
     } catch (const FileError& e) {

@@ -37,7 +37,7 @@ std::string ScratchFolder(const std::string& name) {
 }
 
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env, const std::string& stdoutTo) {
     static int counter = 0;
     const std::string dir = ScratchFolder("run" + std::to_string(++counter));
     const std::string in = dir + "stdin", out = dir + "stdout", err = dir + "stderr";
@@ -68,7 +68,11 @@ RunResult RunCli(const std::vector<std::string>& args, const std::string& input,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (stdoutTo.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutTo.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     RunResult r;
@@ -153,7 +157,19 @@ private:
                 break;
             case 'u': {
                 if (i_ + 4 > t_.size()) Fail("short \\u escape");
-                s += static_cast<char>(std::stoi(t_.substr(i_, 4), nullptr, 16));
+                // As UTF-8 (the writer escapes control characters and U+FFFD only).
+                const unsigned cp =
+                    static_cast<unsigned>(std::stoi(t_.substr(i_, 4), nullptr, 16));
+                if (cp < 0x80) {
+                    s += static_cast<char>(cp);
+                } else if (cp < 0x800) {
+                    s += static_cast<char>(0xC0 | (cp >> 6));
+                    s += static_cast<char>(0x80 | (cp & 0x3F));
+                } else {
+                    s += static_cast<char>(0xE0 | (cp >> 12));
+                    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    s += static_cast<char>(0x80 | (cp & 0x3F));
+                }
                 i_ += 4;
                 break;
             }

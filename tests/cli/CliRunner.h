@@ -18,8 +18,9 @@ struct RunResult {
 
 // args without the program name; input is fed to standard input; env entries ("NAME=value")
 // replace or add to the test's own environment.
+// stdoutTo: an existing file or device to write standard output to instead (never created).
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
-                 const std::vector<std::string>& env = {});
+                 const std::vector<std::string>& env = {}, const std::string& stdoutTo = {});
 
 // A folder of its own below the test home, emptied first.
 std::string ScratchFolder(const std::string& name);

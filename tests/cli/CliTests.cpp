@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace velko::clitest {
@@ -225,6 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"rate", "--velocity", "fast"}, "--velocity", "'fast'"},
                     BadCase{{"rate", "--velocity", "25"}, "--velocity", "'25'"},
                     BadCase{{"rate", "--velocity", "1e999"}, "--velocity", "'1e999'"},
+                    // The message quotes the text as given, not the number read from it.
+                    BadCase{{"rate", "--velocity", "1e308"}, "--velocity", "'1e308'"},
+                    BadCase{{"rate", "--data-dir", ""}, "--data-dir", "empty"},
                     BadCase{{"rate", "--volume=-1"}, "--volume", "'-1'"},
                     BadCase{{"rate", "--model", "big coil"}, "--model", "'big coil'"},
                     BadCase{{"rate", "--refrigerant", "R999"}, "--refrigerant", "'R999'"},
@@ -242,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"rate", "--warp", "9"}, "unknown option", "--warp"},
                     BadCase{{"rate", "--velocity"}, "--velocity", "needs a value"},
                     BadCase{{"air", "--pressure", "101", "--db", "30"}, "air", "two"},
+                    BadCase{{"air", "--pressure", "101", "--h", "50", "--rho", "1.1"}, "air",
+                            "not a pair"},
+                    BadCase{{"air", "--altitude", "-1e9", "--db", "30", "--rh", "0.5"},
+                            "--altitude", "'-1e9'"},
+                    BadCase{{"refrigerants", "--at", "-300"}, "--at", "'-300'"},
                     BadCase{{"refrigerants", "--at", "hot"}, "--at", "'hot'"}));
 
 TEST(CliErrors, JsonErrorsAreObjectsAndFilesGiveThree) {
@@ -263,6 +272,67 @@ TEST(CliErrors, JsonErrorsAreObjectsAndFilesGiveThree) {
     EXPECT_EQ(RunCli({"frobnicate"}).status, 2);
 }
 
+TEST(CliErrors, UnreadableInputsAndUnsafeTargetsGiveThree) {
+    const std::string dir = ScratchFolder("unreadable");
+    // Read errors below the readers: a folder, a file whose reads fail.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rate", "--design", dir}, {"rate", "--design", "/proc/self/mem"},
+          {"batch", dir}, {"batch", "/proc/self/mem"}}) {
+        RunResult r = RunCli(args);
+        EXPECT_EQ(r.status, 3) << args[1] << " " << args[2] << ": " << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    }
+
+    // Data files the readers take for empty: no design on the built-in fallbacks.
+    const std::string data = ScratchFolder("damaged-data");
+    WriteFile(data + "RefLib8.rdf", "\x01\x02 not a library");
+    WriteFile(data + "CoilMakers.xml", "<<< not a catalogue");
+    for (const char* command : {"rate", "refrigerants", "makers"}) {
+        RunResult r = RunCli({command, "--data-dir", data});
+        EXPECT_EQ(r.status, 3) << command << ": " << r.out << r.err;
+        EXPECT_NE(r.err.find(data), std::string::npos) << r.err;
+    }
+
+    // The document is renamed into place: a pipe (or a device) must not be replaced by a
+    // plain file, and a link must stay a link to the written document.
+    const std::string fifo = dir + "pipe.ruz";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    RunResult pipe = RunCli({"rate", "--save", fifo});
+    EXPECT_EQ(pipe.status, 3) << pipe.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    const std::string link = dir + "link.ruz";
+    fs::create_symlink(dir + "target.ruz", link);
+    ASSERT_EQ(RunCli({"rate", "--save", link}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadFile(dir + "target.ruz").find("<datafile"), std::string::npos);
+}
+
+TEST(CliErrors, OutputThatCannotBeWrittenIsNotASuccess) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rate"}, {"rate", "--json"}, {"batch", "-"}}) {
+        RunResult r = RunCli(args, "id\n1\n", {}, "/dev/full");
+        EXPECT_EQ(r.status, 3) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+    }
+}
+
+TEST(CliErrors, MessagesStayOneLineAndJsonStaysUtf8) {
+    // A quoted header name with a line break in it.
+    RunResult header = RunCli({"batch", "-"}, "\"air\non\",id\n30,1\n");
+    EXPECT_EQ(header.status, 2);
+    EXPECT_EQ(CountLines(header.err), 1) << header.err;
+    RunResult open = RunCli({"batch", "-"}, "\"id,air-on\n1,30\n");
+    EXPECT_EQ(open.status, 2);
+    EXPECT_NE(open.err.find("unbalanced quotes"), std::string::npos) << open.err;
+
+    // A value in another encoding: the JSON error is still UTF-8 text.
+    RunResult bad = RunCli({"rate", "--json", "--model", "\xff\xfe 1720"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out.find('\xff'), std::string::npos);
+    EXPECT_NE(ParseJson(bad.out)["error"].s.find("\xEF\xBF\xBD"), std::string::npos) << bad.out;
+}
+
 TEST(CliSettings, StoredDesignValuesOnlyWithUseSettings) {
     const std::string config = ScratchFolder("settings");
     const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
@@ -274,6 +344,16 @@ TEST(CliSettings, StoredDesignValuesOnlyWithUseSettings) {
     EXPECT_EQ(ReportNumber(second.out, "Velocity"), 3) << second.out;
     RunResult hermetic = RunCli({"rate"}, {}, env);
     EXPECT_EQ(ReportNumber(hermetic.out, "Velocity"), 2.5) << hermetic.out;
+
+    // Rating does not change the stored calculate mode the desktop program starts in.
+    const std::string ini = config + "Orvantis/velko.ini";
+    std::string stored = ReadFile(ini);
+    const auto mode = stored.find("CalcMode=0");
+    ASSERT_NE(mode, std::string::npos) << stored;
+    stored.replace(mode, 10, "CalcMode=1");
+    WriteFile(ini, stored);
+    ASSERT_EQ(RunCli({"rate", "--use-settings"}, {}, env).status, 0);
+    EXPECT_NE(ReadFile(ini).find("CalcMode=1"), std::string::npos);
 }
 
 TEST(CliData, RefrigerantsAndMakersFromTheDataFolder) {
@@ -289,6 +369,17 @@ TEST(CliData, RefrigerantsAndMakersFromTheDataFolder) {
         EXPECT_GT(r["latent"].n, 0);
     }
     EXPECT_TRUE(seen);
+
+    // Outside a refrigerant's property range the correlations give no meaningful numbers.
+    Json hot = RunJson({"refrigerants", "--at", "200"});
+    for (const Json& r : hot["refrigerants"].items) {
+        if (r["name"].s != "R22") continue;
+        EXPECT_FALSE(r["in_range"].b);
+        EXPECT_FALSE(r.Has("P"));
+        EXPECT_LT(r["high"].n, 200);
+    }
+    RunResult hotText = RunCli({"refrigerants", "--at", "200"});
+    EXPECT_EQ(hotText.out.find("latent"), std::string::npos) << hotText.out;
 
     Json makers = RunJson({"makers"});
     ASSERT_FALSE(makers["makers"].items.empty());

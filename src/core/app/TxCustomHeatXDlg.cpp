@@ -128,6 +128,33 @@ void TCustomHeatXForm::ReadDocument(TXMLFile& xml, TXMLNode root) {
     if (FModel) FModel->ReadFromXML(xml, root);
 }
 
+// A document that fails part-way must not leave the open design half-replaced by it (a design
+// that then can neither be solved nor saved): the design is written into a document in memory
+// before a load and read back from it when the load fails.
+TCustomHeatXForm::TDesignSnapshot TCustomHeatXForm::TakeSnapshot() {
+    TDesignSnapshot snapshot;
+    try {
+        snapshot.xml = std::make_unique<TXMLFile>();
+        snapshot.xml->NewDocument("datafile", FProgramBaseName, snapshot.root, "1.0.0.0");
+        FileProperties().WriteXML(*snapshot.xml, snapshot.root);
+        WriteDocument(*snapshot.xml, snapshot.root);
+    } catch (const std::exception&) {
+        // A design that cannot be written has nothing worth keeping.
+        snapshot.xml.reset();
+    }
+    return snapshot;
+}
+
+void TCustomHeatXForm::RestoreSnapshot(TDesignSnapshot& snapshot) {
+    if (!snapshot.xml) return;
+    try {
+        FileProperties().ReadXML(*snapshot.xml, snapshot.root);
+        ReadDocument(*snapshot.xml, snapshot.root);
+    } catch (const std::exception&) {
+        // The snapshot was written from this design a moment ago; nothing better is left.
+    }
+}
+
 bool TCustomHeatXForm::CheckDocRoot(TXMLFile& xml) {
     return xml.CheckRoot("datafile", FProgramBaseName);
 }
@@ -153,11 +180,13 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
         UserPrompt().Message(kInvalidFileFormat, TPromptKind::Error);
         return false;
     }
+    TDesignSnapshot snapshot = TakeSnapshot();
     try {
         FileProperties().ReadStream(reader);
         if (FModel) FModel->ReadFromStream(reader);
         CheckLoadedDocument();
     } catch (const std::exception&) {
+        RestoreSnapshot(snapshot);
         UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
         return false;
     }
@@ -176,11 +205,13 @@ bool TCustomHeatXForm::LoadFile(const std::string& name) {
             UserPrompt().Message(kInvalidFileFormat, TPromptKind::Error);
             return false;
         } else {
+            TDesignSnapshot snapshot = TakeSnapshot();
             try {
                 FileProperties().ReadXML(xml, root);
                 ReadDocument(xml, root);
                 CheckLoadedDocument();
             } catch (const std::exception&) {
+                RestoreSnapshot(snapshot);
                 UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
                 return false;
             }

@@ -8,6 +8,7 @@
 #include "report/TxReport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace velko {
@@ -127,6 +128,14 @@ protected:
     // Runs after a document of either format was read into the model: throws (EReadError) when
     // the model now holds values no design can have, so the load reports "Error reading file...".
     virtual void CheckLoadedDocument() {}
+
+    // The open design kept in memory while a document loads (see LoadFile).
+    struct TDesignSnapshot {
+        std::unique_ptr<TXMLFile> xml;
+        TXMLNode root;
+    };
+    TDesignSnapshot TakeSnapshot();
+    void RestoreSnapshot(TDesignSnapshot& snapshot);
     // Legacy binary document; false when it was not read.
     bool LoadLegacyFile(const std::string& name);
 };

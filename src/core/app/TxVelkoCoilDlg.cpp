@@ -285,10 +285,10 @@ void TVelkoForm::CheckLoadedDocument() {
     bool sound = InRange(geo.fHeight, kMinHeight, kMaxHeight, -1) >= 0 &&
                  InRange(geo.fLength, kMinLength, kMaxLength, -1) >= 0 &&
                  InRange(geo.Rows, 1, 20, -1) >= 0 && InRange(geo.fpi, 0, 30, -1) >= 0 &&
-                 InRange(geo.Circ, 1, 1600, -1) >= 0 &&
-                 Finite(FCoil->AirMassFlow) && FCoil->AirMassFlow > 0 &&
-                 Finite(FCoil->AirVolume) && Finite(FCoil->FaceVelocity) &&
-                 FCoil->FaceVelocity > 0 && FCoil->FaceVelocity <= kMaxFaceVelocity &&
+                 InRange(geo.Circ, 1, 1600, -1) >= 0 && Finite(FCoil->AirMassFlow) &&
+                 FCoil->AirMassFlow > 0 && Finite(FCoil->AirVolume) &&
+                 Finite(FCoil->FaceVelocity) && FCoil->FaceVelocity > 0 &&
+                 FCoil->FaceVelocity <= kMaxFaceVelocity &&
                  Finite(FCoil->CondState->GetCondensingTemp());
     for (const TAirStateRec* rec : {&FAirOn, &FAirOff}) {
         sound = sound && Finite(rec->pa) && rec->pa > 0;

@@ -199,14 +199,22 @@ TEST_F(DesignTest, DocumentsTheLoaderRefuses) {
         WriteBytes(name, c.bytes);
         TVelkoForm d(Hermetic());
         ASSERT_TRUE(d.SetRowText(vrCondensing, "50"));
+        const std::string modelBefore = d.Coil().GetModel();
+        const double lengthBefore = d.Coil().GetLength();
         prompt_.Clear();
         const bool loaded = d.LoadFile(name);
         if (c.message) {
             EXPECT_FALSE(loaded);
             EXPECT_EQ(prompt_.LastText(), c.message);
-            // Flags and file name stay as they were.
+            // Flags and file name stay as they were, and so does the design: nothing of the
+            // refused document is left in it, so it still solves.
             EXPECT_EQ(d.StatusText(0), "Modified");
             EXPECT_EQ(d.FileName(), "");
+            EXPECT_EQ(d.Coil().GetModel(), modelBefore);
+            EXPECT_DOUBLE_EQ(d.Coil().GetLength(), lengthBefore);
+            EXPECT_DOUBLE_EQ(d.Coil().CondState->GetCondensingTemp(), 50.0);
+            d.Solve();
+            EXPECT_EQ(d.StatusText(1), "Solved...");
         } else {
             EXPECT_TRUE(loaded);
             EXPECT_TRUE(prompt_.Shown().empty());
