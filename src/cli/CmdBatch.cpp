@@ -11,8 +11,8 @@
 #include "model/TxCondCoil.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -197,11 +197,10 @@ private:
                 double airDp = c.AirPressureDrop();
                 double fluidDp = c.FluidPressureDrop();
                 int pipe = c.ConnectionSize();
-                result.insert(result.end(), {JsonWriter::NumberText(c.Qt),
-                                             JsonWriter::NumberText(c.AirOut->db),
-                                             JsonWriter::NumberText(c.AirOut->wb),
-                                             JsonWriter::NumberText(airDp),
-                                             JsonWriter::NumberText(fluidDp), std::to_string(pipe)});
+                result.insert(result.end(),
+                              {JsonWriter::NumberText(c.Qt), JsonWriter::NumberText(c.AirOut->db),
+                               JsonWriter::NumberText(c.AirOut->wb), JsonWriter::NumberText(airDp),
+                               JsonWriter::NumberText(fluidDp), std::to_string(pipe)});
             }
             result.insert(result.end(), {std::to_string(c.Status), SolveStatusName(c.Status)});
             std::string error;
@@ -235,8 +234,7 @@ private:
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
         DesignInputs d = defaults;
-        for (const auto& [name, text] : row.texts)
-            d.texts[name] = text;
+        d.texts.insert(d.texts.end(), row.texts.begin(), row.texts.end());
         if (row.design) d.design = row.design;
         if (row.model) d.model = row.model;
         if (row.maker || row.tube) {

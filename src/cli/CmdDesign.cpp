@@ -10,6 +10,7 @@
 #include "model/TxCondCoil.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace velko::cli {
 
@@ -119,23 +120,27 @@ public:
         if (in.units) session.SetUnits(*in.units);
         if (in.save) session.Save(*in.save);
 
+        // The whole output is made before the settings are written back, so a failure at the
+        // end never follows a complete answer (with --json: never a second JSON object).
         int status = outcome.ExitStatus();
+        std::ostringstream text;
         if (args.Flag("json")) {
             JsonWriter w;
             w.BeginObject().Field("command", Name());
             session.WriteJson(w, in, outcome);
             if (kind_ == Kind::Report) status = std::max(status, WriteReportJson(w, session, args));
             w.FieldInt("exit_status", status).EndObject();
-            out << w.Text();
+            text << w.Text();
         } else if (args.Flag("csv")) {
-            out << session.CsvRows();
+            text << session.CsvRows();
         } else if (kind_ == Kind::Report) {
-            status = std::max(status, WriteReportText(out, session, args));
+            status = std::max(status, WriteReportText(text, session, args));
         } else {
-            out << session.ReportText();
+            text << session.ReportText();
         }
-        out.flush();
         session.Close();
+        out << text.str();
+        out.flush();
         Explain(outcome, in);
         return status;
     }
@@ -205,6 +210,7 @@ private:
             return 0;
         } catch (const std::exception& e) {
             w.Field("profile_error", e.what());
+            std::cerr << "velko-cli: the step-by-step simulation failed: " << e.what() << "\n";
             return 1;
         }
     }

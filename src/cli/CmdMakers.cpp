@@ -37,7 +37,8 @@ public:
         catalogue.Reset();
         std::vector<std::string> makers = catalogue.MakerList();
         if (makers.empty())
-            throw FileError("cannot read the coil makers catalogue " + file + ": it holds no makers");
+            throw FileError("cannot read the coil makers catalogue " + file +
+                            ": it holds no makers");
         bool json = args.Flag("json");
         JsonWriter w;
 

@@ -57,12 +57,13 @@ int SizeMethodIndex(const std::string& name) {
 }
 
 std::string GivenText(const DesignInputs& in, const std::string& name, double value) {
-    auto it = in.texts.find(name);
-    return it != in.texts.end() ? Trim(it->second) : FloatToStr(value);
+    for (auto it = in.texts.rbegin(); it != in.texts.rend(); ++it)
+        if (it->first == name) return Trim(it->second);
+    return FloatToStr(value);
 }
 
 void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value) {
-    in.texts[name] = value;
+    in.texts.emplace_back(name, value);
     if (name == "design") {
         in.design = NonEmpty(name, value);
     } else if (name == "model") {

@@ -5,10 +5,11 @@
 // later, by the design's own rows (see DesignSession).
 
 #include <array>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velko::cli {
 
@@ -37,7 +38,9 @@ struct DesignInputs {
     std::optional<double> duty;    // --duty KW
     std::optional<std::string> by; // --by face-area|height|length|rows|fins|rows-fins
     // The texts the options were given as, so a message quotes what the user wrote.
-    std::map<std::string, std::string> texts;
+    // (name, text) pairs; a later pair of the same name wins. A flat list, because batches
+    // copy these inputs for every row.
+    std::vector<std::pair<std::string, std::string>> texts;
 };
 
 // The text an option was given as, else the number written out.

@@ -191,15 +191,15 @@ void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSet
     // The readers take a damaged file for an empty one; a design on the built-in fallbacks
     // would then pass for one computed from the user's data.
     if (CreateRefrigLib(rdf).RefrigerantNames().empty())
-        throw FileError("cannot read the refrigerant library " + rdf + ": it holds no refrigerants");
+        throw FileError("cannot read the refrigerant library " + rdf +
+                        ": it holds no refrigerants");
     CoilMakers().SetFileName(PrivateCopy(makers));
     CoilMakers().Reset();
     if (CoilMakers().MakerList().empty())
         throw FileError("cannot read the coil makers catalogue " + makers + ": it holds no makers");
     // Hermetic unless asked: without --use-settings neither units.ini nor the settings store is
     // read (the design itself is created without settings, and Close writes nothing back).
-    if (useSettings)
-        LoadUnitsIni();
+    if (useSettings) LoadUnitsIni();
     // The unit preferences behind the Metric / Imperial switch (with stored settings, the
     // user's own choices; otherwise the defaults).
     CreateSetUnitsForm({1920, 1080}, useSettings);

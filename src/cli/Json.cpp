@@ -19,9 +19,9 @@ size_t Utf8Length(std::string_view s) {
     if (n == 0 || c > 0xF4 || s.size() < n) return 0;
     for (size_t i = 1; i < n; ++i)
         if ((b(i) & 0xC0) != 0x80) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0; // overlong
+    if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
     if (c == 0xED && b(1) >= 0xA0) return 0; // surrogate
-    if (c == 0xF0 && b(1) < 0x90) return 0; // overlong
+    if (c == 0xF0 && b(1) < 0x90) return 0;  // overlong
     if (c == 0xF4 && b(1) >= 0x90) return 0; // beyond U+10FFFF
     return n;
 }

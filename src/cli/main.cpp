@@ -79,9 +79,13 @@ bool Command::WantsJson(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto commands = MakeCommands();
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.empty()) { // a usage error: the usage goes where errors go
+        PrintUsage(std::cerr, commands);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(std::cout, commands);
-        return args.empty() ? 2 : 0;
+        return 0;
     }
     if (args[0] == "--version") {
         std::cout << "velko-cli " << VELKO_FILE_VERSION << "\n";

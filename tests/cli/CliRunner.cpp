@@ -158,8 +158,7 @@ private:
             case 'u': {
                 if (i_ + 4 > t_.size()) Fail("short \\u escape");
                 // As UTF-8 (the writer escapes control characters and U+FFFD only).
-                const unsigned cp =
-                    static_cast<unsigned>(std::stoi(t_.substr(i_, 4), nullptr, 16));
+                const unsigned cp = static_cast<unsigned>(std::stoi(t_.substr(i_, 4), nullptr, 16));
                 if (cp < 0x80) {
                     s += static_cast<char>(cp);
                 } else if (cp < 0x800) {

@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sys/stat.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace velko::clitest {
 namespace {
@@ -219,39 +219,38 @@ TEST_P(CliBadValue, ExitTwoWithOneLineNamingOptionAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CliBadValue,
-    testing::Values(BadCase{{"rate", "--air-on", "warm"}, "--air-on", "'warm'"},
-                    BadCase{{"rate", "--air-on", "30/"}, "--air-on", "'30/'"},
-                    BadCase{{"rate", "--air-on", "70/20"}, "--air-on", "'70/20'"},
-                    BadCase{{"rate", "--air-on", "30/35"}, "--air-on", "'30/35'"},
-                    BadCase{{"rate", "--velocity", "fast"}, "--velocity", "'fast'"},
-                    BadCase{{"rate", "--velocity", "25"}, "--velocity", "'25'"},
-                    BadCase{{"rate", "--velocity", "1e999"}, "--velocity", "'1e999'"},
-                    // The message quotes the text as given, not the number read from it.
-                    BadCase{{"rate", "--velocity", "1e308"}, "--velocity", "'1e308'"},
-                    BadCase{{"rate", "--data-dir", ""}, "--data-dir", "empty"},
-                    BadCase{{"rate", "--volume=-1"}, "--volume", "'-1'"},
-                    BadCase{{"rate", "--model", "big coil"}, "--model", "'big coil'"},
-                    BadCase{{"rate", "--refrigerant", "R999"}, "--refrigerant", "'R999'"},
-                    BadCase{{"rate", "--maker", "Nobody"}, "--maker", "'Nobody'"},
-                    BadCase{{"rate", "--tube", "77"}, "--tube", "'77'"},
-                    BadCase{{"rate", "--barometer", "200"}, "--barometer", "'200'"},
-                    BadCase{{"rate", "--altitude", "9000"}, "--altitude", "'9000'"},
-                    BadCase{{"rate", "--condensing", "5"}, "--condensing", "'5'"},
-                    BadCase{{"rate", "--factors", "1,1,1"}, "--factors", "'1,1,1'"},
-                    BadCase{{"rate", "--factors", "1,1,0,1,1"}, "--factors", "'0'"},
-                    BadCase{{"rate", "--units", "cubits"}, "--units", "'cubits'"},
-                    BadCase{{"rate", "--mass-flow", "100"}, "--mass-flow", "'100'"},
-                    BadCase{{"size", "--duty", "900"}, "--duty", "'900'"},
-                    BadCase{{"size", "--duty", "20", "--by", "magic"}, "--by", "'magic'"},
-                    BadCase{{"rate", "--warp", "9"}, "unknown option", "--warp"},
-                    BadCase{{"rate", "--velocity"}, "--velocity", "needs a value"},
-                    BadCase{{"air", "--pressure", "101", "--db", "30"}, "air", "two"},
-                    BadCase{{"air", "--pressure", "101", "--h", "50", "--rho", "1.1"}, "air",
-                            "not a pair"},
-                    BadCase{{"air", "--altitude", "-1e9", "--db", "30", "--rh", "0.5"},
-                            "--altitude", "'-1e9'"},
-                    BadCase{{"refrigerants", "--at", "-300"}, "--at", "'-300'"},
-                    BadCase{{"refrigerants", "--at", "hot"}, "--at", "'hot'"}));
+    testing::Values(
+        BadCase{{"rate", "--air-on", "warm"}, "--air-on", "'warm'"},
+        BadCase{{"rate", "--air-on", "30/"}, "--air-on", "'30/'"},
+        BadCase{{"rate", "--air-on", "70/20"}, "--air-on", "'70/20'"},
+        BadCase{{"rate", "--air-on", "30/35"}, "--air-on", "'30/35'"},
+        BadCase{{"rate", "--velocity", "fast"}, "--velocity", "'fast'"},
+        BadCase{{"rate", "--velocity", "25"}, "--velocity", "'25'"},
+        BadCase{{"rate", "--velocity", "1e999"}, "--velocity", "'1e999'"},
+        // The message quotes the text as given, not the number read from it.
+        BadCase{{"rate", "--velocity", "1e308"}, "--velocity", "'1e308'"},
+        BadCase{{"rate", "--data-dir", ""}, "--data-dir", "empty"},
+        BadCase{{"rate", "--volume=-1"}, "--volume", "'-1'"},
+        BadCase{{"rate", "--model", "big coil"}, "--model", "'big coil'"},
+        BadCase{{"rate", "--refrigerant", "R999"}, "--refrigerant", "'R999'"},
+        BadCase{{"rate", "--maker", "Nobody"}, "--maker", "'Nobody'"},
+        BadCase{{"rate", "--tube", "77"}, "--tube", "'77'"},
+        BadCase{{"rate", "--barometer", "200"}, "--barometer", "'200'"},
+        BadCase{{"rate", "--altitude", "9000"}, "--altitude", "'9000'"},
+        BadCase{{"rate", "--condensing", "5"}, "--condensing", "'5'"},
+        BadCase{{"rate", "--factors", "1,1,1"}, "--factors", "'1,1,1'"},
+        BadCase{{"rate", "--factors", "1,1,0,1,1"}, "--factors", "'0'"},
+        BadCase{{"rate", "--units", "cubits"}, "--units", "'cubits'"},
+        BadCase{{"rate", "--mass-flow", "100"}, "--mass-flow", "'100'"},
+        BadCase{{"size", "--duty", "900"}, "--duty", "'900'"},
+        BadCase{{"size", "--duty", "20", "--by", "magic"}, "--by", "'magic'"},
+        BadCase{{"rate", "--warp", "9"}, "unknown option", "--warp"},
+        BadCase{{"rate", "--velocity"}, "--velocity", "needs a value"},
+        BadCase{{"air", "--pressure", "101", "--db", "30"}, "air", "two"},
+        BadCase{{"air", "--pressure", "101", "--h", "50", "--rho", "1.1"}, "air", "not a pair"},
+        BadCase{{"air", "--altitude", "-1e9", "--db", "30", "--rh", "0.5"}, "--altitude", "'-1e9'"},
+        BadCase{{"refrigerants", "--at", "-300"}, "--at", "'-300'"},
+        BadCase{{"refrigerants", "--at", "hot"}, "--at", "'hot'"}));
 
 TEST(CliErrors, JsonErrorsAreObjectsAndFilesGiveThree) {
     RunResult bad = RunCli({"rate", "--json", "--air-on", "x/y"});
@@ -275,11 +274,12 @@ TEST(CliErrors, JsonErrorsAreObjectsAndFilesGiveThree) {
 TEST(CliErrors, UnreadableInputsAndUnsafeTargetsGiveThree) {
     const std::string dir = ScratchFolder("unreadable");
     // Read errors below the readers: a folder, a file whose reads fail.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"rate", "--design", dir}, {"rate", "--design", "/proc/self/mem"},
-          {"batch", dir}, {"batch", "/proc/self/mem"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"rate", "--design", dir},
+                                                 {"rate", "--design", "/proc/self/mem"},
+                                                 {"batch", dir},
+                                                 {"batch", "/proc/self/mem"}}) {
         RunResult r = RunCli(args);
-        EXPECT_EQ(r.status, 3) << args[1] << " " << args[2] << ": " << r.err;
+        EXPECT_EQ(r.status, 3) << args[0] << " " << args.back() << ": " << r.err;
         EXPECT_EQ(CountLines(r.err), 1) << r.err;
     }
 
@@ -507,6 +507,10 @@ TEST(CliBatch, StandardInputHeaderErrorsAndQuotes) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("'colour'"), std::string::npos) << unknown.err;
     EXPECT_EQ(RunCli({"batch", "-"}, "").status, 2);
+    // A header and no designs: nothing failed, nothing to write but the header.
+    RunResult headerOnly = RunCli({"batch", "-"}, "id,air-on\r\n");
+    EXPECT_EQ(headerOnly.status, 0) << headerOnly.err;
+    EXPECT_EQ(CountLines(headerOnly.out), 1) << headerOnly.out;
 
     // Command-line options are the defaults of every row.
     RunResult defaults = RunCli({"batch", "-", "--velocity", "3"}, "id\nfirst\n");

@@ -182,15 +182,26 @@ void TXMLFile::SaveDocument() {
     Document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string data = text.str();
 
+    // A symbolic link is written through (the link stays a link); anything that exists and is
+    // not a regular file (a folder, a device, a pipe) is refused rather than renamed over.
+    std::string target = FileName;
+    struct stat old {};
+    if (::lstat(FileName.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
+        std::error_code ec;
+        const auto resolved = std::filesystem::weakly_canonical(FileName, ec);
+        if (!ec) target = resolved.string();
+    }
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) CannotWrite(FileName, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+
     // Write beside the target and rename over it, so the target is either the old file or the
     // complete new one.
-    std::string tmp = Parent(FileName) + "/.velko-save-XXXXXX";
+    std::string tmp = Parent(target) + "/.velko-save-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) CannotWrite(FileName, errno);
     WriteAll(fd, data, FileName, tmp);
     // A replaced file keeps its permissions; a new one is readable by everyone, as usual.
-    struct stat old {};
-    const mode_t mode = ::stat(FileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = existed ? (old.st_mode & 07777) : 0644;
     if (::fsync(fd) != 0 || ::fchmod(fd, mode) != 0) {
         const int err = errno;
         ::close(fd);
@@ -202,7 +213,7 @@ void TXMLFile::SaveDocument() {
         ::unlink(tmp.c_str());
         CannotWrite(FileName, err);
     }
-    if (::rename(tmp.c_str(), FileName.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
         CannotWrite(FileName, err);

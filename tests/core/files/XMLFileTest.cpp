@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "files/TxErrors.h"
 #include "files/TxUserPrompt.h"
 
@@ -339,6 +341,28 @@ TEST_F(XMLFileTest, FailedSaveRaisesAndLeavesTargetUntouched) {
     EXPECT_THROW(y.SaveDocument(), EFileError);
     EXPECT_TRUE(fs::is_directory(target / "keep"));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+}
+
+TEST_F(XMLFileTest, SaveWritesThroughLinksAndRefusesSpecialFiles) {
+    // A link to a document stays a link; the document it points to gets the new content.
+    const std::string real = Put("real.xml", "<Design>old</Design>");
+    const fs::path link = dir_ / "link.xml";
+    fs::create_symlink(real, link);
+    TXMLFile x(link.string());
+    TXMLNode root;
+    x.NewDocument("Design", "velko", root, "2");
+    x.SaveDocument();
+    EXPECT_TRUE(fs::is_symlink(link));
+    TXMLFile back(real);
+    EXPECT_TRUE(back.CheckRoot("Design", "velko", "2"));
+
+    // A pipe (or a device) is not a document: nothing is renamed over it.
+    const fs::path pipe = dir_ / "pipe.xml";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    TXMLFile y(pipe.string());
+    y.NewDocument("Design", "velko", root, "1");
+    EXPECT_THROW(y.SaveDocument(), EFileError);
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST_F(XMLFileTest, WriteFailureKeepsTheOldFile) {
