@@ -118,7 +118,11 @@ std::uint8_t TCondCoil::Solve() {
     AirOut->db = AirIn->db + fp::Div(Qt, AirCapacity);
     AirOut->wa = AirIn->wa;
     TAirStateRec rec = *AirOut;
-    AirState(rec, *AirOut, pmTW);
+    // An off-coil state the air properties cannot describe (a calibrated duty far beyond what
+    // the air can carry, say) is a fault of the inputs, not a result: the record would keep
+    // stale fields beside a dry bulb of no physical meaning.
+    if (AirState(rec, *AirOut, pmTW) != psOk)
+        throw EMathError(Format("No off-coil air state at a dry bulb of %0.1f °C", AirOut->db));
     *AirOut = rec;
     DewPointIn = AirIn->td;
     LastDewPoint().Value = DewPointIn;

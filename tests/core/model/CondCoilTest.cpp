@@ -215,6 +215,12 @@ TEST_F(CondCoilTest, DegenerateInputsRaiseTheMathError) {
         d.coil->Connect(d.airOn, d.airOff, dense);
         EXPECT_THROW(d.coil->Solve(), EMathError);
     }
+    {
+        // A duty factor that heats the air past anything the air properties describe.
+        TDesign d;
+        d.coil->DutyFactor = 100;
+        EXPECT_THROW(d.coil->Solve(), EMathError);
+    }
 }
 
 TEST_F(CondCoilTest, PressureDropSetsTubeVelocity) {
