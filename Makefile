@@ -8,6 +8,9 @@ FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
+# The build tool cmake starts is a make of its own; keep it from announcing every folder.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps configure build run test test-asan bench fuzz format clean
 
 all: build
