@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +14,12 @@
 namespace velko::test {
 
 inline std::string WriteLibraryFile(const std::string& name, const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / "velko-fluids-tests";
+    // The test main gives every test process a HOME of its own: parallel test processes (and
+    // other users' runs) never share these files.
+    const char* home = std::getenv("HOME");
+    const auto dir =
+        std::filesystem::path(home ? home : std::filesystem::temp_directory_path().c_str()) /
+        "velko-fluids-tests";
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path, std::ios::binary) << text;
