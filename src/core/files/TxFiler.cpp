@@ -293,13 +293,8 @@ double TValueReader::ReadFloat() {
         if (!std::isfinite(v)) pos_ = start;
         return Finite(v);
     }
-    case TValueTag::Double: {
-        Need(9);
-        ++pos_;
-        const double v = std::bit_cast<double>(Unsigned(8));
-        if (!std::isfinite(v)) pos_ = start;
-        return Finite(v);
-    }
+    case TValueTag::Double:
+        return TaggedDouble(start);
     case TValueTag::Int8:
     case TValueTag::Int16:
     case TValueTag::Int32:
@@ -310,16 +305,19 @@ double TValueReader::ReadFloat() {
     }
 }
 
+double TValueReader::TaggedDouble(std::size_t start) {
+    Need(9);
+    ++pos_;
+    const double v = std::bit_cast<double>(Unsigned(8));
+    if (!std::isfinite(v)) pos_ = start;
+    return Finite(v);
+}
+
 double TValueReader::ReadDate() {
     const std::size_t start = pos_;
     switch (NextValue()) {
-    case TValueTag::Date: {
-        Need(9);
-        ++pos_;
-        const double v = std::bit_cast<double>(Unsigned(8));
-        if (!std::isfinite(v)) pos_ = start;
-        return Finite(v);
-    }
+    case TValueTag::Date:
+        return TaggedDouble(start);
     case TValueTag::Int8:
     case TValueTag::Int16:
     case TValueTag::Int32:

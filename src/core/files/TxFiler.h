@@ -124,6 +124,9 @@ private:
     std::uint8_t Byte();
     std::uint64_t Unsigned(std::size_t bytes);
     [[noreturn]] void InvalidValue(std::size_t tagPos);
+    // The IEEE double after the tag at start (tags 17 and 21); a value that is not finite is
+    // refused with the position left at the tag.
+    double TaggedDouble(std::size_t start);
 
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
