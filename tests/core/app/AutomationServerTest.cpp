@@ -221,6 +221,36 @@ TEST_F(DesignTest, ClosingByHandWhileObjectsLiveAsks) {
     EXPECT_EQ(prompt.Shown().size(), 3u);
 }
 
+TEST_F(DesignTest, AnInvalidModelIsRefusedAndChangesNothing) {
+    TVelkoForm d(Hermetic());
+    TVelkoCoil coil(d);
+    const std::string before = coil.GetModel();
+    const double area = d.Coil().FaceArea();
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"", "a number is missing or unreadable"},
+        {"686 x 1720 3r", "a number is missing or unreadable"},
+        {"nonsense", "a number is missing or unreadable"},
+        {"686 1720 3r 8f 0c", "the number of circuits is out of range"},
+        {"686 1720 30r 8f 9c", "the number of rows is out of range"},
+        {"686 1720 3r 80f 9c", "the fins per inch are out of range"},
+        {"1 1720 3r 8f 9c", "the height is out of range"},
+    };
+    for (const auto& c : cases) {
+        try {
+            coil.SetModel(c.text);
+            ADD_FAILURE() << "taken: " << c.text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("'") + c.text + "' is not a valid coil model: " + c.reason);
+        }
+        EXPECT_EQ(coil.GetModel(), before) << c.text;
+        EXPECT_DOUBLE_EQ(d.Coil().FaceArea(), area) << c.text;
+    }
+}
+
 TEST(Splash, ShowsForTheWholeSecondsOfItsInterval) {
     EXPECT_EQ(SplashDisplayTime(), 2000);
     const struct {
