@@ -94,11 +94,13 @@ public:
             break;
         default:
             head =
-                "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile] "
-                "[design options] [--json]\n\n"
+                "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile "
+                "[--plot FILE.svg]] [design options] [--json]\n\n"
                 "Rates the coil and prints what is asked for: the report (without flags), the\n"
                 "diagnostics listing, the manufacturing report of the coil, the step-by-step\n"
-                "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n\n";
+                "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n"
+                "--plot also writes the step-by-step chart, as the desktop program shows it,\n"
+                "as an SVG picture.\n\n";
         }
         return head + kDesignOptionsHelp;
     }
@@ -113,10 +115,15 @@ public:
         if (kind_ == Kind::Report) {
             flags.insert({"diagnostics", "manufacturing", "profile"});
             flags.erase("csv");
+            valued.insert("plot");
         }
         CliArgs args(words, valued, flags);
         if (!args.Positional().empty())
             throw UsageError(Name() + ": unexpected argument '" + args.Positional()[0] + "'");
+        if (kind_ == Kind::Report && args.Value("plot")) {
+            if (!args.Flag("profile")) throw UsageError("report: --plot needs --profile");
+            if (args.Value("plot")->empty()) throw UsageError("report: --plot needs a file name");
+        }
         if (args.Flag("json") && args.Flag("csv"))
             throw UsageError(Name() + ": give --json or --csv, not both");
         DesignInputs in = ReadDesignInputs(args);
@@ -129,6 +136,8 @@ public:
         SolveOutcome outcome = session.Solve(in);
         if (in.units) session.SetUnits(*in.units);
         if (in.save) session.Save(*in.save);
+        // The picture first: a file that cannot be written stops the command before any output.
+        if (kind_ == Kind::Report && args.Value("plot")) session.PlotProfile(*args.Value("plot"));
 
         // The whole output is made before the settings are written back, so a failure at the
         // end never follows a complete answer (with --json: never a second JSON object).

@@ -15,6 +15,7 @@
 #include "model/TxRefrigState.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
+#include "report/TxSvgPainter.h"
 #include "units/TxSetUnitsForm.h"
 #include "units/TxUnitCategories.h"
 
@@ -757,6 +758,22 @@ std::string DesignSession::ProfileCsv(double& duty) {
         out += "\n";
     }
     return out;
+}
+
+void DesignSession::PlotProfile(const std::string& fileName) {
+    TVelkoForm& d = *design_;
+    d.Stepbystepsimulation1Click();
+    TDataChart& chart = d.Chart();
+    if (chart.Data.RowCount() < 4)
+        throw std::runtime_error("the step-by-step simulation gave no profile");
+    chart.FormActivate();
+    TSvgPainter svg(chart.WindowWidth(), chart.Panel.Height);
+    chart.Draw(svg);
+    try {
+        svg.SaveToFile(fileName);
+    } catch (const EFileError& e) {
+        throw FileError(e.what());
+    }
 }
 
 void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const SolveOutcome& o) {

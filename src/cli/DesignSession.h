@@ -101,6 +101,9 @@ public:
     std::string CsvRows();
     // The step-by-step profile as CSV (a header and one line per step); duty gets the duty.
     std::string ProfileCsv(double& duty);
+    // The step-by-step chart of the design window as an SVG file; FileError when it cannot be
+    // written, std::exception when the simulation fails.
+    void PlotProfile(const std::string& fileName);
 
     // The whole design as JSON members of the current object: inputs, solved, air_in, air_out,
     // geometry, fluid, state, results, search (after a size search) and checks.

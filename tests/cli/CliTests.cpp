@@ -6,7 +6,9 @@
 #include "files/TxFormat.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -192,6 +194,32 @@ TEST(CliRate, ExportRowsAndReportsOnRequest) {
     double airIn = std::stod(rows[1][2]), airOut = std::stod(rows[100][2]);
     EXPECT_NE(airIn, airOut);
     EXPECT_LT(std::max(airIn, airOut), 49.0 + 1e-9);
+}
+
+TEST(CliReport, ProfilePlotIsAnSvgOfTheFourSeries) {
+    const std::string dir = ScratchFolder("plot");
+    const std::string svg = dir + "/profile.svg";
+    RunResult r = RunCli({"report", "--profile", "--plot", svg});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ParseCsv(r.out).size(), 101u); // the CSV still goes to the output
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << ReadFile(svg).substr(0, 300);
+    // One polyline per series, in the series colours, with a point per step.
+    std::vector<std::string> colours;
+    for (pugi::xpath_node n : doc.select_nodes("//g[starts-with(@id,'series-')]/polyline")) {
+        const std::string points = n.node().attribute("points").value();
+        EXPECT_EQ(std::count(points.begin(), points.end(), ','), 100);
+        colours.push_back(n.node().attribute("stroke").value());
+    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"#FF0000", "#008000", "#000080", "#808000"}));
+    std::string texts;
+    for (pugi::xpath_node n : doc.select_nodes("//text"))
+        texts += std::string(n.node().text().get()) + "|";
+    for (const char* want : {"Temperature Profile|", "|Fluid|", "|Dew Point|", "|Duty "})
+        EXPECT_NE(texts.find(want), std::string::npos) << want << " in " << texts;
+
+    EXPECT_EQ(RunCli({"report", "--plot", svg}).status, 2); // needs --profile
+    EXPECT_EQ(RunCli({"report", "--profile", "--plot", dir + "/no/such/folder/p.svg"}).status, 3);
 }
 
 struct SizeCase {
