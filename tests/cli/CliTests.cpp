@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -95,14 +96,69 @@ TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
     EXPECT_EQ(dryBulb["air_in"]["db"].n, 30);
     EXPECT_NEAR(dryBulb["air_in"]["rh"].n, 0.5, 1e-9);
 
-    // Other units change the text, never the JSON's base units.
+    // Other units change the text, never the JSON's base units (values with their own units
+    // are read in those whatever the system).
     RunResult imperial =
-        RunCli({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+        RunCli({"rate", "--air-on", "35C/24C", "--velocity", "3m/s", "--units", "imperial"});
     ASSERT_EQ(imperial.status, 0) << imperial.err;
     EXPECT_NE(imperial.out.find("°F"), std::string::npos) << imperial.out;
     EXPECT_NE(imperial.out.find("Btu/hr"), std::string::npos) << imperial.out;
-    Json ji = RunJson({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+    Json ji = RunJson({"rate", "--air-on", "35°C/24°C", "--velocity", "3 m/s", "--units", "imperial"});
     EXPECT_EQ(ji["results"]["Qt"].n, qt);
+}
+
+// An engineer's own units: imperial entries and explicit units give the design of the metric
+// equivalents, within what the entries' precision allows.
+TEST(CliUnits, ImperialAndExplicitUnitsGiveTheMetricDesign) {
+    const Json metric = RunJson({"rate", "--air-on", "35/24", "--velocity", "3", "--barometer",
+                                 "101.3", "--condensing", "50", "--subcooling", "5"});
+    const std::vector<std::vector<std::string>> equivalents = {
+        // °F, fpm, InchHg, °F difference: the imperial display units.
+        {"--units", "imperial", "--air-on", "95/75.2", "--velocity", "590.55", "--barometer",
+         "29.8835", "--condensing", "122", "--subcooling", "9"},
+        // The same with units on every value, ASCII spellings.
+        {"--air-on", "95F/75.2F", "--velocity", "590.55fpm", "--barometer", "29.8835inHg",
+         "--condensing", "323.15K", "--subcooling", "9F"},
+        // Units override the system.
+        {"--units", "imperial", "--air-on", "35C/24C", "--velocity", "3m/s", "--barometer",
+         "101.3kPa", "--condensing", "50C", "--subcooling", "5K"},
+    };
+    for (const auto& args : equivalents) {
+        std::vector<std::string> a = {"rate"};
+        a.insert(a.end(), args.begin(), args.end());
+        const Json j = RunJson(a);
+        std::string what;
+        for (const auto& w : args)
+            what += w + " ";
+        EXPECT_NEAR(j["air_in"]["db"].n, 35, 0.05) << what;
+        EXPECT_NEAR(j["air_in"]["wb"].n, 24, 0.05) << what;
+        EXPECT_NEAR(j["inputs"]["velocity"].n, 3, 0.001) << what;
+        EXPECT_NEAR(j["inputs"]["barometer"].n, 101.3, 0.001) << what;
+        EXPECT_NEAR(j["inputs"]["condensing"].n, 50, 0.05) << what;
+        EXPECT_NEAR(j["inputs"]["subcooling"].n, 5, 1e-9) << what;
+        EXPECT_NEAR(j["results"]["Qt"].n, metric["results"]["Qt"].n,
+                    2e-3 * metric["results"]["Qt"].n)
+            << what;
+    }
+    // Airflow as a volume in cfm and m³/h, a duty in Btu/hr.
+    const Json cfm = RunJson({"rate", "--volume", "6250cfm"});
+    EXPECT_NEAR(cfm["inputs"]["volume"].n, 6250 / 2118.880003, 0.001);
+    const Json m3h = RunJson({"rate", "--volume", "10620 m3/h"});
+    EXPECT_NEAR(m3h["inputs"]["volume"].n, 10620 / 3600.0, 0.001);
+    const Json sized = RunJson({"size", "--duty", "102364Btu/hr"});
+    EXPECT_NEAR(sized["inputs"]["duty"].n, 30, 0.001);
+
+    // An unknown unit names the accepted ones; a unit on a value without one is no number.
+    for (const auto& [option, value, accepted] :
+         std::vector<std::array<std::string, 3>>{{"--velocity", "5mph", "m/s, fpm"},
+                                                 {"--air-on", "95X/75F", "°C, °F, K"},
+                                                 {"--barometer", "1atmos", "kPa, Psi, Bar"}}) {
+        RunResult r = RunCli({"rate", option, value});
+        EXPECT_EQ(r.status, 2) << option << " " << value;
+        EXPECT_NE(r.err.find("unknown unit"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(accepted), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunCli({"rate", "--tube", "4mm"}).status, 2);
 }
 
 TEST(CliRate, ExportRowsAndReportsOnRequest) {
