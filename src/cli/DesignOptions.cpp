@@ -1,21 +1,26 @@
 #include "DesignOptions.h"
 
 #include "CliArgs.h"
+#include "InputUnits.h"
+#include "Json.h"
 
 #include "files/TxFormat.h"
+#include "model/TxSizeSearch.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace velko::cli {
 
 namespace {
 
-double Finite(const std::string& name, const std::string& text) {
-    return ParseNumber(name, text);
+// A value in the unit system's display unit, or with a unit of its own; in base units.
+double Finite(const DesignInputs& in, const std::string& name, const std::string& text) {
+    return ReadQuantity(name, text, in.units && *in.units == "imperial");
 }
 
-double Positive(const std::string& name, const std::string& text) {
-    double v = Finite(name, text);
+double Positive(const DesignInputs& in, const std::string& name, const std::string& text) {
+    double v = Finite(in, name, text);
     if (!(v > 0)) throw UsageError("--" + name + ": '" + text + "' must be greater than 0");
     return v;
 }
@@ -35,6 +40,31 @@ std::string NonEmpty(const std::string& name, const std::string& text) {
     return t;
 }
 
+// "db/wb" or "db" as the design's on-coil row reads it (°C). Values in other units are converted;
+// a metric entry without units is passed on as typed, so the row rounds exactly what was typed.
+std::string AirOnText(const DesignInputs& in, const std::string& text) {
+    const bool imperial = in.units && *in.units == "imperial";
+    const auto slash = text.find('/');
+    const std::string parts[2] = {Trim(text.substr(0, slash)),
+                                  slash == std::string::npos ? std::string()
+                                                             : Trim(text.substr(slash + 1))};
+    bool plain = !imperial;
+    for (const std::string& p : parts)
+        for (char c : p)
+            if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') plain = false;
+    if (plain) return text;
+    const auto part = [&](const std::string& p) {
+        try {
+            return JsonWriter::NumberText(ReadQuantity("air-on", p, imperial));
+        } catch (const UsageError& e) {
+            if (std::string(e.what()).find("unknown unit") != std::string::npos) throw;
+            throw UsageError("--air-on: '" + text +
+                             "' is not a dry bulb and wet bulb such as 35/24 (°C) or 95F/75F");
+        }
+    };
+    return slash == std::string::npos ? part(parts[0]) : part(parts[0]) + "/" + part(parts[1]);
+}
+
 } // namespace
 
 const std::set<std::string>& DesignValuedOptions() {
@@ -51,8 +81,8 @@ const std::set<std::string>& DesignFlagOptions() {
 }
 
 int SizeMethodIndex(const std::string& name) {
-    for (size_t i = 0; i < SizeMethodNames.size(); ++i)
-        if (SameText(name, SizeMethodNames[i])) return static_cast<int>(i);
+    for (size_t i = 0; i < velko::SizeMethodNames.size(); ++i)
+        if (SameText(name, velko::SizeMethodNames[i])) return static_cast<int>(i);
     return -1;
 }
 
@@ -76,23 +106,23 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
             throw UsageError("--tube: '" + value + "' is not a tube code (0 to 255)");
         in.tube = code;
     } else if (name == "barometer") {
-        in.barometer = Positive(name, value);
+        in.barometer = Positive(in, name, value);
     } else if (name == "altitude") {
-        in.altitude = Finite(name, value);
+        in.altitude = Finite(in, name, value);
     } else if (name == "air-on") {
-        in.airOn = NonEmpty(name, value);
+        in.airOn = AirOnText(in, NonEmpty(name, value));
     } else if (name == "velocity") {
-        in.velocity = Positive(name, value);
+        in.velocity = Positive(in, name, value);
     } else if (name == "volume") {
-        in.volume = Positive(name, value);
+        in.volume = Positive(in, name, value);
     } else if (name == "mass-flow") {
-        in.massFlow = Positive(name, value);
+        in.massFlow = Positive(in, name, value);
     } else if (name == "refrigerant") {
         in.refrigerant = NonEmpty(name, value);
     } else if (name == "condensing") {
-        in.condensing = Finite(name, value);
+        in.condensing = Finite(in, name, value);
     } else if (name == "subcooling") {
-        double v = Finite(name, value);
+        double v = Finite(in, name, value);
         if (v < 0 || v > 50) throw UsageError("--subcooling: '" + value + "' is outside 0 to 50 K");
         in.subcooling = v;
     } else if (name == "factors") {
@@ -121,12 +151,13 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
             throw UsageError("--units: '" + value + "' is neither metric nor imperial");
         in.units = SameText(t, "metric") ? "metric" : "imperial";
     } else if (name == "duty") {
-        in.duty = Positive(name, value);
+        in.duty = Positive(in, name, value);
     } else if (name == "by") {
         if (SizeMethodIndex(Trim(value)) < 0)
             throw UsageError("--by: '" + value +
-                             "' is not one of face-area, height, length, rows, fins, rows-fins");
-        in.by = SizeMethodNames[SizeMethodIndex(Trim(value))];
+                             "' is not one of face-area, height, length, rows, fins, rows-fins, "
+                             "condensing, airflow");
+        in.by = velko::SizeMethodNames[SizeMethodIndex(Trim(value))];
     } else {
         throw UsageError("unknown design option '" + name + "'");
     }
@@ -142,8 +173,10 @@ void CheckDesignInputs(const DesignInputs& in) {
 
 DesignInputs ReadDesignInputs(const CliArgs& args) {
     DesignInputs in;
+    // The unit system first: the other values are read in it.
+    if (auto v = args.Value("units")) SetDesignOption(in, "units", *v);
     for (const std::string& name : DesignValuedOptions())
-        if (name != "data-dir")
+        if (name != "data-dir" && name != "units")
             if (auto v = args.Value(name)) SetDesignOption(in, name, *v);
     in.noFouling = args.Flag("no-fouling");
     CheckDesignInputs(in);

@@ -6,7 +6,10 @@
 #include "files/TxFormat.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -39,11 +42,14 @@ int CountLines(const std::string& text) {
     return n;
 }
 
+// expectedStatus -1: any exit status.
 Json RunJson(const std::vector<std::string>& args, int expectedStatus = 0) {
     std::vector<std::string> a = args;
     a.push_back("--json");
     RunResult r = RunCli(a);
-    EXPECT_EQ(r.status, expectedStatus) << r.err;
+    if (expectedStatus >= 0) {
+        EXPECT_EQ(r.status, expectedStatus) << r.err;
+    }
     return ParseJson(r.out);
 }
 
@@ -95,14 +101,69 @@ TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
     EXPECT_EQ(dryBulb["air_in"]["db"].n, 30);
     EXPECT_NEAR(dryBulb["air_in"]["rh"].n, 0.5, 1e-9);
 
-    // Other units change the text, never the JSON's base units.
+    // Other units change the text, never the JSON's base units (values with their own units
+    // are read in those whatever the system).
     RunResult imperial =
-        RunCli({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+        RunCli({"rate", "--air-on", "35C/24C", "--velocity", "3m/s", "--units", "imperial"});
     ASSERT_EQ(imperial.status, 0) << imperial.err;
     EXPECT_NE(imperial.out.find("°F"), std::string::npos) << imperial.out;
     EXPECT_NE(imperial.out.find("Btu/hr"), std::string::npos) << imperial.out;
-    Json ji = RunJson({"rate", "--air-on", "35/24", "--velocity", "3", "--units", "imperial"});
+    Json ji = RunJson({"rate", "--air-on", "35°C/24°C", "--velocity", "3 m/s", "--units", "imperial"});
     EXPECT_EQ(ji["results"]["Qt"].n, qt);
+}
+
+// An engineer's own units: imperial entries and explicit units give the design of the metric
+// equivalents, within what the entries' precision allows.
+TEST(CliUnits, ImperialAndExplicitUnitsGiveTheMetricDesign) {
+    const Json metric = RunJson({"rate", "--air-on", "35/24", "--velocity", "3", "--barometer",
+                                 "101.3", "--condensing", "50", "--subcooling", "5"});
+    const std::vector<std::vector<std::string>> equivalents = {
+        // °F, fpm, InchHg, °F difference: the imperial display units.
+        {"--units", "imperial", "--air-on", "95/75.2", "--velocity", "590.55", "--barometer",
+         "29.8835", "--condensing", "122", "--subcooling", "9"},
+        // The same with units on every value, ASCII spellings.
+        {"--air-on", "95F/75.2F", "--velocity", "590.55fpm", "--barometer", "29.8835inHg",
+         "--condensing", "323.15K", "--subcooling", "9F"},
+        // Units override the system.
+        {"--units", "imperial", "--air-on", "35C/24C", "--velocity", "3m/s", "--barometer",
+         "101.3kPa", "--condensing", "50C", "--subcooling", "5K"},
+    };
+    for (const auto& args : equivalents) {
+        std::vector<std::string> a = {"rate"};
+        a.insert(a.end(), args.begin(), args.end());
+        const Json j = RunJson(a);
+        std::string what;
+        for (const auto& w : args)
+            what += w + " ";
+        EXPECT_NEAR(j["air_in"]["db"].n, 35, 0.05) << what;
+        EXPECT_NEAR(j["air_in"]["wb"].n, 24, 0.05) << what;
+        EXPECT_NEAR(j["inputs"]["velocity"].n, 3, 0.001) << what;
+        EXPECT_NEAR(j["inputs"]["barometer"].n, 101.3, 0.001) << what;
+        EXPECT_NEAR(j["inputs"]["condensing"].n, 50, 0.05) << what;
+        EXPECT_NEAR(j["inputs"]["subcooling"].n, 5, 1e-9) << what;
+        EXPECT_NEAR(j["results"]["Qt"].n, metric["results"]["Qt"].n,
+                    2e-3 * metric["results"]["Qt"].n)
+            << what;
+    }
+    // Airflow as a volume in cfm and m³/h, a duty in Btu/hr.
+    const Json cfm = RunJson({"rate", "--volume", "6250cfm"});
+    EXPECT_NEAR(cfm["inputs"]["volume"].n, 6250 / 2118.880003, 0.001);
+    const Json m3h = RunJson({"rate", "--volume", "10620 m3/h"});
+    EXPECT_NEAR(m3h["inputs"]["volume"].n, 10620 / 3600.0, 0.001);
+    const Json sized = RunJson({"size", "--duty", "102364Btu/hr"});
+    EXPECT_NEAR(sized["inputs"]["duty"].n, 30, 0.001);
+
+    // An unknown unit names the accepted ones; a unit on a value without one is no number.
+    for (const auto& [option, value, accepted] :
+         std::vector<std::array<std::string, 3>>{{"--velocity", "5mph", "m/s, fpm"},
+                                                 {"--air-on", "95X/75F", "°C, °F, K"},
+                                                 {"--barometer", "1atmos", "kPa, Psi, Bar"}}) {
+        RunResult r = RunCli({"rate", option, value});
+        EXPECT_EQ(r.status, 2) << option << " " << value;
+        EXPECT_NE(r.err.find("unknown unit"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(accepted), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunCli({"rate", "--tube", "4mm"}).status, 2);
 }
 
 TEST(CliRate, ExportRowsAndReportsOnRequest) {
@@ -135,33 +196,66 @@ TEST(CliRate, ExportRowsAndReportsOnRequest) {
     EXPECT_LT(std::max(airIn, airOut), 49.0 + 1e-9);
 }
 
+TEST(CliReport, ProfilePlotIsAnSvgOfTheFourSeries) {
+    const std::string dir = ScratchFolder("plot");
+    const std::string svg = dir + "/profile.svg";
+    RunResult r = RunCli({"report", "--profile", "--plot", svg});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ParseCsv(r.out).size(), 101u); // the CSV still goes to the output
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << ReadFile(svg).substr(0, 300);
+    // One polyline per series, in the series colours, with a point per step.
+    std::vector<std::string> colours;
+    for (pugi::xpath_node n : doc.select_nodes("//g[starts-with(@id,'series-')]/polyline")) {
+        const std::string points = n.node().attribute("points").value();
+        EXPECT_EQ(std::count(points.begin(), points.end(), ','), 100);
+        colours.push_back(n.node().attribute("stroke").value());
+    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"#FF0000", "#008000", "#000080", "#808000"}));
+    std::string texts;
+    for (pugi::xpath_node n : doc.select_nodes("//text"))
+        texts += std::string(n.node().text().get()) + "|";
+    for (const char* want : {"Temperature Profile|", "|Fluid|", "|Dew Point|", "|Duty "})
+        EXPECT_NE(texts.find(want), std::string::npos) << want << " in " << texts;
+
+    EXPECT_EQ(RunCli({"report", "--plot", svg}).status, 2); // needs --profile
+    EXPECT_EQ(RunCli({"report", "--profile", "--plot", dir + "/no/such/folder/p.svg"}).status, 3);
+}
+
 struct SizeCase {
     const char* by;
     double duty;
     double tolerance; // relative distance of the rating from the duty
+    bool met;         // within half a percent; a step or grid search may only come close
 };
 
 class CliSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(CliSize, SearchMeetsTheDuty) {
     const SizeCase& c = GetParam();
-    Json j = RunJson({"size", "--duty", FloatToStr(c.duty), "--by", c.by});
+    Json j = RunJson({"size", "--duty", FloatToStr(c.duty), "--by", c.by}, c.met ? 0 : 1);
     const Json& res = j["results"];
     EXPECT_EQ(res["SearchStatus"].n, 0);
     EXPECT_EQ(res["Status"].n, 0);
     EXPECT_NEAR(res["Qt"].n, c.duty, c.tolerance * c.duty) << c.by;
     EXPECT_EQ(j["inputs"]["duty"].n, c.duty);
+    const Json& search = j["search"];
+    EXPECT_EQ(search["method"].s, c.by);
+    EXPECT_EQ(search["met"].b, c.met);
+    EXPECT_EQ(search["achieved"].n, res["Qt"].n);
+    EXPECT_EQ(search["status_text"].s, c.met ? "met" : "closest: not met");
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, CliSize,
-                         testing::Values(SizeCase{"face-area", 40, 1e-4},
-                                         SizeCase{"length", 30, 1e-4}, SizeCase{"height", 45, 0.1},
-                                         SizeCase{"rows", 40, 0.15}),
-                         [](const auto& info) {
-                             std::string n = info.param.by;
-                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Methods, CliSize,
+    testing::Values(SizeCase{"face-area", 40, 1e-4, true}, SizeCase{"length", 30, 1e-4, true},
+                    SizeCase{"height", 45, 0.1, false}, SizeCase{"rows", 40, 0.15, false},
+                    SizeCase{"condensing", 35, 1e-5, true}, SizeCase{"airflow", 22, 1e-5, true}),
+    [](const auto& info) {
+        std::string n = info.param.by;
+        n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+        return n;
+    });
 
 TEST(CliSizeStatus, FailedSearchStillPrintsTheReportAndExitsOne) {
     // Far below what the smallest coil at the design face velocity rejects.
@@ -518,6 +612,81 @@ TEST(CliBatch, StandardInputHeaderErrorsAndQuotes) {
     auto rows = ParseCsv(defaults.out);
     ASSERT_EQ(rows.size(), 2u) << defaults.out;
     EXPECT_EQ(std::stod(rows[1][2]), single["results"]["Qt"].n);
+}
+
+// --- engineering checks and sizing verdicts
+
+TEST(CliChecks, ResultsOutsideTheirValidityAreFlaggedAndExitOne) {
+    RunResult clean = RunCli({"rate"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out.find("Checks"), std::string::npos) << clean.out;
+    Json cj = RunJson({"rate"});
+    EXPECT_TRUE(cj["solved"].b);
+    EXPECT_EQ(cj["checks"].kind, Json::Array);
+    EXPECT_TRUE(cj["checks"].items.empty());
+
+    // Above the critical point, far above the fitted range.
+    RunResult r = RunCli({"rate", "--refrigerant", "R410A", "--condensing", "80"});
+    EXPECT_EQ(r.status, 1);
+    const size_t report = r.out.find("Heat Rejection"), checks = r.out.find("Checks");
+    ASSERT_NE(report, std::string::npos);
+    ASSERT_NE(checks, std::string::npos);
+    EXPECT_LT(report, checks); // after the report, whose lines stay as they are
+    EXPECT_NE(r.out.find("error    condensing-critical"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("condensing-critical"), std::string::npos) << r.err;
+    Json j = RunJson({"rate", "--refrigerant", "R410A", "--condensing", "80"}, 1);
+    bool critical = false, range = false;
+    for (const Json& f : j["checks"].items) {
+        if (f["code"].s == "condensing-critical") {
+            critical = true;
+            EXPECT_EQ(f["severity"].s, "error");
+            EXPECT_EQ(f["value"].n, 80);
+            EXPECT_NEAR(f["limit"].n, 71.344, 1e-9);
+            EXPECT_FALSE(f["text"].s.empty());
+        }
+        range = range || (f["code"].s == "condensing-above-range" && f["severity"].s == "warning");
+    }
+    EXPECT_TRUE(critical && range);
+    EXPECT_EQ(j["exit_status"].n, 1);
+
+    // Condensing below the on-coil air, and more circuits than tubes.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rate", "--condensing", "30"},
+          std::vector<std::string>{"rate", "--model", "686 1720 3r 8f 100c"}}) {
+        RunResult bad = RunCli(args);
+        EXPECT_EQ(bad.status, 1) << args.back();
+        EXPECT_NE(bad.out.find("error  "), std::string::npos) << bad.out;
+    }
+}
+
+TEST(CliChecks, UnreachableDutiesAreOutOfReach) {
+    for (const char* by : {"condensing", "airflow"}) {
+        Json j = RunJson({"size", "--duty", "400", "--by", by}, 1);
+        const Json& s = j["search"];
+        EXPECT_FALSE(s["met"].b) << by;
+        EXPECT_EQ(s["status"].n, 5) << by;
+        EXPECT_EQ(s["status_text"].s.rfind("out of reach: the coil rejects at most", 0), 0u)
+            << s["status_text"].s;
+        RunResult r = RunCli({"size", "--duty", "400", "--by", by});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("Search"), std::string::npos);
+        EXPECT_NE(r.err.find("out of reach"), std::string::npos) << r.err;
+    }
+    // The grid searches name their best candidate for what it is.
+    RunResult rows = RunCli({"size", "--duty", "50", "--by", "rows"});
+    EXPECT_EQ(rows.status, 1);
+    EXPECT_NE(rows.out.find("closest: not met"), std::string::npos) << rows.out;
+}
+
+TEST(CliChecks, SearchesHonourTheGivenAirflow) {
+    Json v = RunJson({"size", "--duty", "30", "--velocity", "2"});
+    EXPECT_NEAR(v["inputs"]["velocity"].n, 2, 1e-9);
+    EXPECT_TRUE(v["search"]["met"].b);
+    Json q = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "rows-fins"}, -1);
+    EXPECT_NEAR(q["inputs"]["volume"].n, 3, 1e-9);
+    Json c = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "condensing"});
+    EXPECT_NEAR(c["inputs"]["volume"].n, 3, 1e-9);
+    EXPECT_NEAR(c["results"]["Qt"].n, 30, 1e-4);
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "InputUnits.h"
+
+#include "CliArgs.h"
+
+#include "files/TxFormat.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace velko::cli {
+
+namespace {
+
+// Every design option holds its value in unit 0 of its quantity's table (kPa, m, °C, m/s, m³/s,
+// kg/s, K, kW), which is also the metric display unit of each.
+constexpr int kBaseIndex = 0;
+
+bool IsNumberChar(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' ||
+           c == 'e' || c == 'E';
+}
+
+std::string AcceptedUnits(TUnitsType quantity) {
+    std::string list;
+    for (const TUnitDef& u : UnitsTable(quantity)) {
+        if (!*u.Symbol) continue;
+        if (!list.empty()) list += ", ";
+        list += u.Symbol;
+    }
+    return list;
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+} // namespace
+
+TUnitsType OptionQuantity(const std::string& option) {
+    if (option == "barometer") return utPressureBar;
+    if (option == "altitude") return utAltitude;
+    if (option == "air-on" || option == "condensing" || option == "ambient") return utTemperature;
+    if (option == "subcooling" || option == "depression") return utTemperatureChange;
+    if (option == "velocity") return utVelocity;
+    if (option == "volume") return utAirFlowPrim;
+    if (option == "mass-flow") return utMassFlow;
+    if (option == "duty") return utDutyPrim;
+    return utNone;
+}
+
+int SystemUnitsIndex(TUnitsType quantity, bool imperial) {
+    return imperial ? ImperialUnitsIndex(quantity, 0) : MetricUnitsIndex(quantity, 0);
+}
+
+std::string UnitMatchKey(std::string_view symbol) {
+    std::string s(symbol);
+    ReplaceAll(s, "°", "");
+    ReplaceAll(s, "²", "2");
+    ReplaceAll(s, "³", "3");
+    ReplaceAll(s, "µ", "u");
+    ReplaceAll(s, "·", ".");
+    ReplaceAll(s, " ", "");
+    s = LowerCase(s);
+    ReplaceAll(s, "inch", "in");
+    ReplaceAll(s, "hr", "h");
+    return s;
+}
+
+double ReadQuantity(const std::string& option, const std::string& text, bool imperial) {
+    const std::string t = Trim(text);
+    const TUnitsType quantity = OptionQuantity(option);
+    size_t end = 0;
+    while (end < t.size() && IsNumberChar(t[end]))
+        ++end;
+    // The number is the longest prefix that reads as one ("2e" of "2e3" aside, no unit of these
+    // quantities starts with an "e").
+    double value = 0;
+    while (end > 0 && !TryStrToFloat(t.substr(0, end), value))
+        --end;
+    if (end == 0 || !std::isfinite(value))
+        throw UsageError("--" + option + ": '" + text + "' is not a number");
+    const std::string unit = Trim(t.substr(end));
+    int index = SystemUnitsIndex(quantity, imperial);
+    if (!unit.empty()) {
+        if (quantity == utNone)
+            throw UsageError("--" + option + ": '" + text + "' is not a number");
+        const std::string key = UnitMatchKey(unit);
+        index = -1;
+        const auto table = UnitsTable(quantity);
+        for (size_t i = 0; i < table.size(); ++i)
+            if (*table[i].Symbol && UnitMatchKey(table[i].Symbol) == key) {
+                index = static_cast<int>(i);
+                break;
+            }
+        if (index < 0)
+            throw UsageError("--" + option + ": unknown unit '" + unit + "' in '" + text +
+                             "' (accepted: " + AcceptedUnits(quantity) + ")");
+    }
+    if (quantity == utNone) return value;
+    std::string symbol, format;
+    double factor = 1, offset = 0;
+    GetUnitsInfo(quantity, index, kBaseIndex, symbol, factor, offset, format);
+    // Entered in the base unit itself: the number as typed, with no rounding of a conversion.
+    if (index == kBaseIndex) return value;
+    return FromDisplayUnits(value, factor, offset);
+}
+
+double ToSystemUnits(TUnitsType quantity, bool imperial, double base) {
+    std::string symbol, format;
+    double factor = 1, offset = 0;
+    GetUnitsInfo(quantity, SystemUnitsIndex(quantity, imperial), kBaseIndex, symbol, factor, offset,
+                 format);
+    return ToDisplayUnits(base, factor, offset);
+}
+
+std::string SystemSymbol(TUnitsType quantity, bool imperial) {
+    return UnitsSymbol(quantity, SystemUnitsIndex(quantity, imperial));
+}
+
+} // namespace velko::cli
