@@ -8,6 +8,7 @@
 #include "Json.h"
 
 #include "files/TxFormat.h"
+#include "fluids/TxRefrig.h"
 #include "model/TxCondCoil.h"
 
 #include <algorithm>
@@ -105,6 +106,8 @@ public:
 
         const bool useSettings = args.Flag("use-settings");
         PrepareProcess(args.Value("data-dir"), useSettings);
+        // The library file is read once per refrigerant, not at every change of refrigerant.
+        RefrigLib().KeepSections(true);
         DesignSession session(useSettings);
         out << "row,id,Qt,DbOut,WbOut,AirPressureDrop,FluidPressureDrop,ConnectionSize,Status,"
                "StatusText,error\n";

@@ -21,6 +21,7 @@ namespace velko {
 class TVelkoForm;
 class TCondCoil;
 class TRichReport;
+class TFinAndTube;
 } // namespace velko
 
 namespace velko::cli {
@@ -116,7 +117,7 @@ private:
         double qtSeed = 0, fluxSeed = 0;
     } base_;
     std::vector<std::string> makers_;                // the catalogue's makers, read once
-    std::map<std::string, std::string> models_;      // model text -> the geometry's form, "" if bad
+    std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
     std::unordered_map<std::string, TVariant> held_; // row entry -> what the row holds
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};
