@@ -19,6 +19,7 @@
 #include "units/TxUnitCategories.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -313,13 +314,27 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     // A row keeps an entry at its own precision ("%0.3f", "%0.1f/%0.1f", ...), and the design
-    // applies what the row holds. Batches repeat their entries, so the answers are kept.
-    std::string key = std::to_string(row) + '|' +
-                      (value.IsText() ? value.AsString() : JsonWriter::NumberText(value.AsFloat()));
-    if (auto it = held_.find(key); it != held_.end()) return it->second;
+    // applies what the row holds. Batches repeat their entries, so the answers are kept: numbers
+    // by their bits, texts as typed, each table emptied when full so memory stays bounded.
+    if (value.IsText()) {
+        auto& table = heldTexts_[row];
+        const std::string text = value.AsString();
+        if (auto it = table.find(text); it != table.end()) return it->second;
+        design_->SetRowValue(row, value);
+        TVariant held = design_->GetRowValue(row);
+        if (table.size() >= kHeldLimit) table.clear();
+        table.emplace(text, held);
+        return held;
+    }
+    auto& table = heldNumbers_[row];
+    const double v = value.AsFloat();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (auto it = table.find(bits); it != table.end()) return it->second;
     design_->SetRowValue(row, value);
     TVariant held = design_->GetRowValue(row);
-    if (held_.size() < 100000) held_.emplace(std::move(key), held);
+    if (table.size() >= kHeldLimit) table.clear();
+    table.emplace(bits, held);
     return held;
 }
 

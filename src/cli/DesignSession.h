@@ -11,6 +11,7 @@
 #include "files/TxUserPrompt.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,7 +119,10 @@ private:
     } base_;
     std::vector<std::string> makers_;                // the catalogue's makers, read once
     std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
-    std::unordered_map<std::string, TVariant> held_; // row entry -> what the row holds
+    // Per row: entry -> what the row holds (see HeldValue).
+    static constexpr size_t kHeldLimit = 1 << 16;
+    std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
+    std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};
     std::string lastAirText_;
