@@ -147,9 +147,7 @@ struct IniDocument {
     std::vector<RawLine> raw;
     std::vector<ParsedLine> parsed;
 
-    void Load(const std::string& path) {
-        std::string bytes;
-        if (!ReadFileBytes(path, bytes)) bytes.clear();
+    void Parse(std::string_view bytes) {
         raw = SplitRawLines(bytes);
         parsed.clear();
         parsed.reserve(raw.size());
@@ -503,12 +501,26 @@ bool TCustomIniFile::ValueExists(std::string_view section, std::string_view iden
 // ---------------------------------------------------------------------------------------------
 // TIniFile
 
+bool TIniFile::LoadBytes(std::string& bytes) const {
+    if (ReadFileBytes(FileName(), bytes)) return true;
+    bytes.clear();
+    return false;
+}
+
+bool TIniFile::StoreBytes(std::string_view bytes) { return WriteFileAtomic(FileName(), bytes); }
+
+std::string TIniFile::FileBytes() const {
+    std::string bytes;
+    LoadBytes(bytes);
+    return bytes;
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view def) const {
     std::string s = Trim(section), k = Trim(ident);
     if (s.empty() || k.empty()) return std::string(def);
     std::string bytes;
-    ReadFileBytes(FileName(), bytes);
+    LoadBytes(bytes);
     std::string result(def);
     ForEachLineOfSection(bytes, s, [&](const LineView& line) {
         if (line.kind == LineKind::Key && SameText(line.name, k)) {
@@ -526,7 +538,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
     std::string s = Trim(section), k = Trim(ident);
     std::string line = k + "=" + std::string(value);
     IniDocument doc;
-    doc.Load(FileName());
+    doc.Parse(FileBytes());
     const std::string eol = doc.Eol();
     // A last line without a break gets one before anything is added after it.
     if (!doc.raw.empty() && doc.raw.back().eol.empty()) doc.raw.back().eol = eol;
@@ -554,7 +566,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
         }
         if (!replaced) doc.Insert(insertAt, line, eol);
     }
-    if (!WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
+    if (!StoreBytes(doc.Bytes())) RaiseWriteError();
 }
 
 void TIniFile::ReadSection(std::string_view section, TStringList& strings) const {
@@ -562,7 +574,7 @@ void TIniFile::ReadSection(std::string_view section, TStringList& strings) const
     std::string s = Trim(section);
     if (s.empty()) return;
     std::string bytes;
-    ReadFileBytes(FileName(), bytes);
+    LoadBytes(bytes);
     ForEachLineOfSection(bytes, s, [&](const LineView& line) {
         if (line.kind == LineKind::Key && !line.name.empty()) strings.Add(std::string(line.name));
         return true;
@@ -572,7 +584,7 @@ void TIniFile::ReadSection(std::string_view section, TStringList& strings) const
 void TIniFile::ReadSections(TStringList& strings) const {
     strings.Clear();
     IniDocument doc;
-    doc.Load(FileName());
+    doc.Parse(FileBytes());
     std::size_t used = 1; // the buffer ends with one more terminator
     for (const ParsedLine& p : doc.parsed) {
         if (p.kind != LineKind::Section || p.name.empty()) continue;
@@ -587,7 +599,7 @@ void TIniFile::ReadSectionValues(std::string_view section, TStringList& strings)
     std::string s = Trim(section);
     if (s.empty()) return;
     std::string bytes;
-    ReadFileBytes(FileName(), bytes);
+    LoadBytes(bytes);
     TStringList seen;
     ForEachLineOfSection(bytes, s, [&](const LineView& line) {
         if (line.kind != LineKind::Key || line.name.empty()) return true;
@@ -607,21 +619,21 @@ void TIniFile::EraseSection(std::string_view section) {
     std::string s = Trim(section);
     if (s.empty()) return;
     IniDocument doc;
-    doc.Load(FileName());
+    doc.Parse(FileBytes());
     bool changed = false;
     for (long header = doc.FindSection(s); header >= 0; header = doc.FindSection(s)) {
         std::size_t h = static_cast<std::size_t>(header);
         doc.Erase(h, doc.SectionEnd(h));
         changed = true;
     }
-    if (changed && !WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
+    if (changed && !StoreBytes(doc.Bytes())) RaiseWriteError();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     std::string s = Trim(section), k = Trim(ident);
     if (s.empty() || k.empty()) return;
     IniDocument doc;
-    doc.Load(FileName());
+    doc.Parse(FileBytes());
     long header = doc.FindSection(s);
     if (header < 0) return;
     std::size_t h = static_cast<std::size_t>(header);
@@ -633,7 +645,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
             changed = true;
         }
     }
-    if (changed && !WriteFileAtomic(FileName(), doc.Bytes())) RaiseWriteError();
+    if (changed && !StoreBytes(doc.Bytes())) RaiseWriteError();
 }
 
 void TwIniFile::WriteSectionValues(std::string_view section, const TStringList& strings) {

@@ -120,6 +120,16 @@ public:
     void DeleteKey(std::string_view section, std::string_view ident) override;
     // Nothing is kept pending, so there is nothing to flush.
     void UpdateFile() override {}
+
+protected:
+    // Where the file's bytes come from and go to: the file itself. A class that stages edits
+    // elsewhere (the data-file merge keeps them in memory until it commits) replaces both.
+    // LoadBytes gives false and empty bytes when the file cannot be read.
+    virtual bool LoadBytes(std::string& bytes) const;
+    virtual bool StoreBytes(std::string_view bytes);
+
+private:
+    std::string FileBytes() const;
 };
 
 class TwIniFile : public TIniFile {
