@@ -18,13 +18,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QTreeWidget>
 
 using namespace velko;
 using namespace velko::gui;
@@ -75,6 +77,15 @@ void Click(QWidget* dialog, const char* name) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// The session's program folder is inside the test home; its circuit pictures are the ones the
+// build drew into the runnable tree.
+void LinkCircuitPictures() {
+    const QString pictures = QString::fromStdString(CircuitPictureFolder());
+    QDir().mkpath(QFileInfo(pictures + QStringLiteral("..")).absoluteFilePath());
+    QFile::link(QStringLiteral(VELKO_STAGE_PROGRAM) + QStringLiteral("../CoilCirc/Images"),
+                QDir::cleanPath(pictures));
+}
+
 QString Summary(TFatFormWindow* editor) {
     return editor->Summary()->toPlainText();
 }
@@ -95,7 +106,8 @@ private slots:
 };
 
 void TestCoilEditor::cleanup() {
-    while (QWidget* w = QApplication::activeModalWidget()) w->close();
+    while (QWidget* w = QApplication::activeModalWidget())
+        w->close();
 }
 
 void TestCoilEditor::editorShowsTheCoreValuesAndSpins() {
@@ -113,8 +125,8 @@ void TestCoilEditor::editorShowsTheCoreValuesAndSpins() {
         QVERIFY2(sum.contains(QStringLiteral("%1 tubes high").arg(t.TubesHigh())), qPrintable(sum));
         QVERIFY(sum.contains(QStringLiteral("6 tubes per circuit")));
         QVERIFY(sum.contains(QString::fromStdString(
-            Format("Face Area = %s m²", FormatUnitValue("%s", UnitCat("hex", "area"), false,
-                                                        t.FaceArea())))));
+            Format("Face Area = %s m²",
+                   FormatUnitValue("%s", UnitCat("hex", "area"), false, t.FaceArea())))));
         QVERIFY(sum.contains(QString::fromStdString(Format(
             "Ao = %s m²", FormatUnitValue("%s", UnitCat("hex", "area"), false, t.TotalArea())))));
         QVERIFY(sum.contains(QString::fromStdString(
@@ -173,7 +185,8 @@ void TestCoilEditor::cancelLeavesCoilAndDesignByteIdentical() {
     QVERIFY(s.Design().SaveToFile(after));
     QFile a(QString::fromStdString(before)), b(QString::fromStdString(after));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    QCOMPARE(b.readAll(), a.readAll());
+    // Line by line, so a difference names its element.
+    QCOMPARE(b.readAll().split('\n'), a.readAll().split('\n'));
 }
 
 void TestCoilEditor::acceptSolvesAndMarksModified() {
@@ -216,7 +229,8 @@ void TestCoilEditor::autoFaceAreaGivesTheCoilOfTheSizingTool() {
         Click(ed, "AutoFaceArea");
         Click(ed, "AcceptButton");
     });
-    const QString cli = RunCli({QStringLiteral("size"), QStringLiteral("--duty"), QStringLiteral("20")});
+    const QString cli =
+        RunCli({QStringLiteral("size"), QStringLiteral("--duty"), QStringLiteral("20")});
     QVERIFY2(cli.contains(Cell(s, 1, vrModel) + QLatin1Char('\n')),
              qPrintable(Cell(s, 1, vrModel) + "\n" + cli));
 }
@@ -231,25 +245,29 @@ void TestCoilEditor::makerDialogPreselectsAndChangesTheTube() {
             QVERIFY(maker);
             QCOMPARE(maker->windowTitle(), QStringLiteral("Coil Maker"));
             QCOMPARE(maker->Makers()->currentText(), QStringLiteral("Typical"));
-            QVERIFY(maker->Entries()->currentItem());
-            QCOMPARE(maker->Entries()->currentItem()->text(0), QStringLiteral("1/2 inch"));
+            QCOMPARE(maker->Entries()->currentRow(), 0);
+            QCOMPARE(maker->Entries()->item(0, 0)->text(), QStringLiteral("1/2 inch"));
             QVERIFY(!Child<QToolButton>(maker, "SpeedButton1")->isVisible());
-            QVERIFY(Child<QLabel>(maker, "CurrentTubeLabel")->text().startsWith("Typical, 1/2 inch"));
-            // The 3/8 inch tube on a 25.4 mm pitch, by double click.
-            QTreeWidgetItem* row = nullptr;
-            for (int i = 0; i < maker->Entries()->topLevelItemCount(); ++i)
-                if (maker->Entries()->topLevelItem(i)->text(4) == QStringLiteral("25.4000"))
-                    row = maker->Entries()->topLevelItem(i);
-            QVERIFY(row);
-            const QRect r = maker->Entries()->visualItemRect(row);
-            QTest::mouseDClick(maker->Entries()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               r.center());
+            QVERIFY(
+                Child<QLabel>(maker, "CurrentTubeLabel")->text().startsWith("Typical, 1/2 inch"));
+            // The 3/8 inch tube on a 25.4 mm pitch.
+            int row = -1;
+            for (int i = 0; i < maker->Entries()->rowCount(); ++i)
+                if (maker->Entries()->item(i, 4)->text() == QStringLiteral("25.4000")) row = i;
+            QVERIFY(row >= 0);
+            const QRect r = maker->Entries()->visualItemRect(maker->Entries()->item(row, 0));
+            QTest::mouseClick(maker->Entries()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              r.center());
+            QCOMPARE(maker->Entries()->currentRow(), row);
             picked = true;
+            Click(maker, "Button1");
+            if (maker->isVisible()) maker->reject();
         });
         Click(ed, "MnfButton");
         QTRY_VERIFY(picked);
         QCOMPARE(coil.Tube->GetSy(), 0.0254);
-        QCOMPARE(ed->Edit(TFatForm::ffTubeSize)->text(), QString::fromStdString(coil.Tube->Rec().Model));
+        QCOMPARE(ed->Edit(TFatForm::ffTubeSize)->text(),
+                 QString::fromStdString(coil.Tube->Rec().Model));
         // The height snapped to whole pairs of the new pitch.
         const double pairs = coil.GetHeight() / 0.0508;
         QVERIFY(qAbs(pairs - qRound(pairs)) < 1e-9);
@@ -283,7 +301,9 @@ void TestCoilEditor::settingsClampAndPersistAcrossARestart() {
                 QTest::keyClick(fluid, Qt::Key_Return);
                 QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w, "RowsEdit"));
                 set->Pages()->setCurrentIndex(3);
-                Click(w, "cbUseFouling");
+                auto* fouling = Child<QCheckBox>(w, "cbUseFouling");
+                fouling->setFocus();
+                QTest::keyClick(fouling, Qt::Key_Space);
                 done = true;
                 QTest::keyClick(w, Qt::Key_Escape); // closing any way stores the settings
             });
@@ -324,6 +344,7 @@ void TestCoilEditor::settingsClampAndPersistAcrossARestart() {
 
 void TestCoilEditor::serpentineShowsTheCircuitPicture() {
     TGuiSession s;
+    LinkCircuitPictures();
     OpenEditor(s, [&](TFatFormWindow* ed) {
         // The default coil: 3 rows, 6 tubes per circuit.
         const QString file = QString::fromStdString(ed->Form().CircuitPictureFile());
@@ -334,7 +355,8 @@ void TestCoilEditor::serpentineShowsTheCircuitPicture() {
         QTest::mouseClick(serp, Qt::LeftButton);
         QVERIFY(ed->Form().ShowingPicture());
         QVERIFY(ed->Summary()->toHtml().contains(QStringLiteral("3r6t.png")));
-        const QVariant image = ed->Summary()->loadResource(QTextDocument::ImageResource, QUrl(file));
+        const QVariant image =
+            ed->Summary()->loadResource(QTextDocument::ImageResource, QUrl(file));
         QVERIFY(!image.value<QImage>().isNull());
         // Any change shows the summary again.
         Click(ed, "RowsSpinUp");

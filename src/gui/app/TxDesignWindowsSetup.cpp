@@ -3,14 +3,14 @@
 // window are the design window's own and are set by it.
 //
 // Not available yet (their slots stay empty, their commands disabled):
-//   CoilEditor          fin-and-tube editor, row "Coil Model" button
 //   PressureCalculator  row "Barometer" button
 //   OnCoilAirEditor     row "On Coil" button
 //   Calibrator          "Calibrate Coil Performance"
 //   Chart               "Step-by-Step Simulation"
-//   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
 
 #include "gui/app/QtDesignWindows.h"
+
+#include "gui/geometry/TxCoilWindows.h"
 
 #include "app/TxVelkoCoilDlg.h"
 
@@ -20,6 +20,8 @@ void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& 
     (void)windows;
     (void)owner;
     (void)design;
+    // Fin-and-tube editor with its coil maker and design settings dialogs.
+    InstallCoilWindows(windows, owner, design);
 }
 
 } // namespace velko::gui

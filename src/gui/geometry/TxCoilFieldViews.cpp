@@ -192,7 +192,8 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(parent) {
 }
 
 void TLinkLabel::SetText(const QString& text) {
-    setText(QStringLiteral("<a href=\"#\" style=\"color:palette(link)\">%1</a>").arg(text.toHtmlEscaped()));
+    setText(QStringLiteral("<a href=\"#\" style=\"color:palette(link)\">%1</a>")
+                .arg(text.toHtmlEscaped()));
     setAccessibleName(text);
 }
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velko::gui {
@@ -44,27 +44,28 @@ TCoilMakerWindow::TCoilMakerWindow(TCoilMakerForm& form, QWidget* parent)
         ShowLists();
     });
 
-    list_ = new QTreeWidget(this);
+    list_ = new QTableWidget(this);
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setAccessibleName(tr("Tubes"));
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
+    list_->setShowGrid(true);
+    list_->setWordWrap(false);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid);"
-                                        " border-bottom: 1px solid palette(midlight); }"));
+    list_->verticalHeader()->setVisible(false);
+    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QStringList headers{tr("Name")};
     for (const char* c : TCoilMakerForm::CellNames)
         headers << QString::fromLatin1(c);
-    list_->setHeaderLabels(headers);
-    list_->header()->setStretchLastSection(false);
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!filling_ && item) form_.SelectRow(list_->indexOfTopLevelItem(item));
+    list_->setColumnCount(static_cast<int>(headers.size()));
+    list_->setHorizontalHeaderLabels(headers);
+    list_->horizontalHeader()->setStretchLastSection(false);
+    list_->horizontalHeader()->setAccessibleName(tr("Columns"));
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!filling_ && row >= 0) form_.SelectRow(row);
     });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        form_.SelectRow(list_->indexOfTopLevelItem(item));
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        form_.SelectRow(row);
         accept();
     });
 
@@ -129,22 +130,24 @@ void TCoilMakerWindow::ShowLists() {
 
 void TCoilMakerWindow::ShowRows() {
     filling_ = true;
-    list_->clear();
+    list_->clearContents();
+    list_->setRowCount(static_cast<int>(form_.Rows().size()));
+    int r = 0;
     for (const auto& row : form_.Rows()) {
-        QStringList cells{QString::fromStdString(row.Caption)};
-        for (const std::string& c : row.Cells)
-            cells << QString::fromStdString(c);
-        auto* item = new QTreeWidgetItem(cells);
-        for (int c = 1; c < cells.size(); ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        list_->addTopLevelItem(item);
+        auto* name = new QTableWidgetItem(QString::fromStdString(row.Caption));
+        list_->setItem(r, 0, name);
+        int c = 1;
+        for (const std::string& cell : row.Cells) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(cell));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            list_->setItem(r, c++, item);
+        }
+        ++r;
     }
-    for (int c = 0; c < list_->columnCount(); ++c)
-        list_->resizeColumnToContents(c);
-    if (form_.Selected() >= 0 && form_.Selected() < list_->topLevelItemCount()) {
-        QTreeWidgetItem* item = list_->topLevelItem(form_.Selected());
-        list_->setCurrentItem(item);
-        list_->scrollToItem(item);
+    list_->resizeColumnsToContents();
+    if (form_.Selected() >= 0 && form_.Selected() < list_->rowCount()) {
+        list_->setCurrentCell(form_.Selected(), 0);
+        list_->scrollToItem(list_->item(form_.Selected(), 0));
     }
     filling_ = false;
 }

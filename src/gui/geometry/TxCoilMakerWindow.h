@@ -10,7 +10,7 @@
 class QComboBox;
 class QLabel;
 class QToolButton;
-class QTreeWidget;
+class QTableWidget;
 
 namespace velko::gui {
 
@@ -20,7 +20,7 @@ public:
     TCoilMakerWindow(TCoilMakerForm& form, QWidget* parent = nullptr);
 
     TCoilMakerForm& Form() { return form_; }
-    QTreeWidget* Entries() const { return list_; }
+    QTableWidget* Entries() const { return list_; }
     QComboBox* Makers() const { return makers_; }
 
 protected:
@@ -32,7 +32,7 @@ private:
     void ShowRows();
     TCoilMakerForm& form_;
     QComboBox* makers_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    QTableWidget* list_ = nullptr;
     QLabel* current_ = nullptr;
     QToolButton* editDatabase_ = nullptr;
     bool filling_ = false;

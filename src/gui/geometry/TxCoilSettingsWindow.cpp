@@ -50,7 +50,8 @@ TCoilSettingsWindow::TCoilSettingsWindow(TCoilSettingsForm& form, QWidget* paren
         QWidget* page = pages_->widget(TCoilSettingsForm::FieldPages[static_cast<std::size_t>(f)]);
         auto* edit = new TBoundFmtEdit(form_.Edit(field), page);
         edit->setObjectName(QString::fromLatin1(editNames[f]));
-        edit->setAccessibleName(QString::fromLatin1(TCoilSettingsForm::FieldLabels[static_cast<std::size_t>(f)]));
+        edit->setAccessibleName(
+            QString::fromLatin1(TCoilSettingsForm::FieldLabels[static_cast<std::size_t>(f)]));
         edit->setToolTip(tr(hints[static_cast<std::size_t>(f)]));
         edit->ArrowKeysMoveFocus = true;
         edit->installEventFilter(this);
@@ -68,24 +69,29 @@ TCoilSettingsWindow::TCoilSettingsWindow(TCoilSettingsForm& form, QWidget* paren
         auto* units = new QLabel(QString::fromStdString(form_.UnitsText(field)), page);
         units->setObjectName(QString::fromLatin1(editNames[f]).replace("Edit", "Units"));
         units->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("fpi__")));
+        units->setAccessibleName(tr("Units") + QLatin1Char(' ') + units->text());
         row->addWidget(units);
-        auto* label = new QLabel(QString::fromLatin1(TCoilSettingsForm::FieldLabels[static_cast<std::size_t>(f)]), page);
+        auto* label = new QLabel(
+            QString::fromLatin1(TCoilSettingsForm::FieldLabels[static_cast<std::size_t>(f)]), page);
         label->setObjectName(QString::fromLatin1(editNames[f]).replace("Edit", "Label"));
         label->setBuddy(edit);
-        forms[static_cast<std::size_t>(TCoilSettingsForm::FieldPages[static_cast<std::size_t>(f)])]->addRow(label, row);
+        forms[static_cast<std::size_t>(TCoilSettingsForm::FieldPages[static_cast<std::size_t>(f)])]
+            ->addRow(label, row);
     }
 
     // Circuits: what the serpentine means, and the help page.
     auto* circuits = new QLabel(
         tr("The serpentine is the number of circuits per tube of the circuit basis: per tube high "
-           "when the tube's basis is \"Tubes high\", per row when it is \"Rows deep\". A serpentine "
+           "when the tube's basis is \"Tubes high\", per row when it is \"Rows deep\". A "
+           "serpentine "
            "of 1/2 on 14 tubes high gives 7 circuits. The editor keeps the circuits on whole "
            "serpentines when the height changes."),
         pages_->widget(2));
     circuits->setObjectName(QStringLiteral("CircuitsText"));
     circuits->setWordWrap(true);
     forms[2]->addRow(circuits);
-    auto* more = new TLinkLabel(QString::fromLatin1(TCoilSettingsForm::kMoreInformation), pages_->widget(2));
+    auto* more =
+        new TLinkLabel(QString::fromLatin1(TCoilSettingsForm::kMoreInformation), pages_->widget(2));
     more->setObjectName(QStringLiteral("Label5"));
     connect(more, &TLinkLabel::clicked, this, [this] {
         const std::string page = TCoilSettingsForm::MoreInformationFile();
@@ -97,7 +103,8 @@ TCoilSettingsWindow::TCoilSettingsWindow(TCoilSettingsForm& form, QWidget* paren
     });
     forms[2]->addRow(more);
 
-    fouling_ = new QCheckBox(QString::fromLatin1(TCoilSettingsForm::kUseFoulingCaption), pages_->widget(3));
+    fouling_ = new QCheckBox(QString::fromLatin1(TCoilSettingsForm::kUseFoulingCaption),
+                             pages_->widget(3));
     fouling_->setObjectName(QStringLiteral("cbUseFouling"));
     fouling_->installEventFilter(this);
     connect(fouling_, &QCheckBox::toggled, this, [this](bool on) { form_.UseFouling = on; });

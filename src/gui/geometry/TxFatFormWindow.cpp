@@ -8,7 +8,9 @@
 #include "app/TxVelkoCoilDlg.h"
 #include "files/TxFolders.h"
 #include "model/TxCondCoil.h"
+#include "units/TxUnits.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -82,15 +84,14 @@ void TFatFormWindow::Build() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    const std::array<bool, TFatForm::ffCount> autoLabel = {false, true, true, true,
+    const std::array<bool, TFatForm::ffCount> autoLabel = {false, true, true,  true,
                                                            true,  true, false, false};
     const std::array<TFatForm::TAutoSize, TFatForm::ffCount> autoOf = {
-        TFatForm::asFaceArea, TFatForm::asHeight,     TFatForm::asLength,
-        TFatForm::asRows,     TFatForm::asFinDensity, TFatForm::asFinDensity,
-        TFatForm::asFaceArea, TFatForm::asFaceArea};
+        TFatForm::asFaceArea,   TFatForm::asHeight,     TFatForm::asLength,   TFatForm::asRows,
+        TFatForm::asFinDensity, TFatForm::asFinDensity, TFatForm::asFaceArea, TFatForm::asFaceArea};
     static const char* const editNames[TFatForm::ffCount] = {
-        "TubeSizeEd", "FinHeightEd", "FinnedLengthEd", "RowsEd",
-        "FinDensityEd", "FinPitchEd", "CircuitsEd", "DesignDutyEd"};
+        "TubeSizeEd",   "FinHeightEd", "FinnedLengthEd", "RowsEd",
+        "FinDensityEd", "FinPitchEd",  "CircuitsEd",     "DesignDutyEd"};
 
     int row = 0;
     const auto addField = [&](TFatForm::TField f) {
@@ -120,7 +121,8 @@ void TFatFormWindow::Build() {
             connect(edit, &TBoundFmtEdit::committed, this, [this, f] { FieldExit(f); });
         }
         if (TFatForm::FieldSpins[f]) {
-            auto* spin = new TSpinButtons(QString::fromLatin1(editNames[f]).replace("Ed", "Spin"), this);
+            auto* spin =
+                new TSpinButtons(QString::fromLatin1(editNames[f]).replace("Ed", "Spin"), this);
             spin->setAccessibleName(label);
             connect(spin, &TSpinButtons::spin, this, [this, f](bool up) { Spin(f, up); });
             edit->SpinKeys = true;
@@ -131,6 +133,7 @@ void TFatFormWindow::Build() {
         units->setObjectName(QString::fromLatin1(editNames[f]).replace("Ed", "Units"));
         connect(units, &TUnitsLink::unitsChanged, this, [edit] { edit->Refresh(); });
         units_[f] = units;
+        units->setVisible(form_.Edit(f).UnitsType() != utNone);
         grid->addWidget(units, row, 3);
         ++row;
     };
@@ -221,7 +224,7 @@ void TFatFormWindow::Build() {
     summary_->setObjectName(QStringLiteral("HTMLViewer1"));
     summary_->setAccessibleName(tr("Summary"));
     summary_->setOpenLinks(false);
-    summary_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
+    summary_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 44);
 
     auto* top = new QHBoxLayout;
     top->addLayout(grid, 3);
@@ -280,7 +283,8 @@ void TFatFormWindow::done(int result) {
     // The field being typed in counts as left before the window decides.
     if (QWidget* w = focusWidget())
         for (int f = 0; f < TFatForm::ffCount; ++f)
-            if (edits_[static_cast<std::size_t>(f)] == w && form_.Edit(static_cast<TFatForm::TField>(f)).Modified() &&
+            if (edits_[static_cast<std::size_t>(f)] == w &&
+                form_.Edit(static_cast<TFatForm::TField>(f)).Modified() &&
                 result == QDialog::Accepted)
                 FieldExit(static_cast<TFatForm::TField>(f));
     if (result == QDialog::Accepted)
