@@ -460,21 +460,25 @@ void TFinAndTube::ManufacturingReport(TRichReport& sink) {
 // ---------------------------------------------------------------------------------------------
 // Catalogue entries
 
+void TakeMnfRec(TModelRec& rec, const TMnfRec& entry) {
+    rec.Mnf = entry.maker;
+    rec.Model = entry.name;
+    rec.Tube = static_cast<std::uint8_t>(entry.d);
+    rec.ID = entry.id;
+    rec.OD = entry.od;
+    rec.Sx = entry.sx;
+    rec.Sy = entry.sy;
+    rec.tp = entry.kind;
+    rec.tf = entry.t;
+    rec.Mt = static_cast<std::uint8_t>(MaterialIndex(entry.tubemat, 0));
+    rec.Mf = static_cast<std::uint8_t>(MaterialIndex(entry.finmat, 1));
+    rec.fc = entry.finf;
+    rec.ft = entry.tubef;
+    rec.cb = entry.basis;
+}
+
 void TFinAndTube::TakeMnfRec(const TMnfRec& entry) {
-    FRec.Mnf = entry.maker;
-    FRec.Model = entry.name;
-    FRec.Tube = static_cast<std::uint8_t>(entry.d);
-    FRec.ID = entry.id;
-    FRec.OD = entry.od;
-    FRec.Sx = entry.sx;
-    FRec.Sy = entry.sy;
-    FRec.tp = entry.kind;
-    FRec.tf = entry.t;
-    FRec.Mt = static_cast<std::uint8_t>(MaterialIndex(entry.tubemat, 0));
-    FRec.Mf = static_cast<std::uint8_t>(MaterialIndex(entry.finmat, 1));
-    FRec.fc = entry.finf;
-    FRec.ft = entry.tubef;
-    FRec.cb = entry.basis;
+    velko::TakeMnfRec(FRec, entry);
 }
 
 TMnfRec TFinAndTube::ToMnfRec() const {

@@ -53,6 +53,10 @@ struct TModelRec {
     bool operator==(const TModelRec&) const = default;
 };
 
+// Takes a catalogue entry's tube data into a definition; its dimensions, circuits, serpentine,
+// rifling, sections and casing stay as they were.
+void TakeMnfRec(TModelRec& rec, const TMnfRec& entry);
+
 struct TMaterial {
     const char* Short;
     const char* Long;
