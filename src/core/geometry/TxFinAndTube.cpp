@@ -339,7 +339,21 @@ void TFinAndTube::UpdateSteps() {
     FmL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * FFinHeight);
     FFinEff = fp::Div(std::tanh(FmL), FmL);
     FSurfEff = fp::Check(1 - fp::Div(FFinArea, FTotalArea) * (1 - FFinEff));
-    FModelString = FormatModelString(r.fHeight, r.fLength, r.Rows, r.fpi, r.Circ);
+    FModelValues[0] = r.fHeight;
+    FModelValues[1] = r.fLength;
+    FModelValues[2] = r.Rows;
+    FModelValues[3] = r.fpi;
+    FModelValues[4] = r.Circ;
+    FModelStringStale = true;
+}
+
+const std::string& TFinAndTube::ModelString() const {
+    if (FModelStringStale) {
+        FModelString = FormatModelString(FModelValues[0], FModelValues[1], FModelValues[2],
+                                         FModelValues[3], FModelValues[4]);
+        FModelStringStale = false;
+    }
+    return FModelString;
 }
 
 std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows, double fpi,
@@ -407,7 +421,7 @@ void TFinAndTube::ManufacturingReport(TRichReport& sink) {
     line("");
     heading("Coil Manufacturing Report");
     line(r.Mnf + " (" + r.Model + ")");
-    line(FModelString);
+    line(ModelString());
     const std::string makerName = MakerModelName(r);
     if (!makerName.empty()) line(makerName);
     line("");

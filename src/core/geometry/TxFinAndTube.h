@@ -187,7 +187,9 @@ public:
     TMnfRec ToMnfRec() const;
 
     const TModelRec& Rec() const { return FRec; }
-    const std::string& ModelString() const { return FModelString; }
+    // "686 x 1720  3r  8f  9c", written when first asked for after a change (a batch changes
+    // the geometry far more often than anyone reads the text).
+    const std::string& ModelString() const;
 
     double FaceArea() const { return FFaceArea; }
     int TubesHigh() const { return FTubesHigh; }
@@ -229,7 +231,9 @@ private:
     void ReadLegacyRecord(const std::uint8_t* raw);
 
     TModelRec FRec;
-    std::string FModelString;
+    mutable std::string FModelString;
+    mutable bool FModelStringStale = false;
+    double FModelValues[5] = {}; // height, length, rows, fpi, circuits the text is due for
     int FError = 0;
 
     double FFaceArea = 0;
