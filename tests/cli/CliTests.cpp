@@ -555,12 +555,28 @@ TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
     auto in = ParseCsv(ReadFile(fixture));
     ASSERT_EQ(out.size(), in.size()) << r.out;
     const auto& header = out[0];
-    ASSERT_EQ(header,
-              (std::vector<std::string>{"row", "id", "Qt", "DbOut", "WbOut", "AirPressureDrop",
-                                        "FluidPressureDrop", "ConnectionSize", "Model", "Height",
-                                        "Length", "Rows", "Fins", "Circuits", "AirVolume",
-                                        "FaceVelocity", "MassFlow", "Status", "StatusText",
-                                        "error"}));
+    ASSERT_EQ(header, (std::vector<std::string>{"row",
+                                                "id",
+                                                "Qt",
+                                                "DbOut",
+                                                "WbOut",
+                                                "AirPressureDrop",
+                                                "FluidPressureDrop",
+                                                "ConnectionSize",
+                                                "Model",
+                                                "Height",
+                                                "Length",
+                                                "Rows",
+                                                "Fins",
+                                                "Circuits",
+                                                "AirVolume",
+                                                "FaceVelocity",
+                                                "MassFlow",
+                                                "Status",
+                                                "StatusText",
+                                                "met",
+                                                "checks",
+                                                "error"}));
     auto col = [&](const std::string& name) {
         return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
@@ -660,9 +676,9 @@ TEST(CliBatch, ImperialRowsAndColumns) {
     };
     const double qt = value(m, "Qt");
     EXPECT_NEAR(value(i, "Qt"), qt * 3412.141156, 2e-3 * qt * 3412.141156); // Btu/hr
-    EXPECT_NEAR(value(i, "DbOut"), value(m, "DbOut") * 1.8 + 32, 0.2);     // °F
-    EXPECT_NEAR(value(i, "FaceVelocity"), 590.55, 0.2);                   // fpm
-    EXPECT_NEAR(value(i, "Height"), value(m, "Height") / 25.4, 1e-6);     // inch
+    EXPECT_NEAR(value(i, "DbOut"), value(m, "DbOut") * 1.8 + 32, 0.2);      // °F
+    EXPECT_NEAR(value(i, "FaceVelocity"), 590.55, 0.2);                     // fpm
+    EXPECT_NEAR(value(i, "Height"), value(m, "Height") / 25.4, 1e-6);       // inch
     EXPECT_NEAR(value(i, "AirPressureDrop"), value(m, "AirPressureDrop") * 0.00401463076,
                 0.01 * value(m, "AirPressureDrop") * 0.00401463076); // InchWg
     EXPECT_EQ(value(i, "Rows"), value(m, "Rows"));
@@ -767,6 +783,27 @@ TEST(CliChecks, SearchesHonourTheGivenAirflow) {
     Json c = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "condensing"});
     EXPECT_NEAR(c["inputs"]["volume"].n, 3, 1e-9);
     EXPECT_NEAR(c["results"]["Qt"].n, 30, 1e-4);
+}
+
+TEST(CliChecks, BatchRowsCarryTheVerdictAndTheChecks) {
+    RunResult r = RunCli({"batch", "-", "--refrigerant", "R410A"},
+                         "id,duty,by,condensing\nrate,,,\nrows,50,rows,\nhot,,,80\n"
+                         "cond,25,condensing,\n");
+    EXPECT_EQ(r.status, 1);
+    auto out = ParseCsv(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    const auto& h = out[0];
+    auto col = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(h.begin(), h.end(), name) - h.begin());
+    };
+    ASSERT_LT(col("checks"), h.size());
+    EXPECT_EQ(out[1][col("met")], "");
+    EXPECT_EQ(out[2][col("met")], "no");
+    EXPECT_NE(out[2][col("error")].find("closest: not met"), std::string::npos);
+    EXPECT_NE(out[3][col("checks")].find("error:condensing-critical"), std::string::npos);
+    EXPECT_EQ(out[4][col("met")], "yes");
+    EXPECT_EQ(out[4][col("error")], "");
+    EXPECT_NEAR(std::stod(out[4][col("Qt")]), 25, 1e-4);
 }
 
 TEST(CliChecks, TypedValuesGetTheRowsTolerance) {
