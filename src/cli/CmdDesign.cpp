@@ -44,8 +44,10 @@ const char* const kDesignOptionsHelp =
     "Any value may carry a unit of its quantity: \"95F/75F\", \"6250cfm\", \"29.92inHg\",\n"
     "\"2.5m/s\", \"150000Btu/hr\" (ASCII spellings: F for °F, m3 for m³, in for inch).\n"
     "Output: the report as text; --json one JSON object (base units); --csv the export rows.\n"
-    "Exit status: 0 solved, 1 the solve or search ended with a non-zero status, 2 a usage\n"
-    "error or bad value, 3 a file that cannot be read or written.\n";
+    "After the report: the search's verdict and the engineering checks (error, warning, note).\n"
+    "Exit status: 0 solved, 1 the solve or search ended with a non-zero status, a search did\n"
+    "not meet its duty or a check found an error, 2 a usage error or bad value, 3 a file that\n"
+    "cannot be read or written or data that describe no real refrigerant or tube.\n";
 
 enum class Kind { Rate, Size, Report };
 
@@ -83,15 +85,22 @@ public:
                    "  rows       rows 3 to 6\n"
                    "  fins       8, 10 or 12 fins per inch\n"
                    "  rows-fins  rows 3 to 6 with 8 to 14 fins per inch\n"
-                   "The airflow follows the coil at the design face velocity.\n\n";
+                   "  condensing the condensing temperature, the coil as it is\n"
+                   "  airflow    the face velocity (0.5 to 10 m/s), the coil as it is\n"
+                   "The geometry searches size at the design face velocity, or at --velocity;\n"
+                   "--volume or --mass-flow fixes the airflow instead. Every search says whether\n"
+                   "it met the duty (within 0.5 %); the grid searches report the closest\n"
+                   "candidate as \"closest: not met\" when none meets it.\n\n";
             break;
         default:
             head =
-                "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile] "
-                "[design options] [--json]\n\n"
+                "Usage: velko-cli report [--diagnostics] [--manufacturing] [--profile "
+                "[--plot FILE.svg]] [design options] [--json]\n\n"
                 "Rates the coil and prints what is asked for: the report (without flags), the\n"
                 "diagnostics listing, the manufacturing report of the coil, the step-by-step\n"
-                "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n\n";
+                "profile as CSV (step, fluid, air, surface and dew point temperatures in °C).\n"
+                "--plot also writes the step-by-step chart, as the desktop program shows it,\n"
+                "as an SVG picture.\n\n";
         }
         return head + kDesignOptionsHelp;
     }
@@ -106,10 +115,15 @@ public:
         if (kind_ == Kind::Report) {
             flags.insert({"diagnostics", "manufacturing", "profile"});
             flags.erase("csv");
+            valued.insert("plot");
         }
         CliArgs args(words, valued, flags);
         if (!args.Positional().empty())
             throw UsageError(Name() + ": unexpected argument '" + args.Positional()[0] + "'");
+        if (kind_ == Kind::Report && args.Value("plot")) {
+            if (!args.Flag("profile")) throw UsageError("report: --plot needs --profile");
+            if (args.Value("plot")->empty()) throw UsageError("report: --plot needs a file name");
+        }
         if (args.Flag("json") && args.Flag("csv"))
             throw UsageError(Name() + ": give --json or --csv, not both");
         DesignInputs in = ReadDesignInputs(args);
@@ -122,6 +136,8 @@ public:
         SolveOutcome outcome = session.Solve(in);
         if (in.units) session.SetUnits(*in.units);
         if (in.save) session.Save(*in.save);
+        // The picture first: a file that cannot be written stops the command before any output.
+        if (kind_ == Kind::Report && args.Value("plot")) session.PlotProfile(*args.Value("plot"));
 
         // The whole output is made before the settings are written back, so a failure at the
         // end never follows a complete answer (with --json: never a second JSON object).
@@ -137,9 +153,12 @@ public:
         } else if (args.Flag("csv")) {
             text << session.CsvRows();
         } else if (kind_ == Kind::Report) {
-            status = std::max(status, WriteReportText(text, session, args));
+            status = std::max(status, WriteReportText(text, session, args, outcome));
         } else {
             text << session.ReportText();
+            // After the report, whose own lines stay as the window shows them.
+            const std::string verdict = DesignSession::VerdictText(outcome);
+            if (!verdict.empty()) text << "\n" << AlignTabs(verdict);
         }
         session.Close();
         out << text.str();
@@ -158,9 +177,18 @@ private:
         if (o.Status)
             std::cerr << "velko-cli: the solve ended with status " << o.Status << " ("
                       << SolveStatusName(static_cast<std::uint8_t>(o.Status)) << ")\n";
+        if (o.Searched && !o.Search.Met && !o.SearchStatus)
+            std::cerr << "velko-cli: the " << in.by.value_or("face-area") << " search did not meet "
+                      << Format("%0.3f", o.Search.Duty) << " kW: " << o.Search.StatusText << "\n";
+        else if (o.Searched && !o.Search.Reason.empty())
+            std::cerr << "velko-cli: " << o.Search.StatusText << "\n";
+        for (const TCheckFinding& f : o.Findings)
+            if (f.Severity == TCheckSeverity::Error)
+                std::cerr << "velko-cli: check " << f.Code << ": " << f.Text << "\n";
     }
 
-    static int WriteReportText(std::ostream& out, DesignSession& s, const CliArgs& args) {
+    static int WriteReportText(std::ostream& out, DesignSession& s, const CliArgs& args,
+                               const SolveOutcome& outcome) {
         bool any = args.Flag("diagnostics") || args.Flag("manufacturing") || args.Flag("profile");
         bool first = true;
         auto gap = [&] {
@@ -169,6 +197,8 @@ private:
         };
         if (!any) {
             out << s.ReportText();
+            const std::string verdict = DesignSession::VerdictText(outcome);
+            if (!verdict.empty()) out << "\n" << AlignTabs(verdict);
             return 0;
         }
         if (args.Flag("diagnostics")) {

@@ -5,6 +5,7 @@
 #include "Json.h"
 
 #include "files/TxFormat.h"
+#include "model/TxSizeSearch.h"
 
 #include <cctype>
 #include <cmath>
@@ -80,8 +81,8 @@ const std::set<std::string>& DesignFlagOptions() {
 }
 
 int SizeMethodIndex(const std::string& name) {
-    for (size_t i = 0; i < SizeMethodNames.size(); ++i)
-        if (SameText(name, SizeMethodNames[i])) return static_cast<int>(i);
+    for (size_t i = 0; i < velko::SizeMethodNames.size(); ++i)
+        if (SameText(name, velko::SizeMethodNames[i])) return static_cast<int>(i);
     return -1;
 }
 
@@ -154,8 +155,9 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
     } else if (name == "by") {
         if (SizeMethodIndex(Trim(value)) < 0)
             throw UsageError("--by: '" + value +
-                             "' is not one of face-area, height, length, rows, fins, rows-fins");
-        in.by = SizeMethodNames[SizeMethodIndex(Trim(value))];
+                             "' is not one of face-area, height, length, rows, fins, rows-fins, "
+                             "condensing, airflow");
+        in.by = velko::SizeMethodNames[SizeMethodIndex(Trim(value))];
     } else {
         throw UsageError("unknown design option '" + name + "'");
     }

@@ -35,8 +35,9 @@ struct DesignInputs {
     std::optional<std::string> save;  // --save OUT.ruz
     std::optional<std::string> units; // --units metric|imperial
     // Size searches (size command, batch columns).
-    std::optional<double> duty;    // --duty KW
-    std::optional<std::string> by; // --by face-area|height|length|rows|fins|rows-fins
+    std::optional<double> duty; // --duty KW
+    // --by face-area|height|length|rows|fins|rows-fins|condensing|airflow
+    std::optional<std::string> by;
     // The texts the options were given as, so a message quotes what the user wrote.
     // (name, text) pairs; a later pair of the same name wins. A flat list, because batches
     // copy these inputs for every row.
@@ -60,9 +61,8 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
 DesignInputs ReadDesignInputs(const CliArgs& args);
 void CheckDesignInputs(const DesignInputs& in);
 
-// The six size searches by their option names; -1 for an unknown name.
+// The size searches by their option names (velko::SizeMethodNames), ignoring case; -1 for an
+// unknown name.
 int SizeMethodIndex(const std::string& name);
-inline constexpr std::array<const char*, 6> SizeMethodNames = {"face-area", "height", "length",
-                                                               "rows",      "fins",   "rows-fins"};
 
 } // namespace velko::cli

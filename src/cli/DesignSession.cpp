@@ -15,6 +15,7 @@
 #include "model/TxRefrigState.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
+#include "report/TxSvgPainter.h"
 #include "units/TxSetUnitsForm.h"
 #include "units/TxUnitCategories.h"
 
@@ -582,38 +583,32 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
         c.Qt = base_.qtSeed;
         d.Refrig().Flux = base_.fluxSeed;
     }
+    // Data that describe no real refrigerant, tube or state are refused before anything is
+    // rated: a rating of them would be arithmetic on impossible numbers.
+    for (const TCheckFinding& f : CheckCondenserData(c))
+        throw FileError(f.Source + ": " + f.Text);
+    int method = -1;
+    std::string why;
     if (in.duty) {
         // A search changes more of the coil than a row sets (serpentine, learned duty per air
         // volume): the next batch row starts from a fresh design.
         mustRecreate_ = true;
         ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenText(in, "duty", *in.duty));
         const double duty = *in.duty;
-        try {
-            switch (SizeMethodIndex(in.by.value_or("face-area"))) {
-            case 1:
-                o.SearchStatus = c.SizeForHeight(0, duty);
-                break;
-            case 2:
-                o.SearchStatus = c.SizeForLength(0, duty);
-                break;
-            case 3:
-                o.SearchStatus = c.SizeForRows(0, duty);
-                break;
-            case 4:
-                o.SearchStatus = c.SizeForFinDensity(0, duty);
-                break;
-            case 5:
-                o.SearchStatus = c.SizeForRowsFins(0, duty);
-                break;
-            default:
-                o.SearchStatus = c.SizeForFaceArea(0, duty);
-                break;
-            }
-        } catch (const std::exception& e) {
-            o.SearchStatus = ssDataError;
-            o.DataError = true;
-            o.Error = e.what();
-        }
+        method = SizeMethodIndex(in.by.value_or("face-area"));
+        // A given airflow is the search's: a face velocity is the design face velocity the
+        // geometry searches keep, a volume or a mass flow is the airflow they hold fixed.
+        double airVolume = 0;
+        const double designVf = c.DesignVf;
+        if (in.velocity)
+            c.DesignVf = c.FaceVelocity;
+        else if (in.volume || in.massFlow)
+            airVolume = c.AirVolume;
+        o.Searched = true;
+        o.Search = RunSizeSearch(c, method, airVolume, duty);
+        c.DesignVf = designVf;
+        o.SearchStatus = o.Search.Status;
+        why = o.Search.Reason;
     }
     if (viewRefresh) {
         // The design's own Solve, so rows, flags and report follow as in the window; in Heat
@@ -637,6 +632,16 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
     }
     if (o.DataError && o.Error.empty()) o.Error = "the design cannot be solved";
     o.Status = c.Status;
+    lastSolveFailed_ = o.DataError;
+    if (o.Searched)
+        o.Search = MakeVerdict(method, *in.duty,
+                               static_cast<std::uint8_t>(o.SearchStatus ? o.SearchStatus
+                                                         : o.DataError  ? ssDataError
+                                                                        : o.Status),
+                               c.Qt, o.DataError && why.empty() ? o.Error : why);
+    TDesignCheckContext context;
+    context.Solved = !o.DataError;
+    o.Findings = CheckCondenserDesign(c, context);
     return o;
 }
 
@@ -690,9 +695,32 @@ void DesignSession::Close() {
 std::string DesignSession::ReportText() {
     if (design_->Solved() && !design_->Report().IsEmpty())
         return AlignTabs(design_->Report().PlainText());
+    if (lastSolveFailed_) {
+        // As the window shows it: "Not Solved", never the figures an earlier state left.
+        design_->SetSolved(false);
+        design_->SafeRefreshReport();
+        return AlignTabs(design_->Report().PlainText());
+    }
+    // A rating that ended without converging has figures of its own inputs, and the coil's
+    // report says how it ended ("Solve Status").
     TRichReport r;
     Coil().WriteReport(r);
     return AlignTabs(r.PlainText());
+}
+
+std::string DesignSession::VerdictText(const SolveOutcome& o) {
+    std::string out;
+    if (o.Searched) {
+        const TSearchVerdict& v = o.Search;
+        out += Format("Search\t%s for %0.3f kW: %0.3f kW, %s\n", SizeMethodNames[v.Method], v.Duty,
+                      v.Achieved, v.StatusText);
+    }
+    if (!o.Findings.empty()) {
+        out += "Checks\t" + FindingsSummary(o.Findings) + "\n";
+        for (const TCheckFinding& f : o.Findings)
+            out += "  " + FindingLine(f) + "\n";
+    }
+    return out;
 }
 
 std::string DesignSession::DiagnosticsText() {
@@ -708,6 +736,7 @@ std::string DesignSession::ManufacturingText() {
 }
 
 std::string DesignSession::CsvRows() {
+    if (lastSolveFailed_) return std::string(); // no figures of an earlier state
     std::string rows = Coil().GetCSVRows();
     std::string out;
     for (char ch : rows)
@@ -729,6 +758,22 @@ std::string DesignSession::ProfileCsv(double& duty) {
         out += "\n";
     }
     return out;
+}
+
+void DesignSession::PlotProfile(const std::string& fileName) {
+    TVelkoForm& d = *design_;
+    d.Stepbystepsimulation1Click();
+    TDataChart& chart = d.Chart();
+    if (chart.Data.RowCount() < 4)
+        throw std::runtime_error("the step-by-step simulation gave no profile");
+    chart.FormActivate();
+    TSvgPainter svg(chart.WindowWidth(), chart.Panel.Height);
+    chart.Draw(svg);
+    try {
+        svg.SaveToFile(fileName);
+    } catch (const EFileError& e) {
+        throw FileError(e.what());
+    }
 }
 
 void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const SolveOutcome& o) {
@@ -775,6 +820,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
     w.Field("units", in.units.value_or("metric"));
     w.EndObject();
 
+    w.FieldBool("solved", o.Solved());
     WriteAir(w, "air_in", *c.AirIn);
     WriteAir(w, "air_out", *c.AirOut);
 
@@ -917,7 +963,9 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .Field("SearchStatusText", SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)))
         .FieldBool("DataError", o.DataError);
     if (o.DataError) w.Field("Error", o.Error);
-    if (!resultsError.empty()) {
+    if (o.DataError) {
+        // The figures would be those an earlier state left.
+    } else if (!resultsError.empty()) {
         w.Field("ResultsError", resultsError);
     } else {
         w.FieldInt("Passes", r.Passes)
@@ -988,6 +1036,35 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
             .Field("Vr", c.CondState->Vr);
     }
     w.EndObject();
+
+    if (o.Searched) {
+        const TSearchVerdict& v = o.Search;
+        w.Key("search")
+            .BeginObject()
+            .Field("method", SizeMethodNames[v.Method])
+            .Field("duty", v.Duty)
+            .Field("achieved", v.Achieved)
+            .FieldBool("met", v.Met)
+            .FieldInt("status", v.Status)
+            .Field("status_text", v.StatusText)
+            .EndObject();
+    }
+    WriteChecksJson(w, o.Findings);
+}
+
+void WriteChecksJson(JsonWriter& w, const TCheckFindings& findings) {
+    w.Key("checks").BeginArray();
+    for (const TCheckFinding& f : findings)
+        w.BeginObject()
+            .Field("code", f.Code)
+            .Field("severity", CheckSeverityName(f.Severity))
+            .Field("text", f.Text)
+            .Field("value", f.Value)
+            .Field("limit", f.Limit)
+            .Field("unit", f.Unit)
+            .Field("source", f.Source)
+            .EndObject();
+    w.EndArray();
 }
 
 std::string AlignTabs(const std::string& text) {

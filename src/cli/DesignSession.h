@@ -9,6 +9,8 @@
 
 #include "controls/TxVariant.h"
 #include "files/TxUserPrompt.h"
+#include "model/TxDesignCheck.h"
+#include "model/TxSizeSearch.h"
 
 #include <array>
 #include <map>
@@ -38,8 +40,21 @@ struct SolveOutcome {
     int Status = 0;       // the coil's solve status after the closing rating
     bool DataError = false;
     std::string Error; // why, when DataError
-    // The exit status this outcome gives: 0, or 1 for any non-zero status or a data error.
-    int ExitStatus() const { return (SearchStatus || Status || DataError) ? 1 : 0; }
+    // The verdict of the size search (when there was one): whether it met the duty.
+    bool Searched = false;
+    TSearchVerdict Search;
+    // The engineering check of the design as solved (inputs only after a failed solve).
+    TCheckFindings Findings;
+    // The results belong to the inputs: no data error.
+    bool Solved() const { return !DataError; }
+    // The exit status this outcome gives: 0, or 1 for any non-zero status, a data error, an
+    // unmet search or a check that says the result is not physically meaningful.
+    int ExitStatus() const {
+        return (SearchStatus || Status || DataError || (Searched && !Search.Met) ||
+                HasErrorFinding(Findings))
+                   ? 1
+                   : 0;
+    }
 };
 
 class DesignSession {
@@ -75,18 +90,23 @@ public:
     // At exit: with stored settings the design writes them back as the window does at close.
     void Close();
 
-    // The report as the report window shows it, with the tab columns aligned. A coil whose solve
-    // did not succeed still reports what it computed.
+    // The report as the report window shows it, with the tab columns aligned. A design whose
+    // solve failed shows the window's "Not Solved" report, never figures of an earlier state.
     std::string ReportText();
+    // The lines printed after the report: the search's verdict and the check's findings.
+    static std::string VerdictText(const SolveOutcome& outcome);
     std::string DiagnosticsText();
     std::string ManufacturingText();
     // The export rows (line breaks as LF).
     std::string CsvRows();
     // The step-by-step profile as CSV (a header and one line per step); duty gets the duty.
     std::string ProfileCsv(double& duty);
+    // The step-by-step chart of the design window as an SVG file; FileError when it cannot be
+    // written, std::exception when the simulation fails.
+    void PlotProfile(const std::string& fileName);
 
-    // The whole design as JSON members of the current object: inputs, air_in, air_out,
-    // geometry, fluid, state, results.
+    // The whole design as JSON members of the current object: inputs, solved, air_in, air_out,
+    // geometry, fluid, state, results, search (after a size search) and checks.
     void WriteJson(JsonWriter& w, const DesignInputs& in, const SolveOutcome& outcome);
 
 private:
@@ -105,6 +125,7 @@ private:
     bool mustRecreate_ = false;
     bool direct_ = false;    // batch rows: edits go to the model (see Edit)
     bool flowDirty_ = false; // the airflow must be applied again (face or air changed)
+    bool lastSolveFailed_ = false; // the last Solve raised: the coil's figures are stale
     // First-run values a batch row falls back on.
     struct Baseline {
         std::string model, maker, airOn;
@@ -123,6 +144,9 @@ private:
     std::string lastAirText_;
     double lastAirPressure_ = 0;
 };
+
+// The "checks" member: one object per finding (code, severity, text, value, limit, unit, source).
+void WriteChecksJson(JsonWriter& w, const TCheckFindings& findings);
 
 // Plain text with the tab-separated columns padded to a common width.
 std::string AlignTabs(const std::string& text);

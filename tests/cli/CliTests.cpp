@@ -6,7 +6,9 @@
 #include "files/TxFormat.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -40,11 +42,14 @@ int CountLines(const std::string& text) {
     return n;
 }
 
+// expectedStatus -1: any exit status.
 Json RunJson(const std::vector<std::string>& args, int expectedStatus = 0) {
     std::vector<std::string> a = args;
     a.push_back("--json");
     RunResult r = RunCli(a);
-    EXPECT_EQ(r.status, expectedStatus) << r.err;
+    if (expectedStatus >= 0) {
+        EXPECT_EQ(r.status, expectedStatus) << r.err;
+    }
     return ParseJson(r.out);
 }
 
@@ -191,33 +196,66 @@ TEST(CliRate, ExportRowsAndReportsOnRequest) {
     EXPECT_LT(std::max(airIn, airOut), 49.0 + 1e-9);
 }
 
+TEST(CliReport, ProfilePlotIsAnSvgOfTheFourSeries) {
+    const std::string dir = ScratchFolder("plot");
+    const std::string svg = dir + "/profile.svg";
+    RunResult r = RunCli({"report", "--profile", "--plot", svg});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ParseCsv(r.out).size(), 101u); // the CSV still goes to the output
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << ReadFile(svg).substr(0, 300);
+    // One polyline per series, in the series colours, with a point per step.
+    std::vector<std::string> colours;
+    for (pugi::xpath_node n : doc.select_nodes("//g[starts-with(@id,'series-')]/polyline")) {
+        const std::string points = n.node().attribute("points").value();
+        EXPECT_EQ(std::count(points.begin(), points.end(), ','), 100);
+        colours.push_back(n.node().attribute("stroke").value());
+    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"#FF0000", "#008000", "#000080", "#808000"}));
+    std::string texts;
+    for (pugi::xpath_node n : doc.select_nodes("//text"))
+        texts += std::string(n.node().text().get()) + "|";
+    for (const char* want : {"Temperature Profile|", "|Fluid|", "|Dew Point|", "|Duty "})
+        EXPECT_NE(texts.find(want), std::string::npos) << want << " in " << texts;
+
+    EXPECT_EQ(RunCli({"report", "--plot", svg}).status, 2); // needs --profile
+    EXPECT_EQ(RunCli({"report", "--profile", "--plot", dir + "/no/such/folder/p.svg"}).status, 3);
+}
+
 struct SizeCase {
     const char* by;
     double duty;
     double tolerance; // relative distance of the rating from the duty
+    bool met;         // within half a percent; a step or grid search may only come close
 };
 
 class CliSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(CliSize, SearchMeetsTheDuty) {
     const SizeCase& c = GetParam();
-    Json j = RunJson({"size", "--duty", FloatToStr(c.duty), "--by", c.by});
+    Json j = RunJson({"size", "--duty", FloatToStr(c.duty), "--by", c.by}, c.met ? 0 : 1);
     const Json& res = j["results"];
     EXPECT_EQ(res["SearchStatus"].n, 0);
     EXPECT_EQ(res["Status"].n, 0);
     EXPECT_NEAR(res["Qt"].n, c.duty, c.tolerance * c.duty) << c.by;
     EXPECT_EQ(j["inputs"]["duty"].n, c.duty);
+    const Json& search = j["search"];
+    EXPECT_EQ(search["method"].s, c.by);
+    EXPECT_EQ(search["met"].b, c.met);
+    EXPECT_EQ(search["achieved"].n, res["Qt"].n);
+    EXPECT_EQ(search["status_text"].s, c.met ? "met" : "closest: not met");
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, CliSize,
-                         testing::Values(SizeCase{"face-area", 40, 1e-4},
-                                         SizeCase{"length", 30, 1e-4}, SizeCase{"height", 45, 0.1},
-                                         SizeCase{"rows", 40, 0.15}),
-                         [](const auto& info) {
-                             std::string n = info.param.by;
-                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Methods, CliSize,
+    testing::Values(SizeCase{"face-area", 40, 1e-4, true}, SizeCase{"length", 30, 1e-4, true},
+                    SizeCase{"height", 45, 0.1, false}, SizeCase{"rows", 40, 0.15, false},
+                    SizeCase{"condensing", 35, 1e-5, true}, SizeCase{"airflow", 22, 1e-5, true}),
+    [](const auto& info) {
+        std::string n = info.param.by;
+        n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+        return n;
+    });
 
 TEST(CliSizeStatus, FailedSearchStillPrintsTheReportAndExitsOne) {
     // Far below what the smallest coil at the design face velocity rejects.
@@ -574,6 +612,81 @@ TEST(CliBatch, StandardInputHeaderErrorsAndQuotes) {
     auto rows = ParseCsv(defaults.out);
     ASSERT_EQ(rows.size(), 2u) << defaults.out;
     EXPECT_EQ(std::stod(rows[1][2]), single["results"]["Qt"].n);
+}
+
+// --- engineering checks and sizing verdicts
+
+TEST(CliChecks, ResultsOutsideTheirValidityAreFlaggedAndExitOne) {
+    RunResult clean = RunCli({"rate"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out.find("Checks"), std::string::npos) << clean.out;
+    Json cj = RunJson({"rate"});
+    EXPECT_TRUE(cj["solved"].b);
+    EXPECT_EQ(cj["checks"].kind, Json::Array);
+    EXPECT_TRUE(cj["checks"].items.empty());
+
+    // Above the critical point, far above the fitted range.
+    RunResult r = RunCli({"rate", "--refrigerant", "R410A", "--condensing", "80"});
+    EXPECT_EQ(r.status, 1);
+    const size_t report = r.out.find("Heat Rejection"), checks = r.out.find("Checks");
+    ASSERT_NE(report, std::string::npos);
+    ASSERT_NE(checks, std::string::npos);
+    EXPECT_LT(report, checks); // after the report, whose lines stay as they are
+    EXPECT_NE(r.out.find("error    condensing-critical"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("condensing-critical"), std::string::npos) << r.err;
+    Json j = RunJson({"rate", "--refrigerant", "R410A", "--condensing", "80"}, 1);
+    bool critical = false, range = false;
+    for (const Json& f : j["checks"].items) {
+        if (f["code"].s == "condensing-critical") {
+            critical = true;
+            EXPECT_EQ(f["severity"].s, "error");
+            EXPECT_EQ(f["value"].n, 80);
+            EXPECT_NEAR(f["limit"].n, 71.344, 1e-9);
+            EXPECT_FALSE(f["text"].s.empty());
+        }
+        range = range || (f["code"].s == "condensing-above-range" && f["severity"].s == "warning");
+    }
+    EXPECT_TRUE(critical && range);
+    EXPECT_EQ(j["exit_status"].n, 1);
+
+    // Condensing below the on-coil air, and more circuits than tubes.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rate", "--condensing", "30"},
+          std::vector<std::string>{"rate", "--model", "686 1720 3r 8f 100c"}}) {
+        RunResult bad = RunCli(args);
+        EXPECT_EQ(bad.status, 1) << args.back();
+        EXPECT_NE(bad.out.find("error  "), std::string::npos) << bad.out;
+    }
+}
+
+TEST(CliChecks, UnreachableDutiesAreOutOfReach) {
+    for (const char* by : {"condensing", "airflow"}) {
+        Json j = RunJson({"size", "--duty", "400", "--by", by}, 1);
+        const Json& s = j["search"];
+        EXPECT_FALSE(s["met"].b) << by;
+        EXPECT_EQ(s["status"].n, 5) << by;
+        EXPECT_EQ(s["status_text"].s.rfind("out of reach: the coil rejects at most", 0), 0u)
+            << s["status_text"].s;
+        RunResult r = RunCli({"size", "--duty", "400", "--by", by});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("Search"), std::string::npos);
+        EXPECT_NE(r.err.find("out of reach"), std::string::npos) << r.err;
+    }
+    // The grid searches name their best candidate for what it is.
+    RunResult rows = RunCli({"size", "--duty", "50", "--by", "rows"});
+    EXPECT_EQ(rows.status, 1);
+    EXPECT_NE(rows.out.find("closest: not met"), std::string::npos) << rows.out;
+}
+
+TEST(CliChecks, SearchesHonourTheGivenAirflow) {
+    Json v = RunJson({"size", "--duty", "30", "--velocity", "2"});
+    EXPECT_NEAR(v["inputs"]["velocity"].n, 2, 1e-9);
+    EXPECT_TRUE(v["search"]["met"].b);
+    Json q = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "rows-fins"}, -1);
+    EXPECT_NEAR(q["inputs"]["volume"].n, 3, 1e-9);
+    Json c = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "condensing"});
+    EXPECT_NEAR(c["inputs"]["volume"].n, 3, 1e-9);
+    EXPECT_NEAR(c["results"]["Qt"].n, 30, 1e-4);
 }
 
 } // namespace

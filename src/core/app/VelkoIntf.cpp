@@ -2,6 +2,8 @@
 
 #include "app/TxVelkoCoilDlg.h"
 #include "files/TxErrors.h"
+#include "files/TxFormat.h"
+#include "geometry/TxFinAndTube.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
 
@@ -15,12 +17,39 @@ double Checked(double value) {
     if (!std::isfinite(value)) throw EMathError("Invalid floating point operation");
     return value;
 }
+
+// Why a model text cannot be a coil, "" when it can.
+std::string ModelError(const std::string& text) {
+    TFinAndTube probe;
+    probe.SetModelString(text);
+    switch (probe.TakeError()) {
+    case fatOk:
+        return std::string();
+    case fatBadHeight:
+        return "the height is out of range";
+    case fatBadLength:
+        return "the length is out of range";
+    case fatBadRows:
+        return "the number of rows is out of range";
+    case fatBadFins:
+        return "the fins per inch are out of range";
+    case fatBadCircuits:
+        return "the number of circuits is out of range";
+    default:
+        return "a number is missing or unreadable";
+    }
+}
 } // namespace
 
 std::string TVelkoCoil::GetModel() const {
     return FDesign->Coil().GetModel();
 }
 void TVelkoCoil::SetModel(const std::string& value) {
+    // A text that is no model is refused before it reaches the coil, which would otherwise hold
+    // an invalid geometry until the next good model.
+    const std::string error = ModelError(value);
+    if (!error.empty())
+        throw EConvertError(Format("'%s' is not a valid coil model: %s", value, error));
     FDesign->Coil().SetModel(value);
 }
 

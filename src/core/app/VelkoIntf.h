@@ -5,7 +5,8 @@
 // only: they neither mark the design modified, nor refresh its rows, nor solve. A member that
 // fails throws an EVelkoError (or another std::exception) whose message the binding hands on to
 // the client; what the member changed before the failure stays. A number that is not finite is
-// refused with EMathError before it reaches the model.
+// refused with EMathError, and a model text that is no coil with EConvertError, before either
+// reaches the model.
 
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ public:
     // Shows a message and returns the button the user pressed.
     virtual TPromptResult Ask(TPromptKind kind, const std::string& caption, const std::string& text,
                               TPromptButtons buttons) = 0;
+    // The same with the button a bare Return presses. A prompt that cannot tell the default
+    // button simply asks.
+    virtual TPromptResult AskDefault(TPromptKind kind, const std::string& caption,
+                                     const std::string& text, TPromptButtons buttons,
+                                     TPromptResult defaultButton) {
+        (void)defaultButton;
+        return Ask(kind, caption, text, buttons);
+    }
 
     // A plain message with an OK button.
     void Message(const std::string& text, TPromptKind kind = TPromptKind::Information,
@@ -35,10 +44,14 @@ public:
         std::string caption;
         std::string text;
         TPromptButtons buttons;
+        // The default button when the question named one.
+        std::optional<TPromptResult> defaultButton = std::nullopt;
     };
 
     TPromptResult Ask(TPromptKind kind, const std::string& caption, const std::string& text,
                       TPromptButtons buttons) override;
+    TPromptResult AskDefault(TPromptKind kind, const std::string& caption, const std::string& text,
+                             TPromptButtons buttons, TPromptResult defaultButton) override;
 
     void QueueAnswer(TPromptResult answer) { answers_.push_back(answer); }
     void SetDefaultAnswer(TPromptResult answer) { default_ = answer; }

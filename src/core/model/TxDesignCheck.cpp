@@ -1,0 +1,415 @@
+#include "model/TxDesignCheck.h"
+
+#include "files/TxFormat.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
+#include "geometry/TxFinAndTube.h"
+#include "model/TxCondCoil.h"
+#include "model/TxRefrigState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace velko {
+
+const char* CheckSeverityName(TCheckSeverity s) {
+    switch (s) {
+    case TCheckSeverity::Error:
+        return "error";
+    case TCheckSeverity::Warning:
+        return "warning";
+    default:
+        return "note";
+    }
+}
+
+namespace {
+
+class TFindingList {
+public:
+    explicit TFindingList(TCheckFindings& out) : out_(out) {}
+    TCheckFinding& Add(const char* code, TCheckSeverity s, std::string text, double value,
+                       double limit, const char* unit, std::string source) {
+        TCheckFinding f;
+        f.Code = code;
+        f.Severity = s;
+        f.Text = std::move(text);
+        f.Value = value;
+        f.Limit = limit;
+        f.Unit = unit;
+        f.Source = std::move(source);
+        out_.push_back(std::move(f));
+        return out_.back();
+    }
+
+private:
+    TCheckFindings& out_;
+};
+
+bool Positive(double v) {
+    return std::isfinite(v) && v > 0;
+}
+
+std::string LibraryName() {
+    const std::string& file = RefrigLib().FileName();
+    const auto slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// The refrigerant's properties at the temperature the fluid evaluates them at: each must be a
+// real fluid's (positive, finite), or the rating is arithmetic on impossible numbers.
+void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
+    const TRefrigLib& lib = RefrigLib();
+    const std::string r = lib.GetRNumber();
+    const std::string source = "section " + r + " of the refrigerant library " + LibraryName();
+    const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
+    if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi)) {
+        list.Add("refrigerant-data", TCheckSeverity::Error,
+                 Format("The property range of %s is empty (from %0.2f to %0.2f °C): its data "
+                        "describe no refrigerant",
+                        r, lo, hi),
+                 hi, lo, "°C", source)
+            .DataFault = true;
+        return;
+    }
+    const double t = std::clamp(coil.CondState->GetCondensingTemp(), lo, hi);
+    struct TProp {
+        const char* name;
+        const char* unit;
+        double value;
+    };
+    std::vector<TProp> props;
+    try {
+        props = {{"saturation pressure", "Pa", lib.SatPressure(t)},
+                 {"liquid density", "kg/m³", 1 / lib.LiquidVolume(t)},
+                 {"liquid viscosity", "Pa·s", lib.LiquidViscosity(t)},
+                 {"liquid conductivity", "W/(m·K)", lib.LiquidConductivity(t)},
+                 {"latent heat", "J/kg", lib.VapourEnthalpy(t) - lib.LiquidEnthalpy(t)},
+                 {"vapour specific volume", "m³/kg", lib.VapourVolume(t)}};
+    } catch (const std::exception& e) {
+        list.Add("refrigerant-data", TCheckSeverity::Error,
+                 Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t, e.what()),
+                 t, 0, "°C", source)
+            .DataFault = true;
+        return;
+    }
+    for (const TProp& p : props) {
+        if (Positive(p.value)) continue;
+        list.Add("refrigerant-data", TCheckSeverity::Error,
+                 Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
+                        p.value, p.unit, t),
+                 p.value, 0, p.unit, source)
+            .DataFault = true;
+        return; // one impossible property is enough to refuse the data
+    }
+}
+
+// The tube entry: positive sizes, a bore inside the tube and tubes that fit their pitches.
+void CheckTubeData(TCondCoil& coil, TFindingList& list) {
+    const TModelRec& m = coil.Tube->Rec();
+    const std::string source =
+        Format("tube %d of maker %s in the coil makers catalogue", m.Tube, m.Mnf);
+    struct TSize {
+        const char* name;
+        double value;
+    };
+    // Half a metre is far beyond any fin-and-tube coil's tube or pitch.
+    constexpr double kMaxTubeDimension = 0.5; // m
+    for (const TSize& s :
+         {TSize{"inside diameter", m.ID}, TSize{"outside diameter", m.OD}, TSize{"row pitch", m.Sx},
+          TSize{"tube pitch", m.Sy}, TSize{"fin thickness", m.tf}}) {
+        if (Positive(s.value) && s.value <= kMaxTubeDimension) continue;
+        list.Add("tube-data", TCheckSeverity::Error,
+                 Format("The tube entry has a %s of %0.6g mm: no coil can be built with it", s.name,
+                        s.value * 1000),
+                 s.value * 1000, kMaxTubeDimension * 1000, "mm", source)
+            .DataFault = true;
+        return;
+    }
+    if (m.ID >= m.OD) {
+        list.Add("tube-data", TCheckSeverity::Error,
+                 Format("The tube entry's inside diameter %0.3f mm is not below its outside "
+                        "diameter %0.3f mm",
+                        m.ID * 1000, m.OD * 1000),
+                 m.ID * 1000, m.OD * 1000, "mm", source)
+            .DataFault = true;
+        return;
+    }
+    if (m.OD >= m.Sy) {
+        list.Add("tube-data", TCheckSeverity::Error,
+                 Format("The tube entry's outside diameter %0.3f mm does not fit its tube pitch "
+                        "%0.3f mm",
+                        m.OD * 1000, m.Sy * 1000),
+                 m.OD * 1000, m.Sy * 1000, "mm", source)
+            .DataFault = true;
+    }
+}
+
+// The refrigerant state read with a document: multipliers and temperatures the physics allow.
+void CheckStateData(TCondCoil& coil, TFindingList& list) {
+    const TCondRefrigState& s = *coil.CondState;
+    struct TValue {
+        const char* name;
+        double value, lo, hi;
+        bool openLow;
+        const char* unit;
+    };
+    // A two-phase multiplier or a flow ratio of zero or below turns the pressure drop's sign;
+    // an efficiency outside (0, 1] makes the compressor create energy; negative superheat or
+    // sub-cooling puts the refrigerant in the wrong phase.
+    const TValue values[] = {
+        {"two-phase pressure drop multiplier FPhase", s.FPhase, 0, 1e3, true, ""},
+        {"mass flow ratio RefRatio", s.RefRatio, 0, 1e3, true, ""},
+        {"isentropic efficiency Ie", s.Ie, 0, 1, true, ""},
+        {"suction superheat sh", s.sh, 0, 200, false, "K"},
+        {"sub-cooling sc", s.sc, 0, 200, false, "K"}};
+    for (const TValue& v : values) {
+        const bool ok = std::isfinite(v.value) && (v.openLow ? v.value > v.lo : v.value >= v.lo) &&
+                        v.value <= v.hi;
+        if (ok) continue;
+        list.Add("state-data", TCheckSeverity::Error,
+                 Format("The refrigerant state's %s is %0.6g, outside %s%0.6g to %0.6g", v.name,
+                        v.value, v.openLow ? "above " : "", v.lo, v.hi),
+                 v.value, v.value < v.lo ? v.lo : v.hi, v.unit,
+                 "physical range of the refrigerant state")
+            .DataFault = true;
+    }
+}
+
+void CheckCondensing(TCondCoil& coil, TFindingList& list) {
+    const TRefrigLib& lib = RefrigLib();
+    const std::string r = lib.GetRNumber();
+    const double tc = coil.CondState->GetCondensingTemp();
+    const double tcrit = lib.CriticalTemperature();
+    const double hi = lib.MaxPropertyTemperature(), lo = lib.MinPropertyTemperature();
+    const std::string section = "section " + r + " of the refrigerant library " + LibraryName();
+    if (tc >= tcrit)
+        list.Add("condensing-critical", TCheckSeverity::Error,
+                 Format("Condensing at %0.1f °C is at or above the critical temperature of %s, "
+                        "%0.1f °C: the refrigerant cannot condense",
+                        tc, r, tcrit),
+                 tc, tcrit, "°C", "critical temperature TCrit, " + section);
+    // The fluid's properties are clamped to the range: beyond it the rating uses the
+    // properties of the range's end, not of the condensing temperature.
+    if (tc > hi)
+        list.Add("condensing-above-range", TCheckSeverity::Warning,
+                 Format("Condensing at %0.1f °C is above the range of the %s properties, which "
+                        "ends at %0.1f °C; the rating used the properties at %0.1f °C",
+                        tc, r, hi, hi),
+                 tc, hi, "°C",
+                 "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " + section);
+    if (tc < lo)
+        list.Add("condensing-below-range", TCheckSeverity::Warning,
+                 Format("Condensing at %0.1f °C is below the range of the %s properties, which "
+                        "starts at %0.1f °C; the rating used the properties at %0.1f °C",
+                        tc, r, lo, lo),
+                 tc, lo, "°C", "lower end of the fitted property range (TMin), " + section);
+    const double db = coil.AirIn->db;
+    if (tc <= db)
+        list.Add("condensing-below-air", TCheckSeverity::Error,
+                 Format("Condensing at %0.1f °C is at or below the on-coil dry bulb %0.1f °C: "
+                        "the coil cannot reject heat to the air",
+                        tc, db),
+                 tc, db, "°C", "on-coil dry bulb");
+    const double sc = coil.CondState->sc;
+    if (tc > db && sc > tc - db)
+        list.Add("subcooling-below-air", TCheckSeverity::Error,
+                 Format("Sub-cooling of %0.1f K is more than the condensing temperature minus the "
+                        "on-coil air (%0.1f K): the liquid cannot leave colder than the air "
+                        "cooling it",
+                        sc, tc - db),
+                 sc, tc - db, "K", "condensing temperature minus on-coil dry bulb");
+}
+
+void CheckCircuits(TCondCoil& coil, TFindingList& list) {
+    const TModelRec& m = coil.Tube->Rec();
+    const double circ = m.Circ, tubes = coil.Tube->TubeCount();
+    const char* source = "tubes of the coil (tubes high × rows)";
+    if (std::fabs(circ - std::round(circ)) > kCircuitWholeTolerance) {
+        list.Add("circuits-fractional", TCheckSeverity::Error,
+                 Format("%0.6g circuits is not a whole number of circuits", circ), circ,
+                 std::round(circ), "", "circuits are whole tubes joined end to end");
+        return;
+    }
+    if (circ > tubes) {
+        list.Add("circuits-exceed-tubes", TCheckSeverity::Error,
+                 Format("%0.6g circuits are more than the coil's %0.6g tubes", circ, tubes), circ,
+                 tubes, "", source);
+        return;
+    }
+    const double rc = std::round(circ), rt = std::round(tubes);
+    if (rc >= 1 && std::fabs(tubes - rt) <= kCircuitWholeTolerance && std::fmod(rt, rc) > 0.5)
+        list.Add("circuits-uneven", TCheckSeverity::Warning,
+                 Format("The coil's %0.6g tubes do not divide into %0.6g equal circuits; the "
+                        "rating assumes equal circuits",
+                        tubes, circ),
+                 tubes, rc, "", source);
+}
+
+void CheckGeometryRange(TCondCoil& coil, TFindingList& list, bool solved) {
+    const TModelRec& m = coil.Tube->Rec();
+    const char* source = "range adopted for the plate-fin j-factor correlation of the air side";
+    if (m.fpi < kMinCorrelationFpi || m.fpi > kMaxCorrelationFpi)
+        list.Add("air-correlation-fins", TCheckSeverity::Warning,
+                 Format("%0.6g fins per inch is outside the %0.6g to %0.6g the air-side "
+                        "correlation was fitted for",
+                        m.fpi, kMinCorrelationFpi, kMaxCorrelationFpi),
+                 m.fpi, m.fpi < kMinCorrelationFpi ? kMinCorrelationFpi : kMaxCorrelationFpi, "fpi",
+                 source);
+    if (m.Rows < kMinCorrelationRows || m.Rows > kMaxCorrelationRows)
+        list.Add("air-correlation-rows", TCheckSeverity::Warning,
+                 Format("%0.6g rows is outside the %0.6g to %0.6g the air-side correlation was "
+                        "fitted for",
+                        m.Rows, kMinCorrelationRows, kMaxCorrelationRows),
+                 m.Rows, m.Rows < kMinCorrelationRows ? kMinCorrelationRows : kMaxCorrelationRows,
+                 "", source);
+    if (!solved) return;
+    const double re = coil.hoDetails.Re;
+    if (std::isfinite(re) && (re < kMinCorrelationRe || re > kMaxCorrelationRe))
+        list.Add("air-correlation-reynolds", TCheckSeverity::Warning,
+                 Format("The air's Reynolds number between the fins, %0.0f, is outside the %0.0f "
+                        "to %0.0f the air-side correlation was fitted for",
+                        re, kMinCorrelationRe, kMaxCorrelationRe),
+                 re, re < kMinCorrelationRe ? kMinCorrelationRe : kMaxCorrelationRe, "", source);
+}
+
+void CheckFaceVelocity(TCondCoil& coil, TFindingList& list) {
+    const double v = coil.FaceVelocity;
+    if (v < kMinFaceVelocity || v > kMaxFaceVelocity)
+        list.Add(v < kMinFaceVelocity ? "face-velocity-low" : "face-velocity-high",
+                 TCheckSeverity::Warning,
+                 Format("A face velocity of %0.2f m/s is outside the %0.1f to %0.1f m/s "
+                        "air-cooled condensers are usually built for",
+                        v, kMinFaceVelocity, kMaxFaceVelocity),
+                 v, v < kMinFaceVelocity ? kMinFaceVelocity : kMaxFaceVelocity, "m/s",
+                 "usual face velocities of air-cooled condenser coils");
+}
+
+// Mass flux and pressure drop come from the refrigerant mass flow of the last rating.
+void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
+    if (!(coil.Qt > 0)) return;
+    TCondensingRefrig* fluid = coil.RefFluid();
+    if (!fluid) return;
+    const double area = coil.TubeData.FlowArea;
+    const double G = Positive(area) ? coil.CondState->RefRatio * fluid->m / area : 0;
+    if (std::isfinite(G) && (G < kMinTubeMassFlux || G > kMaxTubeMassFlux))
+        list.Add(G < kMinTubeMassFlux ? "mass-flux-low" : "mass-flux-high", TCheckSeverity::Warning,
+                 Format("A refrigerant mass flux of %0.1f kg/(m²·s) in the tubes is outside the "
+                        "%0.0f to %0.0f kg/(m²·s) the in-tube condensing correlation holds for",
+                        G, kMinTubeMassFlux, kMaxTubeMassFlux),
+                 G, G < kMinTubeMassFlux ? kMinTubeMassFlux : kMaxTubeMassFlux, "kg/(m²·s)",
+                 "range of gravity-driven film condensation in horizontal tubes");
+
+    const TRefrigLib& lib = RefrigLib();
+    const double tc = std::clamp(coil.CondState->GetCondensingTemp(), lib.MinPropertyTemperature(),
+                                 lib.MaxPropertyTemperature());
+    const double savedVr = coil.CondState->Vr;
+    try {
+        const double dp = coil.FluidPressureDrop(); // kPa
+        coil.CondState->Vr = savedVr;               // the check changes nothing it reads
+        const double p = lib.SatPressure(tc) * 0.001;
+        if (!(dp < p)) {
+            list.Add("refrigerant-dp-exceeds-pressure", TCheckSeverity::Error,
+                     Format("The refrigerant pressure drop of %0.1f kPa is not below the "
+                            "condensing pressure of %0.1f kPa",
+                            dp, p),
+                     dp, p, "kPa", "saturation pressure at the condensing temperature");
+            return;
+        }
+        const double drop = tc - lib.SatTemperature((p - dp) * 1000);
+        if (std::isfinite(drop) && drop > kMaxCircuitSatTempDrop)
+            list.Add("refrigerant-dp-large", TCheckSeverity::Warning,
+                     Format("The refrigerant pressure drop of %0.1f kPa lowers the saturation "
+                            "temperature by %0.2f K through a circuit",
+                            dp, drop),
+                     drop, kMaxCircuitSatTempDrop, "K", "usual limit of condenser circuit design");
+    } catch (const std::exception& e) {
+        coil.CondState->Vr = savedVr;
+        list.Add("refrigerant-dp-failed", TCheckSeverity::Error,
+                 std::string("The refrigerant pressure drop cannot be evaluated: ") + e.what(), 0,
+                 0, "kPa", "refrigerant pressure drop");
+    }
+}
+
+void CheckContext(const TDesignCheckContext& c, TCondCoil& coil, TFindingList& list) {
+    if (c.WetBulbAdjusted)
+        list.Add("wet-bulb-adjusted", TCheckSeverity::Warning,
+                 Format("The on-coil wet bulb %0.1f °C was changed to %0.1f °C, the nearest "
+                        "state the air can have at a dry bulb of %0.1f °C",
+                        c.WetBulbEntered, coil.AirIn->wb, coil.AirIn->db),
+                 c.WetBulbEntered, coil.AirIn->wb, "°C",
+                 "wet bulbs between 1 % relative humidity and saturation");
+    if (!c.MissingRefrigerant.empty())
+        list.Add("refrigerant-missing", TCheckSeverity::Warning,
+                 "The document names refrigerant " + c.MissingRefrigerant +
+                     ", which the refrigerant library lacks; the design uses " + c.UsedRefrigerant +
+                     " instead",
+                 0, 0, "", "refrigerant library " + LibraryName());
+    if (!c.MissingTube.empty())
+        list.Add("tube-missing", TCheckSeverity::Warning,
+                 "The document names " + c.MissingTube +
+                     ", which the coil makers catalogue lacks; the design uses " + c.UsedTube +
+                     " instead",
+                 0, 0, "", "coil makers catalogue");
+}
+
+} // namespace
+
+TCheckFindings CheckCondenserData(TCondCoil& coil) {
+    TCheckFindings out;
+    TFindingList list(out);
+    CheckRefrigerantData(coil, list);
+    CheckTubeData(coil, list);
+    CheckStateData(coil, list);
+    return out;
+}
+
+TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
+    TCheckFindings out = CheckCondenserData(coil);
+    TFindingList list(out);
+    CheckCondensing(coil, list);
+    CheckCircuits(coil, list);
+    CheckGeometryRange(coil, list, context.Solved);
+    CheckFaceVelocity(coil, list);
+    if (context.Solved) CheckRefrigerantSide(coil, list);
+    CheckContext(context, coil, list);
+    return out;
+}
+
+bool HasErrorFinding(const TCheckFindings& findings) {
+    return WorstSeverity(findings) == TCheckSeverity::Error && !findings.empty();
+}
+
+TCheckSeverity WorstSeverity(const TCheckFindings& findings) {
+    TCheckSeverity worst = TCheckSeverity::Note;
+    for (const TCheckFinding& f : findings)
+        worst = std::max(worst, f.Severity);
+    return worst;
+}
+
+std::string FindingsSummary(const TCheckFindings& findings) {
+    int n[3] = {0, 0, 0};
+    for (const TCheckFinding& f : findings)
+        ++n[static_cast<int>(f.Severity)];
+    if (findings.empty()) return "No check findings";
+    std::string out;
+    const char* names[3][2] = {{"note", "notes"}, {"warning", "warnings"}, {"error", "errors"}};
+    for (int s = 2; s >= 0; --s) {
+        if (!n[s]) continue;
+        if (!out.empty()) out += ", ";
+        out += Format("%d %s", n[s], names[s][n[s] == 1 ? 0 : 1]);
+    }
+    return out;
+}
+
+std::string FindingLine(const TCheckFinding& f) {
+    std::string limit;
+    if (f.Code != "refrigerant-missing" && f.Code != "tube-missing")
+        limit = "limit " + Format("%0.6g", f.Limit) + (f.Unit.empty() ? "" : " " + f.Unit) + ", ";
+    std::string severity = CheckSeverityName(f.Severity);
+    severity.resize(7, ' '); // "warning" is the longest
+    return severity + "  " + f.Code + "  " + f.Text + " (" + limit + f.Source + ")";
+}
+
+} // namespace velko

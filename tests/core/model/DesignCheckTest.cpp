@@ -1,0 +1,319 @@
+// The design check (one design per finding) and the size searches' verdicts, with the two
+// operating-point searches (condensing temperature, airflow).
+
+#include "ModelFixture.h"
+
+#include "model/TxDesignCheck.h"
+#include "model/TxSizeSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace velko {
+namespace {
+
+using test::TDesign;
+
+class DesignCheckTest : public ::testing::Test {
+protected:
+    // The shipped refrigerant library: the checks judge against its ranges.
+    void SetUp() override { test::ResetProcessObjects(true); }
+};
+
+const TCheckFinding* Find(const TCheckFindings& list, const std::string& code) {
+    for (const TCheckFinding& f : list)
+        if (f.Code == code) return &f;
+    return nullptr;
+}
+
+TDesignCheckContext Context(void (*fill)(TDesignCheckContext&)) {
+    TDesignCheckContext c;
+    fill(c);
+    return c;
+}
+
+std::string Codes(const TCheckFindings& list) {
+    std::string out;
+    for (const TCheckFinding& f : list)
+        out += f.Code + "(" + CheckSeverityName(f.Severity) + ") ";
+    return out;
+}
+
+TEST_F(DesignCheckTest, CleanDefaultDesignHasNoFindings) {
+    TDesign d;
+    ASSERT_EQ(d.coil->Solve(), ssNone);
+    const double vr = d.coil->CondState->Vr;
+    const TCheckFindings f = CheckCondenserDesign(*d.coil);
+    EXPECT_TRUE(f.empty()) << Codes(f);
+    EXPECT_EQ(d.coil->CondState->Vr, vr); // the check changes nothing it reads
+    EXPECT_EQ(FindingsSummary(f), "No check findings");
+}
+
+// The designs of the model's reference checks, and ordinary variations of them: no error.
+TEST_F(DesignCheckTest, OrdinaryDesignsHaveNoErrors) {
+    struct Case {
+        const char* model;
+        double db, wb, vf, tc;
+        const char* r;
+    } cases[] = {{test::DefaultDesignModel, 32, 21, 2.5, 49, "R22"},
+                 {"686 1720 4r 10f 9c", 35, 24, 3, 49, "R134a"},
+                 {"686 1720 3r 8f 9c", 30, 20, 2.75, 45, "R410A"},
+                 {"914 2000 4r 12f 12c", 25, 18, 2.0, 40, "R407C"},
+                 {"533 740 2r 10f 7c", 38, 25, 3.5, 55, "R22"}};
+    for (const Case& c : cases) {
+        TDesign d(c.model, c.db, c.wb, c.vf, c.tc, c.r);
+        d.coil->Solve();
+        const TCheckFindings f = CheckCondenserDesign(*d.coil);
+        EXPECT_FALSE(HasErrorFinding(f)) << c.model << " " << c.r << ": " << Codes(f);
+    }
+}
+
+TEST_F(DesignCheckTest, OneDesignPerFinding) {
+    struct Case {
+        const char* code;
+        TCheckSeverity severity;
+        std::function<void(TDesign&)> change;
+        TDesignCheckContext context{};
+    };
+    using S = TCheckSeverity;
+    const Case cases[] = {
+        {"condensing-critical", S::Error,
+         [](TDesign& d) {
+             d.fluid->SetRefrigerant("R410A");
+             d.coil->CondState->SetCondensingTemp(80);
+         }},
+        {"condensing-above-range", S::Warning,
+         [](TDesign& d) {
+             d.fluid->SetRefrigerant("R410A");
+             d.coil->CondState->SetCondensingTemp(60);
+         }},
+        {"condensing-below-air", S::Error,
+         [](TDesign& d) { d.coil->CondState->SetCondensingTemp(30); }},
+        {"subcooling-below-air", S::Error, [](TDesign& d) { d.coil->CondState->sc = 18; }},
+        {"circuits-fractional", S::Error, [](TDesign& d) { d.coil->SetCircuits(12.5); }},
+        {"circuits-exceed-tubes", S::Error, [](TDesign& d) { d.coil->SetCircuits(100); }},
+        {"circuits-uneven", S::Warning, [](TDesign& d) { d.coil->SetCircuits(10); }},
+        {"refrigerant-dp-large", S::Warning, [](TDesign& d) { d.coil->SetCircuits(1); }},
+        {"mass-flux-high", S::Warning, [](TDesign& d) { d.coil->SetCircuits(2); }},
+        {"mass-flux-low", S::Warning,
+         [](TDesign& d) {
+             d.coil->SetCircuits(54);
+             d.coil->SetFaceVelocity(1.5);
+         }},
+        {"face-velocity-low", S::Warning, [](TDesign& d) { d.coil->SetFaceVelocity(0.8); }},
+        {"face-velocity-high", S::Warning, [](TDesign& d) { d.coil->SetFaceVelocity(5); }},
+        {"air-correlation-fins", S::Warning, [](TDesign& d) { d.coil->SetFinsPerInch(24); }},
+        {"air-correlation-rows", S::Warning, [](TDesign& d) { d.coil->SetRows(10); }},
+        {"air-correlation-reynolds", S::Warning, [](TDesign& d) { d.coil->SetFaceVelocity(0.5); }},
+        {"state-data", S::Error, [](TDesign& d) { d.coil->CondState->FPhase = -1; }},
+        {"tube-data", S::Error,
+         [](TDesign& d) {
+             TModelRec rec = d.coil->Tube->Rec();
+             rec.Sy = 0.01; // below the tube's outside diameter
+             d.coil->SetModelRec(rec);
+         }},
+        {"wet-bulb-adjusted", S::Warning, [](TDesign&) {}, Context([](TDesignCheckContext& c) {
+             c.WetBulbAdjusted = true;
+             c.WetBulbEntered = 10;
+         })},
+        {"refrigerant-missing", S::Warning, [](TDesign&) {}, Context([](TDesignCheckContext& c) {
+             c.MissingRefrigerant = "R999";
+             c.UsedRefrigerant = "R22";
+         })},
+        {"tube-missing", S::Warning, [](TDesign&) {}, Context([](TDesignCheckContext& c) {
+             c.MissingTube = "tube 9 of Nobody";
+             c.UsedTube = "tube 4 of Typical";
+         })},
+    };
+    for (const Case& c : cases) {
+        TDesign d;
+        c.change(d);
+        try {
+            d.coil->Solve();
+        } catch (const std::exception&) {
+        }
+        const TCheckFindings list = CheckCondenserDesign(*d.coil, c.context);
+        const TCheckFinding* f = Find(list, c.code);
+        ASSERT_NE(f, nullptr) << c.code << ": found " << Codes(list);
+        EXPECT_EQ(f->Severity, c.severity) << c.code;
+        EXPECT_FALSE(f->Text.empty());
+        EXPECT_FALSE(f->Source.empty()) << c.code;
+        EXPECT_EQ(HasErrorFinding(list), WorstSeverity(list) == S::Error);
+    }
+}
+
+TEST_F(DesignCheckTest, FindingsCarryValueAndLimit) {
+    TDesign d;
+    d.fluid->SetRefrigerant("R410A");
+    d.coil->CondState->SetCondensingTemp(80);
+    d.coil->Solve();
+    const TCheckFindings list = CheckCondenserDesign(*d.coil);
+    const TCheckFinding* crit = Find(list, "condensing-critical");
+    ASSERT_NE(crit, nullptr);
+    EXPECT_DOUBLE_EQ(crit->Value, 80);
+    EXPECT_NEAR(crit->Limit, 71.344, 1e-9);
+    EXPECT_NE(crit->Text.find("80.0"), std::string::npos) << crit->Text;
+    const TCheckFinding* range = Find(list, "condensing-above-range");
+    ASSERT_NE(range, nullptr);
+    EXPECT_NEAR(range->Limit, 49, 0.01);
+    EXPECT_EQ(FindingsSummary(list), "1 error, 1 warning");
+    EXPECT_NE(FindingLine(*crit).find("error    condensing-critical"), std::string::npos);
+}
+
+// A refrigerant section whose every number was negated: no property of a real fluid.
+TEST_F(DesignCheckTest, NegatedRefrigerantDataIsADataFault) {
+    const std::string dir = test::ScratchDataFolder();
+    std::ifstream in(dir + "RefLib8.rdf");
+    std::stringstream out;
+    std::string line;
+    bool inR22 = false;
+    out << "[R22]\n";
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') inR22 = line.rfind("[R22]", 0) == 0;
+        if (!inR22 || line[0] == '[') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1), neg;
+        // Negate every number of the (comma-separated) value.
+        std::stringstream items(value);
+        std::string item;
+        bool number = false;
+        while (std::getline(items, item, ',')) {
+            char* end = nullptr;
+            const double v = std::strtod(item.c_str(), &end);
+            number = end != item.c_str();
+            if (!neg.empty()) neg += ",";
+            neg += number ? std::to_string(-v) : item;
+        }
+        out << line.substr(0, eq + 1) << neg << "\n";
+    }
+    std::ofstream(dir + "negated.rdf") << out.str();
+    CreateRefrigLib(dir + "negated.rdf");
+    TDesign d;
+    const TCheckFindings list = CheckCondenserData(*d.coil);
+    const TCheckFinding* f = Find(list, "refrigerant-data");
+    ASSERT_NE(f, nullptr) << Codes(list);
+    EXPECT_TRUE(f->DataFault);
+    EXPECT_NE(f->Source.find("negated.rdf"), std::string::npos) << f->Source;
+}
+
+// --- searches
+
+class SizeSearchTest : public DesignCheckTest {};
+
+TEST_F(SizeSearchTest, EverySearchSaysWhetherItMetTheDuty) {
+    struct Case {
+        int method;
+        double duty;
+        bool met;
+        const char* text; // start of the verdict's text
+    } cases[] = {
+        {smFaceArea, 20, true, "met"},
+        {smFaceArea, 5000, false, "not met"},
+        {smHeight, 35, false, "closest: not met"},
+        {smHeight, 5000, false, "not met"},
+        {smLength, 20, true, "met"},
+        {smLength, 5000, false, "not met"},
+        {smRows, 28.6, false, "closest"},
+        {smRows, 50, false, "closest: not met"},
+        {smFins, 50, false, "closest: not met"},
+        {smRowsFins, 50, false, "closest: not met"},
+        {smCondensing, 25, true, "met"},
+        {smCondensing, 500, false, "out of reach"},
+        {smAirflow, 25, true, "met"},
+        {smAirflow, 500, false, "out of reach"},
+    };
+    for (const Case& c : cases) {
+        TDesign d;
+        const TSearchVerdict v = RunSizeSearch(*d.coil, c.method, 0, c.duty);
+        EXPECT_EQ(v.Met, c.met) << SizeMethodNames[c.method] << " " << c.duty << ": "
+                                << v.StatusText;
+        EXPECT_EQ(v.StatusText.rfind(c.text, 0), 0u)
+            << SizeMethodNames[c.method] << " " << c.duty << ": " << v.StatusText;
+        EXPECT_DOUBLE_EQ(v.Achieved, d.coil->Qt);
+        if (v.Met) {
+            EXPECT_TRUE(DutyIsMet(c.duty, d.coil->Qt));
+        }
+    }
+}
+
+TEST_F(SizeSearchTest, GridSearchMeetsADutyItsCandidateReaches) {
+    // The candidate as the search builds it: its circuits and the design face velocity.
+    TDesign probe;
+    probe.coil->PrepareSizing(0);
+    probe.coil->SetFaceVelocity(probe.coil->DesignVf);
+    probe.coil->SetRows(5);
+    probe.coil->Solve();
+    TDesign d;
+    const TSearchVerdict v = RunSizeSearch(*d.coil, smRows, 0, probe.coil->Qt);
+    EXPECT_TRUE(v.Met) << v.StatusText;
+    EXPECT_EQ(d.coil->GetRows(), 5);
+}
+
+TEST_F(SizeSearchTest, OperatingPointSearchesLandOnTheDuty) {
+    struct Case {
+        const char* model;
+        double db, wb, tc;
+        const char* r;
+        double duty;
+    } cases[] = {{test::DefaultDesignModel, 32, 21, 49, "R22", 20},
+                 {test::DefaultDesignModel, 32, 21, 49, "R22", 40},
+                 {"686 1720 4r 10f 9c", 35, 24, 49, "R134a", 30},
+                 {"686 1720 3r 8f 9c", 30, 20, 45, "R410A", 15},
+                 {"914 2000 4r 12f 12c", 25, 18, 40, "R407C", 60}};
+    for (const Case& c : cases) {
+        for (int method : {smCondensing, smAirflow}) {
+            TDesign d(c.model, c.db, c.wb, 2.5, c.tc, c.r);
+            const TSearchVerdict v = RunSizeSearch(*d.coil, method, 0, c.duty);
+            ASSERT_TRUE(v.Met) << c.model << " " << SizeMethodNames[method] << ": " << v.StatusText;
+            // The closing rating a caller makes lands on the duty as well.
+            d.coil->Solve();
+            EXPECT_NEAR(d.coil->Qt, c.duty, 1e-4) << c.model << " " << SizeMethodNames[method];
+            if (method == smCondensing) {
+                EXPECT_GT(d.coil->CondState->GetCondensingTemp(), c.db);
+                EXPECT_LE(d.coil->CondState->GetCondensingTemp(),
+                          RefrigLib().MaxPropertyTemperature());
+            } else {
+                EXPECT_GE(d.coil->FaceVelocity, kMinSearchVelocity);
+                EXPECT_LE(d.coil->FaceVelocity, kMaxSearchVelocity);
+            }
+        }
+    }
+}
+
+TEST_F(SizeSearchTest, OperatingPointSearchesRefuseAnUnreachableDuty) {
+    for (int method : {smCondensing, smAirflow}) {
+        for (double duty : {0.02, 500.0}) {
+            TDesign d;
+            std::string why;
+            const std::uint8_t s = method == smCondensing ? SizeForCondensing(*d.coil, 0, duty, why)
+                                                          : SizeForAirflow(*d.coil, duty, why);
+            EXPECT_EQ(s, ssDataError) << SizeMethodNames[method] << " " << duty;
+            EXPECT_FALSE(why.empty());
+            const TSearchVerdict v = MakeVerdict(method, duty, s, d.coil->Qt, why);
+            EXPECT_FALSE(v.Met);
+            EXPECT_EQ(v.StatusText.rfind("out of reach: the coil rejects", 0), 0u) << v.StatusText;
+        }
+    }
+}
+
+TEST_F(SizeSearchTest, SearchesHonourAGivenAirflow) {
+    TDesign d;
+    const double volume = 3.0;
+    const TSearchVerdict v = RunSizeSearch(*d.coil, smFaceArea, volume, 25);
+    EXPECT_TRUE(v.Met) << v.StatusText;
+    EXPECT_NEAR(d.coil->AirVolume, volume, 1e-12);
+    TDesign g;
+    RunSizeSearch(*g.coil, smRows, volume, 25);
+    EXPECT_NEAR(g.coil->AirVolume, volume, 1e-12);
+    TDesign t;
+    const TSearchVerdict vt = RunSizeSearch(*t.coil, smCondensing, volume, 25);
+    EXPECT_TRUE(vt.Met) << vt.StatusText;
+    EXPECT_NEAR(t.coil->AirVolume, volume, 1e-12);
+}
+
+} // namespace
+} // namespace velko
