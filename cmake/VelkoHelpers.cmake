@@ -18,13 +18,19 @@ if(VELKO_SANITIZE)
   target_link_options(velko_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# velko_add_module(<name> [DEPS <targets>...])
-# A static library from every .cpp in the calling folder; the folder's parent (src/core) is the
-# include root, so headers are included as "files/TxIniFiles.h".
+# velko_add_module(<name> [SOURCES <files>...] [DEPS <targets>...])
+# A static library from every .cpp in the calling folder (or from the SOURCES given, for a folder
+# that holds two layers); the folder's parent (src/core) is the include root, so headers are
+# included as "files/TxIniFiles.h".
 function(velko_add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(_sources ${ARG_SOURCES})
+    set(_headers "")
+  else()
+    file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  endif()
   add_library(${name} STATIC ${_sources} ${_headers})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
   target_link_libraries(${name} PUBLIC velko_options ${ARG_DEPS})

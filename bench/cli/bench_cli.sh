@@ -10,27 +10,38 @@ cli="$build/Orvantis/Coils/Velko/velko-cli"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Varied designs: coil models, on-coil air, face velocity, refrigerant and condensing temperature
-# all change from row to row (a deterministic sequence, so runs compare).
+# Varied designs: random coil geometry (height, length, rows, fins, circuits), on-coil air, face
+# velocity, refrigerant and condensing temperature on every row; a fixed seed, so runs compare.
 awk -v n="$rows" 'BEGIN {
-    split("686 1720 3r 8f 9c|686 1720 4r 10f 9c|533 1200 2r 12f 6c|914 2400 4r 8f 12c|762 1800 3r 10f 10c", models, "|");
-    split("R22|R134a|R404A|R407C|R410A", refs, "|");
+    srand(20);
+    split("R12|R123|R1234yf|R1234ze(E)|R125|R1270|R134a|R143a|R152a|R22|R245fa|R290|R32|R404A|R407C|R410A|R507A|R600a|R717", refs, "|");
     print "id,model,air-on,velocity,refrigerant,condensing";
     for (i = 1; i <= n; i++) {
-        db = 20 + (i * 7) % 25; wb = db - 6 - (i * 3) % 5;
-        printf "%d,%s,%d/%d,%.2f,%s,%d\n", i, models[1 + i % 5], db, wb, 1.5 + (i % 13) * 0.2,
-               refs[1 + (i * 11) % 5], db + 12 + (i % 9);
+        h = 300 + int(rand() * 1500); l = 500 + int(rand() * 3500);
+        r = 1 + int(rand() * 8); f = 6 + int(rand() * 11); c = 1 + int(rand() * (h / 40));
+        db = 15 + rand() * 30; wb = db - 3 - rand() * 9;
+        printf "%d,%d %d %dr %df %dc,%.1f/%.1f,%.2f,%s,%.1f\n", i, h, l, r, f, c, db, wb,
+               1 + rand() * 3.5, refs[1 + int(rand() * 19)], db + 8 + rand() * 17;
     }
 }' > "$work/designs.csv"
-# Refrigerants missing from the library make their rows report an error; count them.
-start=$(date +%s.%N)
-"$cli" batch "$work/designs.csv" > "$work/results.csv" || true
-end=$(date +%s.%N)
-total=$(awk 'END { print NR - 1 }' "$work/results.csv")
-failed=$(awk -F, 'NR > 1 && $NF != "" { n++ } END { print n + 0 }' "$work/results.csv")
-awk -v s="$start" -v e="$end" -v n="$rows" -v f="$failed" 'BEGIN {
-    t = e - s; printf "batch: %d designs (%d with an error) in %.3f s: %.0f designs/s\n", n, f, t, n / t }'
-[ "$total" = "$rows" ] || { echo "expected $rows result rows, got $total" >&2; exit 1; }
+# One core, then every core (the default): the outputs must be the same bytes.
+run_batch() { # label, extra options...
+    local label="$1"; shift
+    local start end
+    start=$(date +%s.%N)
+    "$cli" batch "$work/designs.csv" "$@" > "$work/results-$label.csv" || true
+    end=$(date +%s.%N)
+    total=$(awk 'END { print NR - 1 }' "$work/results-$label.csv")
+    failed=$(awk -F, 'NR > 1 && $NF != "" { n++ } END { print n + 0 }' "$work/results-$label.csv")
+    awk -v s="$start" -v e="$end" -v n="$rows" -v f="$failed" -v l="$label" 'BEGIN {
+        t = e - s; printf "batch %s: %d designs (%d with an error) in %.3f s: %.0f designs/s\n", l, n, f, t, n / t }'
+    [ "$total" = "$rows" ] || { echo "expected $rows result rows, got $total" >&2; exit 1; }
+}
+run_batch "--jobs 1" --jobs 1
+mv "$work/results---jobs 1.csv" "$work/results-1.csv"
+run_batch "all cores"
+cmp -s "$work/results-1.csv" "$work/results-all cores.csv" ||
+    { echo "the outputs of --jobs 1 and all cores differ" >&2; exit 1; }
 
 # Sizing rows cost a search each (up to 53 ratings): a smaller file of face-area sizings.
 sizes=$(( rows / 10 ))

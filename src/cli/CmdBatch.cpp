@@ -1,6 +1,7 @@
 // velko-cli batch: one design per CSV row, one result row per design. A bad row is reported in
 // its own result row and the batch goes on.
 
+#include "BatchWorkers.h"
 #include "CliArgs.h"
 #include "Command.h"
 #include "Csv.h"
@@ -8,7 +9,15 @@
 #include "Json.h"
 
 #include "files/TxFormat.h"
+#include "app/TxVelkoCoilDlg.h"
+#include "fluids/TxFluid.h"
+#include "fluids/TxRefrig.h"
 #include "model/TxCondCoil.h"
+#include "units/TxUnits.h"
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +32,7 @@ namespace {
 // Options that make no sense per row: where the data is, how the output looks, files written.
 bool IsRowOption(const std::string& name) {
     return DesignValuedOptions().count(name) && name != "data-dir" && name != "save" &&
-           name != "units";
+           name != "units" && name != "jobs";
 }
 
 class BatchCommand : public Command {
@@ -31,19 +40,28 @@ public:
     std::string Name() const override { return "batch"; }
     std::string Summary() const override { return "one design per CSV row, one result row each"; }
     std::string Help() const override {
-        return "Usage: velko-cli batch FILE.csv|- [design options] [--data-dir DIR]\n\n"
+        return "Usage: velko-cli batch FILE.csv|- [design options] [--units metric|imperial]\n"
+               "                        [--jobs N] [--data-dir DIR]\n\n"
                "Reads designs from a CSV file (or standard input for -): the first row names the\n"
                "columns, after the design options without \"--\": design, model, maker, tube,\n"
                "barometer, altitude, air-on, velocity, volume, mass-flow, refrigerant,\n"
                "condensing, subcooling, factors, no-fouling, and duty and by to size the coil\n"
                "(as velko-cli size). A column \"id\" is copied to the output. An empty cell, or\n"
                "a column left out, takes the value given on the command line, else the\n"
-               "first-run default; no row inherits anything from the row before.\n\n"
-               "Writes one CSV row per design to standard output, in base units:\n"
-               "  row, id, Qt (kW), DbOut and WbOut (°C, off-coil air), AirPressureDrop (Pa),\n"
-               "  FluidPressureDrop (kPa), ConnectionSize (mm), Status, StatusText, error\n"
+               "first-run default; no row inherits anything from the row before. Values may\n"
+               "carry units (\"95F/75F\", \"6250cfm\"); without, they are in the --units system.\n\n"
+               "Writes one CSV row per design to standard output, in input order:\n"
+               "  row, id, Qt, DbOut and WbOut (off-coil air), AirPressureDrop,\n"
+               "  FluidPressureDrop, ConnectionSize (empty when no line size fits), then what\n"
+               "  was used or chosen: Model, Height, Length, Rows, Fins (per inch), Circuits,\n"
+               "  AirVolume, FaceVelocity, MassFlow (refrigerant), and Status, StatusText, error.\n"
+               "Units: metric (default) kW, °C, Pa, kPa, mm, m³/s, m/s, kg/s; imperial Btu/hr,\n"
+               "°F, InchWg, Psi, inch, cfm, fpm, lb/hr.\n"
                "A row whose values cannot be read, or whose design cannot be solved, says why\n"
                "in the error column; the other rows are not affected.\n\n"
+               "--jobs N solves blocks of rows in N worker processes (default: every core);\n"
+               "the output is the same bytes for any N. Rows stream: memory stays bounded\n"
+               "whatever the length of the file.\n\n"
                "Exit status: 0 when every row solved, 1 when any row failed or ended with a\n"
                "non-zero status, 2 for a usage error (bad header, bad option), 3 when the file\n"
                "cannot be read.\n";
@@ -52,12 +70,18 @@ public:
     int Run(const std::vector<std::string>& words, std::ostream& out) override {
         std::set<std::string> valued;
         for (const auto& n : DesignValuedOptions())
-            if (n != "save" && n != "units") valued.insert(n);
+            if (n != "save") valued.insert(n);
+        valued.insert("jobs");
         CliArgs args(words, valued, {"no-fouling", "use-settings"});
         if (args.Positional().size() != 1)
             throw UsageError("batch: give one CSV file, or - for standard input");
         const std::string file = args.Positional()[0];
         DesignInputs defaults = ReadDesignInputs(args);
+        int jobs = AvailableCores();
+        if (auto j = args.Value("jobs")) {
+            if (!TryStrToInt(Trim(*j), jobs) || jobs < 1 || jobs > 1024)
+                throw UsageError("--jobs: '" + *j + "' is not a number of processes (1 to 1024)");
+        }
 
         std::ifstream fileStream;
         std::istream* in = &std::cin;
@@ -82,37 +106,126 @@ public:
         if (reader.Malformed())
             throw UsageError("batch: the header row of '" + file + "' has unbalanced quotes");
         // Column names: the option names, case and "--" ignored.
-        std::vector<std::string> columns;
-        int idColumn = -1;
         for (auto& h : header) {
             std::string name = Trim(h);
-            if (columns.empty() && name.size() >= 3 &&
+            if (columns_.empty() && name.size() >= 3 &&
                 static_cast<unsigned char>(name[0]) == 0xEF) // UTF-8 byte order mark
                 name = name.substr(3);
             if (name.compare(0, 2, "--") == 0) name = name.substr(2);
             for (auto& ch : name)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             if (name == "id") {
-                idColumn = static_cast<int>(columns.size());
+                idColumn_ = static_cast<int>(columns_.size());
             } else if (!IsRowOption(name) && name != "no-fouling") {
                 throw UsageError("batch: unknown column '" + h + "' in '" + file + "'");
             }
-            for (const auto& c : columns)
+            for (const auto& c : columns_)
                 if (c == name)
                     throw UsageError("batch: column '" + h + "' given twice in '" + file + "'");
-            columns.push_back(name);
+            columns_.push_back(name);
         }
 
         const bool useSettings = args.Flag("use-settings");
         PrepareProcess(args.Value("data-dir"), useSettings);
+        // The library file is read once per refrigerant, not at every change of refrigerant.
+        RefrigLib().KeepSections(true);
         DesignSession session(useSettings);
-        out << "row,id,Qt,DbOut,WbOut,AirPressureDrop,FluidPressureDrop,ConnectionSize,Status,"
-               "StatusText,error\n";
+        session_ = &session;
+        defaults_ = &defaults;
+        imperial_ = defaults.units && *defaults.units == "imperial";
+        out << OutputHeader();
+        out.flush();
 
-        // Rows are read a block at a time and solved grouped by refrigerant, because selecting
-        // a refrigerant reads the library file; they are written in their own order. A row's
-        // numbers do not depend on the rows solved before it (see DesignSession), so the
-        // grouping changes nothing but the time.
+        // Rows are read a block at a time. The first block is solved here; a longer input is
+        // spread over worker processes (--jobs), each solving whole blocks.
+        bool anyFailed = false;
+        long long rowsBefore = 0;
+        bool more = true;
+        std::unique_ptr<WorkerPool> pool;
+        auto writeResult = [&](const BlockResult& r) {
+            out << r.text;
+            anyFailed = anyFailed || r.failed;
+        };
+        const size_t blockRows = jobs > 1 ? kWorkerBlockRows : kBlockRows;
+        while (more) {
+            std::string block;
+            PutU64(block, static_cast<std::uint64_t>(rowsBefore));
+            size_t count = 0;
+            CsvRecord record;
+            while (count < blockRows && (more = reader.Next(record))) {
+                checkRead();
+                if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
+                PutU64(block, reader.Line());
+                PutU64(block, reader.Malformed() ? 1 : 0);
+                PutU64(block, record.size());
+                for (const std::string& f : record)
+                    PutBytes(block, f);
+                ++count;
+            }
+            checkRead();
+            if (count == 0) break;
+            rowsBefore += static_cast<long long>(count);
+            if (jobs > 1 && (pool || more)) {
+                if (!pool)
+                    pool = std::make_unique<WorkerPool>(
+                        jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
+                pool->Submit(std::move(block));
+            } else {
+                writeResult(SolveBlock(block));
+            }
+        }
+        if (pool) pool->Finish();
+        out.flush();
+        session.Close();
+        return anyFailed ? 1 : 0;
+    }
+
+private:
+    static constexpr size_t kBlockRows = 1 << 16;
+    static constexpr size_t kWorkerBlockRows = 1 << 11;
+
+    // The quantities and base units of the result columns, for --units.
+    struct OutColumn {
+        const char* name;
+        TUnitsType quantity;
+        int baseIndex;
+    };
+    static constexpr OutColumn kNumberColumns[] = {
+        {"Qt", utDutyPrim, 0},           {"DbOut", utTemperature, 0},
+        {"WbOut", utTemperature, 0},     {"AirPressureDrop", utAirPressDrop, 1},
+        {"FluidPressureDrop", utPressure, 0}, {"ConnectionSize", utLengthMeasure, 2},
+        {"Height", utLengthMeasure, 2},  {"Length", utLengthMeasure, 2},
+        {"Rows", utNone, 0},             {"Fins", utNone, 0},
+        {"Circuits", utNone, 0},         {"AirVolume", utAirFlowPrim, 0},
+        {"FaceVelocity", utVelocity, 0}, {"MassFlow", utMassFlowGas, 0},
+    };
+
+    static std::string OutputHeader() {
+        std::string h = "row,id";
+        for (const OutColumn& c : kNumberColumns) {
+            h += ',';
+            h += c.name;
+            if (std::string_view(c.name) == "ConnectionSize") h += ",Model";
+        }
+        return h + ",Status,StatusText,error\n";
+    }
+
+    std::string Number(int column, double value) const {
+        const OutColumn& c = kNumberColumns[column];
+        if (!imperial_ || c.quantity == utNone) return JsonWriter::NumberText(value);
+        std::string symbol, format;
+        double factor = 1, offset = 0;
+        GetUnitsInfo(c.quantity, ImperialUnitsIndex(c.quantity, 0), c.baseIndex, symbol, factor,
+                     offset, format);
+        return JsonWriter::NumberText(ToDisplayUnits(value, factor, offset));
+    }
+
+    // A block: the number of rows before it, then per row its line, whether its quotes were
+    // unbalanced, and its fields. The rows are solved grouped by refrigerant (a change of
+    // refrigerant costs more than anything else a row changes) and written in their own order.
+    // A row's numbers do not depend on the rows solved before it (see DesignSession), so the
+    // grouping and the split into blocks change nothing but the time.
+    BlockResult SolveBlock(const std::string& block) {
         struct Job {
             std::string id;
             DesignInputs design;
@@ -120,68 +233,60 @@ public:
             std::string key; // refrigerant, upper case
             std::string line;
         };
-        constexpr size_t kBlockRows = 1 << 16;
-        bool anyFailed = false;
-        long long rowsBefore = 0;
-        CsvRecord record;
+        size_t at = 0;
+        const long long rowsBefore = static_cast<long long>(GetU64(block, at));
         std::vector<Job> jobs;
-        bool more = true;
-        while (more) {
-            jobs.clear();
-            while (jobs.size() < kBlockRows && (more = reader.Next(record))) {
-                checkRead();
-                if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
-                Job job;
-                if (idColumn >= 0 && idColumn < static_cast<int>(record.size()))
-                    job.id = record[idColumn];
-                try {
-                    if (reader.Malformed())
-                        throw UsageError(
-                            Format("line %d: unbalanced quotes", static_cast<int>(reader.Line())));
-                    if (record.size() != columns.size())
-                        throw UsageError(Format(
-                            "line %d has %d fields, the header %d", static_cast<int>(reader.Line()),
-                            static_cast<int>(record.size()), static_cast<int>(columns.size())));
-                    job.design = RowInputs(defaults, columns, record);
-                    job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
-                } catch (const std::exception& e) {
-                    job.error = e.what();
-                }
-                jobs.push_back(std::move(job));
+        CsvRecord record;
+        while (at < block.size()) {
+            const std::uint64_t line = GetU64(block, at);
+            const bool malformed = GetU64(block, at) != 0;
+            record.resize(static_cast<size_t>(GetU64(block, at)));
+            for (std::string& f : record)
+                f = GetBytes(block, at);
+            Job job;
+            if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
+                job.id = record[static_cast<size_t>(idColumn_)];
+            try {
+                if (malformed)
+                    throw UsageError(Format("line %d: unbalanced quotes", static_cast<int>(line)));
+                if (record.size() != columns_.size())
+                    throw UsageError(Format("line %d has %d fields, the header %d",
+                                            static_cast<int>(line), static_cast<int>(record.size()),
+                                            static_cast<int>(columns_.size())));
+                job.design = RowInputs(*defaults_, columns_, record);
+                job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
+            } catch (const std::exception& e) {
+                job.error = e.what();
             }
-            checkRead();
-            std::vector<size_t> order(jobs.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t a, size_t b) { return jobs[a].key < jobs[b].key; });
-            for (size_t index : order) {
-                Job& job = jobs[index];
-                anyFailed = !Solve(session, job.design, job.error,
-                                   std::to_string(rowsBefore + index + 1), job.id, job.line) ||
-                            anyFailed;
-            }
-            std::string buffer;
-            for (Job& job : jobs) {
-                buffer += job.line;
-                if (buffer.size() > (1u << 16)) {
-                    out << buffer;
-                    buffer.clear();
-                }
-            }
-            out << buffer;
-            rowsBefore += static_cast<long long>(jobs.size());
+            jobs.push_back(std::move(job));
         }
-        out.flush();
-        session.Close();
-        return anyFailed ? 1 : 0;
+        std::vector<size_t> order(jobs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return jobs[a].key < jobs[b].key; });
+        BlockResult result;
+        for (size_t index : order) {
+            Job& job = jobs[index];
+            result.failed = !Solve(job.design, job.error,
+                                   std::to_string(rowsBefore + static_cast<long long>(index) + 1),
+                                   job.id, job.line) ||
+                            result.failed;
+        }
+        size_t size = 0;
+        for (const Job& job : jobs)
+            size += job.line.size();
+        result.text.reserve(size);
+        for (const Job& job : jobs)
+            result.text += job.line;
+        return result;
     }
 
-private:
     // Solves one row into its result line; false when the row failed.
-    static bool Solve(DesignSession& session, const DesignInputs& design,
-                      const std::string& readError, const std::string& row, const std::string& id,
-                      std::string& line) {
+    bool Solve(const DesignInputs& design, const std::string& readError, const std::string& row,
+               const std::string& id, std::string& line) {
+        DesignSession& session = *session_;
+        constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
         CsvRecord result = {row, id};
         bool ok = true;
         try {
@@ -192,15 +297,21 @@ private:
             if (o.DataError) {
                 // A solve that raised leaves the off-coil air and the pressure drops of the
                 // design solved before it: no numbers, only the status and the reason.
-                result.insert(result.end(), 6, std::string());
+                result.insert(result.end(), kNumbers, std::string());
             } else {
-                double airDp = c.AirPressureDrop();
-                double fluidDp = c.FluidPressureDrop();
-                int pipe = c.ConnectionSize();
+                const double airDp = c.AirPressureDrop();
+                const double fluidDp = c.FluidPressureDrop();
+                const int pipe = c.ConnectionSize();
+                const TModelRec& m = c.Tube->Rec();
                 result.insert(result.end(),
-                              {JsonWriter::NumberText(c.Qt), JsonWriter::NumberText(c.AirOut->db),
-                               JsonWriter::NumberText(c.AirOut->wb), JsonWriter::NumberText(airDp),
-                               JsonWriter::NumberText(fluidDp), std::to_string(pipe)});
+                              {Number(0, c.Qt), Number(1, c.AirOut->db), Number(2, c.AirOut->wb),
+                               Number(3, airDp), Number(4, fluidDp),
+                               // No line size fits: an empty cell, not a length.
+                               pipe > 0 ? Number(5, pipe) : std::string(), c.GetModel(),
+                               Number(6, m.fHeight * 1000), Number(7, m.fLength * 1000),
+                               Number(8, m.Rows), Number(9, m.fpi), Number(10, m.Circ),
+                               Number(11, c.AirVolume), Number(12, c.FaceVelocity),
+                               Number(13, session.Design().Refrig().m)});
             }
             result.insert(result.end(), {std::to_string(c.Status), SolveStatusName(c.Status)});
             std::string error;
@@ -214,7 +325,7 @@ private:
             ok = o.ExitStatus() == 0;
         } catch (const std::exception& e) {
             result.resize(2);
-            result.insert(result.end(), 8, std::string());
+            result.insert(result.end(), kNumbers + 2, std::string());
             result.push_back(e.what());
             ok = false;
         }
@@ -226,6 +337,7 @@ private:
                                   const std::vector<std::string>& columns,
                                   const CsvRecord& record) {
         DesignInputs row;
+        row.units = defaults.units; // the row's values are read in the same units
         for (size_t i = 0; i < columns.size(); ++i) {
             if (columns[i] == "id") continue;
             std::string cell = Trim(record[i]);
@@ -261,6 +373,12 @@ private:
         CheckDesignInputs(d);
         return d;
     }
+
+    std::vector<std::string> columns_;
+    int idColumn_ = -1;
+    DesignSession* session_ = nullptr;
+    const DesignInputs* defaults_ = nullptr;
+    bool imperial_ = false;
 };
 
 } // namespace

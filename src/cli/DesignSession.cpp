@@ -20,6 +20,7 @@
 #include "units/TxUnitCategories.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,25 @@ const RowRange& Range(int row) {
 
 std::string RangeText(const RowRange& r) {
     return FloatToStr(r.low) + " to " + FloatToStr(r.high) + (r.unit.empty() ? "" : " " + r.unit);
+}
+
+// Whether two geometries' model texts ("686 x 1720  3r  8f  9c") differ. Writing the texts is
+// the dear part of a model change, so the values decide where they can: equal values give equal
+// texts, and two different whole numbers below the text's precision give different ones.
+bool ModelTextsDiffer(const TModelRec& a, const TModelRec& b) {
+    const double va[5] = {a.fHeight * 1000, a.fLength * 1000, a.Rows, a.fpi, a.Circ};
+    const double vb[5] = {b.fHeight * 1000, b.fLength * 1000, b.Rows, b.fpi, b.Circ};
+    static constexpr double limits[5] = {1e6, 1e6, 1e4, 1e6, 1e4}; // %0.6g, %0.6g, %0.4g, ...
+    bool same = true;
+    for (int i = 0; i < 5; ++i) {
+        if (va[i] == vb[i]) continue;
+        same = false;
+        const bool whole = va[i] == std::trunc(va[i]) && vb[i] == std::trunc(vb[i]);
+        if (whole && std::fabs(va[i]) < limits[i] && std::fabs(vb[i]) < limits[i]) return true;
+    }
+    if (same) return false;
+    return TFinAndTube::FormatModelString(a.fHeight, a.fLength, a.Rows, a.fpi, a.Circ) !=
+           TFinAndTube::FormatModelString(b.fHeight, b.fLength, b.Rows, b.fpi, b.Circ);
 }
 
 bool InRange(const RowRange& r, double v) {
@@ -206,7 +226,8 @@ void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSet
     CreateSetUnitsForm({1920, 1080}, useSettings);
 }
 
-DesignSession::DesignSession(bool useSettings) : useSettings_(useSettings) {
+DesignSession::DesignSession(bool useSettings)
+    : useSettings_(useSettings), probe_(std::make_unique<TFinAndTube>()) {
     Create();
 }
 
@@ -294,13 +315,27 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     // A row keeps an entry at its own precision ("%0.3f", "%0.1f/%0.1f", ...), and the design
-    // applies what the row holds. Batches repeat their entries, so the answers are kept.
-    std::string key = std::to_string(row) + '|' +
-                      (value.IsText() ? value.AsString() : JsonWriter::NumberText(value.AsFloat()));
-    if (auto it = held_.find(key); it != held_.end()) return it->second;
+    // applies what the row holds. Batches repeat their entries, so the answers are kept: numbers
+    // by their bits, texts as typed, each table emptied when full so memory stays bounded.
+    if (value.IsText()) {
+        auto& table = heldTexts_[row];
+        const std::string text = value.AsString();
+        if (auto it = table.find(text); it != table.end()) return it->second;
+        design_->SetRowValue(row, value);
+        TVariant held = design_->GetRowValue(row);
+        if (table.size() >= kHeldLimit) table.clear();
+        table.emplace(text, held);
+        return held;
+    }
+    auto& table = heldNumbers_[row];
+    const double v = value.AsFloat();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (auto it = table.find(bits); it != table.end()) return it->second;
     design_->SetRowValue(row, value);
     TVariant held = design_->GetRowValue(row);
-    if (held_.size() < 100000) held_.emplace(std::move(key), held);
+    if (table.size() >= kHeldLimit) table.clear();
+    table.emplace(bits, held);
     return held;
 }
 
@@ -442,23 +477,15 @@ void DesignSession::Apply(const DesignInputs& in) {
     }
     ApplyMakerTube(in);
     TCondCoil& c = Coil();
-    if (in.model && *in.model != c.GetModel()) {
-        // The model text as the geometry writes it ("" when it does not read as a model).
-        auto known = models_.find(*in.model);
-        if (known == models_.end()) {
-            TFinAndTube probe;
-            probe.SetModelString(*in.model);
-            known =
-                models_.emplace(*in.model, probe.TakeError() == fatOk ? probe.ModelString() : "")
-                    .first;
-        }
-        if (known->second.empty())
+    if (in.model) {
+        // The model as the geometry reads it; the row is edited only when the coil's model text
+        // would change, as the design window skips an entry equal to what the row shows.
+        probe_->SetModelString(*in.model);
+        if (probe_->TakeError() != fatOk)
             throw UsageError("--model: '" + *in.model +
                              "' is not a coil model (height and length in mm, rows, fins per "
                              "inch, circuits: \"686 1720 3r 8f 9c\")");
-        if (known->second != c.GetModel()) {
-            Edit(vrModel, *in.model, "model", *in.model);
-        }
+        if (ModelTextsDiffer(probe_->Rec(), c.Tube->Rec())) Edit(vrModel, *in.model, "model", *in.model);
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",

@@ -13,6 +13,7 @@
 #include "model/TxSizeSearch.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ namespace velko {
 class TVelkoForm;
 class TCondCoil;
 class TRichReport;
+class TFinAndTube;
 } // namespace velko
 
 namespace velko::cli {
@@ -137,8 +139,11 @@ private:
         double qtSeed = 0, fluxSeed = 0;
     } base_;
     std::vector<std::string> makers_;                // the catalogue's makers, read once
-    std::map<std::string, std::string> models_;      // model text -> the geometry's form, "" if bad
-    std::unordered_map<std::string, TVariant> held_; // row entry -> what the row holds
+    std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
+    // Per row: entry -> what the row holds (see HeldValue).
+    static constexpr size_t kHeldLimit = 1 << 16;
+    std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
+    std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};
     std::string lastAirText_;

@@ -548,9 +548,15 @@ TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
     auto in = ParseCsv(ReadFile(fixture));
     ASSERT_EQ(out.size(), in.size()) << r.out;
     const auto& header = out[0];
-    ASSERT_EQ(header, (std::vector<std::string>{
-                          "row", "id", "Qt", "DbOut", "WbOut", "AirPressureDrop",
-                          "FluidPressureDrop", "ConnectionSize", "Status", "StatusText", "error"}));
+    ASSERT_EQ(header,
+              (std::vector<std::string>{"row", "id", "Qt", "DbOut", "WbOut", "AirPressureDrop",
+                                        "FluidPressureDrop", "ConnectionSize", "Model", "Height",
+                                        "Length", "Rows", "Fins", "Circuits", "AirVolume",
+                                        "FaceVelocity", "MassFlow", "Status", "StatusText",
+                                        "error"}));
+    auto col = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
     int bad = 0, good = 0;
     for (size_t i = 1; i < in.size(); ++i) {
         const auto& row = out[i];
@@ -560,12 +566,13 @@ TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
         const bool expectBad = in[i][0].rfind("bad", 0) == 0;
         if (expectBad) {
             ++bad;
-            EXPECT_EQ(row[2], "") << row[1];
-            EXPECT_NE(row[10], "") << row[1];
+            EXPECT_EQ(row[col("Qt")], "") << row[1];
+            EXPECT_EQ(row[col("Model")], "") << row[1];
+            EXPECT_NE(row[col("error")], "") << row[1];
             continue;
         }
         ++good;
-        EXPECT_EQ(row[10], "") << row[1];
+        EXPECT_EQ(row[col("error")], "") << row[1];
         // The same design as single command options.
         std::vector<std::string> args = {"rate"};
         for (size_t c = 1; c < in[0].size(); ++c) {
@@ -579,13 +586,79 @@ TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
             args.push_back(in[i][c]);
         }
         Json j = RunJson(args);
-        EXPECT_EQ(std::stod(row[2]), j["results"]["Qt"].n) << row[1];
-        EXPECT_EQ(std::stod(row[4]), j["air_out"]["wb"].n) << row[1];
-        EXPECT_EQ(std::stod(row[6]), j["results"]["FluidPressureDrop"].n) << row[1];
-        EXPECT_EQ(row[7], FloatToStr(j["results"]["ConnectionSize"].n)) << row[1];
+        const Json& res = j["results"];
+        EXPECT_EQ(std::stod(row[col("Qt")]), res["Qt"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("WbOut")]), j["air_out"]["wb"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("FluidPressureDrop")]), res["FluidPressureDrop"].n) << row[1];
+        EXPECT_EQ(row[col("ConnectionSize")], FloatToStr(res["ConnectionSize"].n)) << row[1];
+        // What was used, or what the sizing chose.
+        const Json& def = j["geometry"]["definition"];
+        EXPECT_EQ(row[col("Model")], j["inputs"]["model"].s) << row[1];
+        EXPECT_EQ(std::stod(row[col("Height")]), def["fHeight"].n * 1000) << row[1];
+        EXPECT_EQ(std::stod(row[col("Length")]), def["fLength"].n * 1000) << row[1];
+        EXPECT_EQ(std::stod(row[col("Rows")]), def["Rows"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("Fins")]), def["fpi"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("Circuits")]), def["Circ"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("AirVolume")]), res["AirVolume"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("FaceVelocity")]), res["FaceVelocity"].n) << row[1];
+        EXPECT_EQ(std::stod(row[col("MassFlow")]), res["MassFlow"].n) << row[1];
     }
     EXPECT_GE(bad, 3);
     EXPECT_GE(good, 8);
+}
+
+// Worker processes change nothing but the time: the same bytes in the same order for any number
+// of them, on a file long enough to be split into many blocks (bad rows and sizings included).
+TEST(CliBatch, JobsGiveTheSameBytesInInputOrder) {
+    const std::string dir = ScratchFolder("batch-jobs");
+    std::string csv = "id,model,air-on,velocity,refrigerant,condensing,duty\n";
+    const char* refrigerants[] = {"R22", "R134a", "R404A", "R407C", "R410A", "R999"};
+    for (int i = 0; i < 9000; ++i) {
+        csv += std::to_string(i) + "," + std::to_string(400 + (i * 37) % 1200) + " " +
+               std::to_string(600 + (i * 53) % 2400) + " " + std::to_string(1 + i % 6) + "r " +
+               std::to_string(6 + i % 9) + "f " + std::to_string(1 + i % 11) + "c," +
+               std::to_string(20 + i % 20) + "/" + std::to_string(14 + i % 5) + "," +
+               (i % 97 == 0 ? "fast" : std::to_string(1.5 + (i % 7) * 0.3)) + "," +
+               refrigerants[i % 6] + "," + std::to_string(45 + i % 10) + "," +
+               (i % 1000 == 7 ? "30" : "") + "\n";
+    }
+    WriteFile(dir + "/designs.csv", csv);
+    RunResult one = RunCli({"batch", dir + "/designs.csv", "--jobs", "1"});
+    EXPECT_EQ(one.status, 1) << one.err; // R999 and "fast" rows
+    EXPECT_EQ(CountLines(one.out), 9001);
+    for (const char* jobs : {"2", "15"}) {
+        RunResult many = RunCli({"batch", dir + "/designs.csv", "--jobs", jobs});
+        EXPECT_EQ(many.status, one.status) << many.err;
+        EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs << " differs from --jobs 1";
+    }
+    RunResult defaultJobs = RunCli({"batch", "-"}, csv);
+    EXPECT_TRUE(defaultJobs.out == one.out);
+    EXPECT_EQ(RunCli({"batch", "-", "--jobs", "0"}, csv).status, 2);
+}
+
+// With --units the rows are read and written in that system's units.
+TEST(CliBatch, ImperialRowsAndColumns) {
+    RunResult metric = RunCli({"batch", "-"}, "id,air-on,velocity,condensing\na,35/24,3,50\n");
+    RunResult imperial = RunCli({"batch", "-", "--units", "imperial"},
+                                "id,air-on,velocity,condensing\na,95/75.2,590.55,122\n");
+    ASSERT_EQ(metric.status, 0) << metric.err;
+    ASSERT_EQ(imperial.status, 0) << imperial.err;
+    auto m = ParseCsv(metric.out), i = ParseCsv(imperial.out);
+    ASSERT_EQ(m.size(), 2u);
+    ASSERT_EQ(i.size(), 2u);
+    auto value = [](const std::vector<std::vector<std::string>>& t, const std::string& name) {
+        for (size_t c = 0; c < t[0].size(); ++c)
+            if (t[0][c] == name) return std::stod(t[1][c]);
+        return std::nan("");
+    };
+    const double qt = value(m, "Qt");
+    EXPECT_NEAR(value(i, "Qt"), qt * 3412.141156, 2e-3 * qt * 3412.141156); // Btu/hr
+    EXPECT_NEAR(value(i, "DbOut"), value(m, "DbOut") * 1.8 + 32, 0.2);     // °F
+    EXPECT_NEAR(value(i, "FaceVelocity"), 590.55, 0.2);                   // fpm
+    EXPECT_NEAR(value(i, "Height"), value(m, "Height") / 25.4, 1e-6);     // inch
+    EXPECT_NEAR(value(i, "AirPressureDrop"), value(m, "AirPressureDrop") * 0.00401463076,
+                0.01 * value(m, "AirPressureDrop") * 0.00401463076); // InchWg
+    EXPECT_EQ(value(i, "Rows"), value(m, "Rows"));
 }
 
 TEST(CliBatch, StandardInputHeaderErrorsAndQuotes) {

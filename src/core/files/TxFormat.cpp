@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -35,13 +37,31 @@ Decimal ToDecimal(double v) {
     d.negative = std::signbit(v);
     if (v == 0.0)
         return d;
+    const double a = std::fabs(v);
+    if (a < 1e17 && a == std::trunc(a)) {
+        // A whole number of up to 17 digits is its own exact decimal (counts, rows, millimetres).
+        char ibuf[24];
+        const auto r = std::to_chars(ibuf, ibuf + sizeof ibuf, static_cast<std::uint64_t>(a));
+        d.digits.assign(ibuf, static_cast<size_t>(r.ptr - ibuf));
+        d.exp = static_cast<int>(d.digits.size());
+        StripZeros(d);
+        return d;
+    }
+    // "d.ddddddddddddddddde[+-]xx": to_chars with a precision writes exactly what printf's
+    // "%.17e" writes (correctly rounded), without printf's arbitrary-precision arithmetic, which
+    // dominated the cost of every formatted number.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v));
-    // "d.ddddddddddddddddde[+-]xx"
-    std::string s(buf);
-    auto e = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
-    d.exp = std::atoi(s.c_str() + e + 1) + 1;
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    const char* e = std::find(buf, res.ptr, 'e');
+    const char* last = e; // drop trailing zeros of the mantissa
+    while (last > buf + 2 && last[-1] == '0')
+        --last;
+    d.digits.reserve(18);
+    d.digits.push_back(buf[0]);
+    if (last > buf + 2) d.digits.append(buf + 2, static_cast<size_t>(last - (buf + 2)));
+    int exp = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exp);
+    d.exp = exp + 1;
     StripZeros(d);
     return d;
 }

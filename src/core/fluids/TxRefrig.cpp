@@ -247,6 +247,14 @@ TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
 
 void TRefrigLib::SelectRefrigerant(const std::string& Name) {
     if (!FSelectionKey.empty() && SameText(Name, FSelectionKey)) return;
+    if (FKeep)
+        for (const TKeptSection& k : FKept)
+            if (k.Name == Name) {
+                FData = k.Data;
+                FSelectionKey = k.Key;
+                FRefIndex = k.Index;
+                return;
+            }
     // Read into a record of its own: a section that fails half-way must not leave a mixture of
     // two refrigerants held under the previous selection's key.
     TRefrigData d = DefaultRefrigData();
@@ -304,6 +312,7 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
             FRefIndex = static_cast<int>(i);
             break;
         }
+    if (FKeep && found && FKept.size() < FNames.size()) FKept.push_back({Name, key, d, FRefIndex});
 }
 
 void TRefrigLib::SelectByIndex(int Index) {

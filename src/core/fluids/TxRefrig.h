@@ -110,6 +110,14 @@ public:
     void SelectByIndex(int Index);
     // The first section in name order whose InternalNumber equals Number; none: no change.
     void SelectByNumber(int Number);
+    // With kept sections, a section read once is taken from memory when selected again (a run
+    // that treats the file as fixed and switches refrigerants thousands of times: a batch).
+    // Without (the default), every selection of another refrigerant reads the file, so an edit
+    // of the library is seen.
+    void KeepSections(bool keep) {
+        FKeep = keep;
+        if (!keep) FKept.clear();
+    }
 
     std::string GetRNumber() const { return FData.RNumber; }
     int GetRefIndex() const { return FRefIndex; }
@@ -158,6 +166,13 @@ private:
     std::string FSelectionKey;
     int FRefIndex = -1;
     std::vector<std::string> FNames;
+    struct TKeptSection {
+        std::string Name, Key;
+        TRefrigData Data;
+        int Index = -1;
+    };
+    bool FKeep = false;
+    std::vector<TKeptSection> FKept; // at most one per name of the file
 };
 
 // The file the process-wide library reads: Folders().CommonFolder + "RefLib8.rdf".

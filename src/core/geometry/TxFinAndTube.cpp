@@ -339,7 +339,21 @@ void TFinAndTube::UpdateSteps() {
     FmL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * FFinHeight);
     FFinEff = fp::Div(std::tanh(FmL), FmL);
     FSurfEff = fp::Check(1 - fp::Div(FFinArea, FTotalArea) * (1 - FFinEff));
-    FModelString = FormatModelString(r.fHeight, r.fLength, r.Rows, r.fpi, r.Circ);
+    FModelValues[0] = r.fHeight;
+    FModelValues[1] = r.fLength;
+    FModelValues[2] = r.Rows;
+    FModelValues[3] = r.fpi;
+    FModelValues[4] = r.Circ;
+    FModelStringStale = true;
+}
+
+const std::string& TFinAndTube::ModelString() const {
+    if (FModelStringStale) {
+        FModelString = FormatModelString(FModelValues[0], FModelValues[1], FModelValues[2],
+                                         FModelValues[3], FModelValues[4]);
+        FModelStringStale = false;
+    }
+    return FModelString;
 }
 
 std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows, double fpi,
@@ -407,7 +421,7 @@ void TFinAndTube::ManufacturingReport(TRichReport& sink) {
     line("");
     heading("Coil Manufacturing Report");
     line(r.Mnf + " (" + r.Model + ")");
-    line(FModelString);
+    line(ModelString());
     const std::string makerName = MakerModelName(r);
     if (!makerName.empty()) line(makerName);
     line("");
@@ -460,21 +474,25 @@ void TFinAndTube::ManufacturingReport(TRichReport& sink) {
 // ---------------------------------------------------------------------------------------------
 // Catalogue entries
 
+void TakeMnfRec(TModelRec& rec, const TMnfRec& entry) {
+    rec.Mnf = entry.maker;
+    rec.Model = entry.name;
+    rec.Tube = static_cast<std::uint8_t>(entry.d);
+    rec.ID = entry.id;
+    rec.OD = entry.od;
+    rec.Sx = entry.sx;
+    rec.Sy = entry.sy;
+    rec.tp = entry.kind;
+    rec.tf = entry.t;
+    rec.Mt = static_cast<std::uint8_t>(MaterialIndex(entry.tubemat, 0));
+    rec.Mf = static_cast<std::uint8_t>(MaterialIndex(entry.finmat, 1));
+    rec.fc = entry.finf;
+    rec.ft = entry.tubef;
+    rec.cb = entry.basis;
+}
+
 void TFinAndTube::TakeMnfRec(const TMnfRec& entry) {
-    FRec.Mnf = entry.maker;
-    FRec.Model = entry.name;
-    FRec.Tube = static_cast<std::uint8_t>(entry.d);
-    FRec.ID = entry.id;
-    FRec.OD = entry.od;
-    FRec.Sx = entry.sx;
-    FRec.Sy = entry.sy;
-    FRec.tp = entry.kind;
-    FRec.tf = entry.t;
-    FRec.Mt = static_cast<std::uint8_t>(MaterialIndex(entry.tubemat, 0));
-    FRec.Mf = static_cast<std::uint8_t>(MaterialIndex(entry.finmat, 1));
-    FRec.fc = entry.finf;
-    FRec.ft = entry.tubef;
-    FRec.cb = entry.basis;
+    velko::TakeMnfRec(FRec, entry);
 }
 
 TMnfRec TFinAndTube::ToMnfRec() const {

@@ -53,6 +53,10 @@ struct TModelRec {
     bool operator==(const TModelRec&) const = default;
 };
 
+// Takes a catalogue entry's tube data into a definition; its dimensions, circuits, serpentine,
+// rifling, sections and casing stay as they were.
+void TakeMnfRec(TModelRec& rec, const TMnfRec& entry);
+
 struct TMaterial {
     const char* Short;
     const char* Long;
@@ -183,7 +187,9 @@ public:
     TMnfRec ToMnfRec() const;
 
     const TModelRec& Rec() const { return FRec; }
-    const std::string& ModelString() const { return FModelString; }
+    // "686 x 1720  3r  8f  9c", written when first asked for after a change (a batch changes
+    // the geometry far more often than anyone reads the text).
+    const std::string& ModelString() const;
 
     double FaceArea() const { return FFaceArea; }
     int TubesHigh() const { return FTubesHigh; }
@@ -225,7 +231,9 @@ private:
     void ReadLegacyRecord(const std::uint8_t* raw);
 
     TModelRec FRec;
-    std::string FModelString;
+    mutable std::string FModelString;
+    mutable bool FModelStringStale = false;
+    double FModelValues[5] = {}; // height, length, rows, fpi, circuits the text is due for
     int FError = 0;
 
     double FFaceArea = 0;

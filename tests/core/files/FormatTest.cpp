@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <ostream>
 #include <cmath>
 #include <limits>
@@ -48,6 +54,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Scientific.
         FloatCase{"%e", 1.5, "1.50000000000000E+000"}, FloatCase{"%0.3e", -0.00012345, "-1.23E-004"},
         FloatCase{"%0.3e", 0.0, "0.00E+000"}));
+
+// Every formatted number starts from the value's 18 correctly rounded significant digits; they must
+// be the C library's "%.17e" digits for any double, tiny, huge, subnormal or on a rounding tie.
+TEST(Format, EighteenDigitsOfAnyDoubleAreTheCLibrarys) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<double> values = {0.125, 2.5, 1e-320, 5e-324, 1.7976931348623157e308, 0.1, 1.0 / 3};
+    for (int i = 0; i < 20000; ++i) {
+        double v = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(static_cast<double>(next() % 100000000) / 1000.0); // decimal inputs
+    }
+    for (double v : values) {
+        char ref[64];
+        std::snprintf(ref, sizeof ref, "%.17e", std::fabs(v));
+        std::string digits = std::string(ref, 1) + std::string(ref + 2, 17);
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+        const std::string text = Format("%0.18e", std::fabs(v)); // "d.ddd...E+xxx"
+        std::string got = text.substr(0, 1) + text.substr(2, text.find('E') - 2);
+        while (got.size() > 1 && got.back() == '0')
+            got.pop_back();
+        ASSERT_EQ(got, digits) << ref;
+        ASSERT_EQ(std::atoi(text.c_str() + text.find('E') + 1), std::atoi(std::strchr(ref, 'e') + 1))
+            << ref;
+    }
+}
 
 TEST(Format, IntegersTextAndHex) {
     EXPECT_EQ(Format("%d", 42), "42");
