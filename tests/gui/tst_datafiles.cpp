@@ -3,6 +3,8 @@
 #include "Tx18TestEnv.h"
 
 #include "files/TxIniPad.h"
+#include "geometry/TxCoilMakerDlg.h"
+#include "geometry/TxCoilMakers.h"
 #include "files/TxMergeINI.h"
 #include "files/TxUserPrompt.h"
 #include "gui/files/TxInstallDataConfirmDlg.h"
@@ -332,6 +334,52 @@ private slots:
         pad.Editor()->markerAdd(0, TIniPadWindow::kMark);
         emit pad.Editor()->marginClicked(1, 0, Qt::NoModifier);
         QCOMPARE(pad.Editor()->markersAtLine(0), 1u << TIniPadWindow::kBookmark);
+    }
+
+    void editCoilDatabaseReloadsTheCatalogue() {
+        // The coil maker dialog's database command on a scratch copy of the shipped catalogue.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("CoilMakers.xml");
+        QVERIFY(QFile::copy(QStringLiteral(VELKO_SOURCE_DIR "/data/common/CoilMakers.xml"), file));
+        TScriptedPrompt prompt;
+        prompt.SetDefaultAnswer(TPromptResult::Ok);
+        SetUserPrompt(&prompt);
+        CoilMakers().SetFileName(file.toStdString());
+        CoilMakers().Reset();
+        TIniPadWindow pad;
+        TCoilMakerForm form;
+        form.DatabaseEditVisible = true;
+        form.OnEditDatabase = [&](const std::string& name) {
+            return pad.Edit(QString::fromStdString(name)) == 1;
+        };
+        form.FormShow();
+        QVERIFY(!form.Makers().empty());
+        QCOMPARE(QString::fromStdString(form.Makers().front()), QStringLiteral("Typical"));
+
+        // An edit renames the maker: after the editor closes the dialog shows the new name.
+        QTimer::singleShot(0, [&] {
+            QCOMPARE(QString::fromStdString(pad.Logic().FileName), file);
+            QVERIFY(pad.ReplaceAll("<maker>Typical</maker>", "<maker>Edited</maker>", true, false) == 1);
+            QVERIFY(pad.Save());
+            pad.close();
+        });
+        form.EditDatabaseClick();
+        QVERIFY(!pad.isVisible());
+        QCOMPARE(QString::fromStdString(form.Makers().front()), QStringLiteral("Edited"));
+
+        // A closed editor without changes still reloads; a catalogue left malformed loads as
+        // an unreadable one (no makers) and nothing breaks.
+        QTimer::singleShot(0, [&] {
+            pad.Editor()->setText(pad.Editor()->text().left(200));
+            QVERIFY(pad.Save());
+            pad.close();
+        });
+        form.EditDatabaseClick();
+        QVERIFY(form.Makers().empty());
+        QCOMPARE(form.MakerIndex(), -1);
+        QVERIFY(form.Selected() < int(form.Rows().size()));
+        CoilMakers().SetFileName(std::string());
+        CoilMakers().Reset();
     }
 
     void lineCountAndLineNumbers() {
