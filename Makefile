@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 # The build tool cmake starts is a make of its own; keep it from announcing every folder.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps configure build run test test-asan bench fuzz format clean screenshots
 
 all: build
 
@@ -39,6 +39,11 @@ test-asan: deps
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+
+# A PNG of every window state at 96 dpi and at scale factor 2, with an index.html, in
+# build/screenshots/.
+screenshots: build
+	@scripts/screenshots.sh $(BUILD)
 
 bench: build
 	@scripts/bench.sh $(BUILD)

@@ -1,5 +1,6 @@
 #include "app/TxCustomCoilDlg.h"
 
+#include "app/TxFormPlacement.h"
 #include "files/TxSettings.h"
 #include "model/TxRefrigCoil.h"
 #include "model/TxRefrigState.h"
@@ -97,18 +98,10 @@ void TCustomCoilForm::RestoreWindow() {
     if (!FUseSettings) return;
     const TSettingsStore& store = Settings();
     const std::string key = SettingsKey();
-    FFirstRun = true;
-    {
-        TStringList names;
-        store.ReadSection(key, FormName, names);
-        FFirstRun = names.Count() == 0;
-    }
-    Placement.Left = store.ReadInteger(key, FormName, "Left", Placement.Left);
-    Placement.Top = store.ReadInteger(key, FormName, "Top", Placement.Top);
-    Placement.Width = store.ReadInteger(key, FormName, "Width", Placement.Width);
-    Placement.Height = store.ReadInteger(key, FormName, "Height", Placement.Height);
-    ClampWindowPosition(Placement, Screen);
-    WinState = store.ReadInteger(key, FormName, "WinState", WinState);
+    TFormPlacement p{Placement, PlacementVisible, WinState};
+    FFirstRun = !RestoreFormPlacement(key, FormName, p, false, true, Screen);
+    Placement = p.Rect;
+    WinState = p.WinState;
 
     TCoilDesignSettings& s = CoilDesignSettings();
     const std::string& f = FormName;
@@ -143,12 +136,7 @@ void TCustomCoilForm::SaveWindow() {
     TSettingsStore& store = Settings();
     const std::string key = SettingsKey();
     const std::string& f = FormName;
-    store.WriteInteger(key, f, "Left", Placement.Left);
-    store.WriteInteger(key, f, "Top", Placement.Top);
-    store.WriteInteger(key, f, "Width", Placement.Width);
-    store.WriteInteger(key, f, "Height", Placement.Height);
-    store.WriteBool(key, f, "Visible", PlacementVisible);
-    store.WriteInteger(key, f, "WinState", WinState);
+    SaveFormPlacement(key, f, {Placement, PlacementVisible, WinState});
 
     const TCoilDesignSettings& s = CoilDesignSettings();
     store.WriteString(key, f, "FileName", s.FileName);

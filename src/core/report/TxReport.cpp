@@ -14,10 +14,12 @@ std::string TReportLine::Text() const {
 TRichReport::TRichReport() : lines_(1), tabs_(ReportWindowTabs) {}
 
 void TRichReport::Clear() {
+    ++revision_;
     lines_.assign(1, TReportLine{});
 }
 
 void TRichReport::AddText(std::string_view text, TFontStyles style, int size, TColor color) {
+    ++revision_;
     auto append = [&](std::string_view piece) {
         if (piece.empty()) return;
         auto& runs = lines_.back().Runs;

@@ -88,8 +88,12 @@ public:
     // is escaped.
     std::string Html(std::string_view title = {}) const;
 
+    // Grows with every change of the text, so a view redraws only when there is something new.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
     std::vector<TReportLine> lines_; // the last one is the open line
+    std::uint64_t revision_ = 0;
     std::vector<int> tabs_;
 };
 

@@ -1,0 +1,25 @@
+// Where each tool window of the design joins: fill its slot of QtDesignWindows here, one block
+// per window, and its command in the design window enables itself. The viewer and the report
+// window are the design window's own and are set by it.
+//
+// Not available yet (their slots stay empty, their commands disabled):
+//   CoilEditor          fin-and-tube editor, row "Coil Model" button
+//   PressureCalculator  row "Barometer" button
+//   OnCoilAirEditor     row "On Coil" button
+//   Calibrator          "Calibrate Coil Performance"
+//   Chart               "Step-by-Step Simulation"
+//   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
+
+#include "gui/app/QtDesignWindows.h"
+
+#include "app/TxVelkoCoilDlg.h"
+
+namespace velko::gui {
+
+void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& design) {
+    (void)windows;
+    (void)owner;
+    (void)design;
+}
+
+} // namespace velko::gui
