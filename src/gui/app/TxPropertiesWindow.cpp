@@ -74,6 +74,7 @@ TPropertiesWindow::TPropertiesWindow(TPropertiesForm& holder, QWidget* parent)
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     date_->setMinimumDate(QDate(1900, 1, 1));
+    if (QLineEdit* inner = date_->findChild<QLineEdit*>()) inner->setAccessibleName(QStringLiteral("Date"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Project &name:"), name_);

@@ -51,6 +51,7 @@ TSetUnitsWindow::TSetUnitsWindow(TSetUnitsForm& logic, QWidget* parent)
     grid_->setAccessibleName(QString::fromLatin1(TSetUnitsForm::kCaption));
     grid_->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Units")});
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setAccessibleName(QStringLiteral("Property; Units"));
     grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

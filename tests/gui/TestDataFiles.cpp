@@ -1,6 +1,6 @@
 // The install notice of the start-up merge and the INI file editor, offscreen.
 
-#include "Tx18TestEnv.h"
+#include "support/GuiTest.h"
 
 #include "files/TxIniPad.h"
 #include "geometry/TxCoilMakerDlg.h"
@@ -32,6 +32,7 @@
 
 using namespace velko;
 using namespace velko::gui;
+using namespace velko::guitest;
 
 namespace {
 
@@ -397,12 +398,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    velko::guitest::PrepareEnvironment();
-    QApplication app(argc, argv);
-    velko::guitest::PrepareLook();
-    TestDataFiles t;
-    return QTest::qExec(&t, argc, argv);
-}
+VELKO_GUI_TEST_MAIN(TestDataFiles)
 
-#include "tst_datafiles.moc"
+#include "TestDataFiles.moc"

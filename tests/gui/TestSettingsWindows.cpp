@@ -1,10 +1,11 @@
 // Customise Units and File Properties, offscreen, over the core objects they show.
 
-#include "Tx18TestEnv.h"
+#include "support/GuiTest.h"
 
 #include "app/TxPropertiesDlg.h"
 #include "app/TxVelkoCoilDlg.h"
 #include "gui/app/TxPropertiesWindow.h"
+#include "gui/app/TxSettingsWindows.h"
 #include "gui/units/TxSetUnitsWindow.h"
 #include "units/TxSetUnitsForm.h"
 
@@ -22,6 +23,7 @@
 
 using namespace velko;
 using namespace velko::gui;
+using namespace velko::guitest;
 
 class TestSettingsWindows : public QObject {
     Q_OBJECT
@@ -39,7 +41,7 @@ private slots:
         QCOMPARE(w.Grid()->rowCount(), logic.RowCount() - 1);
         QCOMPARE(w.Grid()->rowCount(), kUnitsTypeCount - 2); // all but None and EnergyPerVol
         QCOMPARE(w.Grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Property"));
-        QCOMPARE(w.Grid()->columnWidth(0), 164);
+        QVERIFY(w.Grid()->columnWidth(0) >= 164); // wider when a name needs it
         for (const char* name : {"MetricButton", "ImperialButton", "AcceptButton", "CancelButton"})
             QVERIFY2(w.findChild<QAction*>(name), name);
         const int row = logic.RowOfType(utTemperature);
@@ -165,6 +167,48 @@ private slots:
         QVERIFY(f.readAll().contains("<author>Jo Grid</author>"));
     }
 
+    void unitsCommandOfTheDesignWindowAndARestart() {
+        {
+            TGuiSession session;
+            QVERIFY(SetUnitsWindow());
+            WhenModal([](QWidget* w) {
+                auto* units = qobject_cast<TSetUnitsWindow*>(w);
+                QVERIFY(units);
+                units->RowCombo(units->Logic().RowOfType(utTemperature))->setCurrentIndex(1);
+                units->findChild<QAction*>("AcceptButton")->trigger();
+            });
+            TRIGGER_ACTION(&session.Window(), "CustomiseUnits1");
+            QCOMPARE(session.Design().Grid.GetRowUnitsValue(vrCondensing), 1);
+            TRIGGER_ACTION(&session.Window(), "SolveAction");
+            QVERIFY(QString::fromStdString(session.Design().Report().PlainText())
+                        .contains(QStringLiteral("°F")));
+        }
+        TSessionOptions again;
+        again.FreshSettings = false;
+        TGuiSession restarted(again);
+        QCOMPARE(PreferredUnits(utTemperature), 1);
+        QCOMPARE(restarted.Design().Grid.GetRowUnitsValue(vrCondensing), 1);
+    }
+
+    void propertiesCommandOfTheDesignWindow() {
+        TGuiSession session;
+        QVERIFY(!session.Design().Modified());
+        WhenModal([](QWidget* w) {
+            auto* props = qobject_cast<TPropertiesWindow*>(w);
+            QVERIFY(props);
+            props->Author()->setText("Pat Coil");
+            props->findChild<QPushButton*>("btnOK")->click();
+        });
+        TRIGGER_ACTION(&session.Window(), "Properties1");
+        QCOMPARE(FileProperties().edAuthor, std::string("Pat Coil"));
+        QVERIFY(session.Design().Modified());
+        const QString file = TGuiSession::DocumentsFolder() + "/props.ruz";
+        QVERIFY(session.Design().SaveToFile(file.toStdString()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("<author>Pat Coil</author>"));
+    }
+
     void propertiesKeepTheirPosition() {
         {
             TPropertiesWindow w(FileProperties());
@@ -177,12 +221,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    velko::guitest::PrepareEnvironment();
-    QApplication app(argc, argv);
-    velko::guitest::PrepareLook();
-    TestSettingsWindows t;
-    return QTest::qExec(&t, argc, argv);
-}
+VELKO_GUI_TEST_MAIN(TestSettingsWindows)
 
-#include "tst_settingswindows.moc"
+#include "TestSettingsWindows.moc"
