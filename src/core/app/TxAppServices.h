@@ -35,6 +35,8 @@ class IClipboard {
 public:
     virtual ~IClipboard() = default;
     virtual void SetText(const std::string& text) = 0;
+    // The clipboard's text; empty when it holds none.
+    virtual std::string GetText() { return std::string(); }
 };
 
 // The separate psychrometric chart program.

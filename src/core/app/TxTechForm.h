@@ -85,7 +85,7 @@ public:
     void CommitEdit();
 
     // "Copy to XML": the grid as an XML text (see CopytoXML1Click).
-    std::string GridXMLText() const;
+    virtual std::string GridXMLText() const;
     // Puts GridXMLText on the clipboard.
     void CopytoXML1Click();
 
