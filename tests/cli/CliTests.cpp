@@ -222,6 +222,74 @@ TEST(CliReport, ProfilePlotIsAnSvgOfTheFourSeries) {
     EXPECT_EQ(RunCli({"report", "--profile", "--plot", dir + "/no/such/folder/p.svg"}).status, 3);
 }
 
+// A rating map is single ratings at its points: every point's numbers equal a rate of the same
+// options, the table shows them, and the plot is an SVG of one line per condensing temperature.
+TEST(CliMap, PointsAreSingleRatingsAndThePlotParses) {
+    const std::string dir = ScratchFolder("map");
+    const std::string svg = dir + "/map.svg";
+    const Json map = RunJson({"map", "--ambient", "25:35:5", "--condensing", "45:55:10",
+                              "--depression", "8", "--velocity", "2:3:1", "--refrigerant", "R134a",
+                              "--plot", svg});
+    EXPECT_EQ(map["exit_status"].n, 0);
+    const auto& points = map["points"].items;
+    ASSERT_EQ(points.size(), 3u * 2u * 2u);
+    for (size_t i : {size_t(0), size_t(5), size_t(11)}) {
+        const Json& p = points[i];
+        const Json single = RunJson(
+            {"rate", "--air-on", FloatToStr(p["ambient"].n) + "/" + FloatToStr(p["wet_bulb"].n),
+             "--condensing", FloatToStr(p["condensing"].n), "--velocity",
+             FloatToStr(p["velocity"].n), "--refrigerant", "R134a"});
+        EXPECT_EQ(p["Qt"].n, single["results"]["Qt"].n) << i;
+        EXPECT_EQ(p["AirPressureDrop"].n, single["results"]["AirPressureDrop"].n) << i;
+        EXPECT_EQ(p["MassFlow"].n, single["results"]["MassFlow"].n) << i;
+        EXPECT_EQ(p["wet_bulb"].n, p["ambient"].n - 8) << i;
+    }
+    // Velocity outermost, then ambient, then condensing.
+    EXPECT_EQ(points[0]["velocity"].n, 2);
+    EXPECT_EQ(points[6]["velocity"].n, 3);
+    EXPECT_EQ(points[2]["ambient"].n, 30);
+    EXPECT_EQ(points[3]["condensing"].n, 55);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << ReadFile(svg).substr(0, 300);
+    EXPECT_EQ(doc.select_nodes("//g[starts-with(@id,'series-')]/polyline").size(), 4u);
+    std::string texts;
+    for (pugi::xpath_node n : doc.select_nodes("//text"))
+        texts += std::string(n.node().text().get()) + "|";
+    for (const char* want : {"|tc 45.0 °C, 2.00 m/s|", "|tc 55.0 °C, 3.00 m/s|", "|Duty (kW)|"})
+        EXPECT_NE(texts.find(want), std::string::npos) << want << " in " << texts;
+
+    // The table: ambient down, condensing across, the duty of each point; CSV one row a point.
+    RunResult table = RunCli({"map", "--ambient", "25:35:5", "--condensing", "45:55:10"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("Ambient (°C)  45.0   55.0"), std::string::npos) << table.out;
+    const Json at30 = RunJson({"rate", "--air-on", "30", "--condensing", "55"});
+    EXPECT_NE(table.out.find("30.0/" + FloatToStrF(at30["air_in"]["wb"].n, 1)), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(FloatToStrF(at30["results"]["Qt"].n, 2)), std::string::npos)
+        << table.out;
+    RunResult csv = RunCli({"map", "--ambient", "77:95:9", "--condensing", "113", "--units",
+                            "imperial", "--rh", "40%", "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "ambient");
+    EXPECT_NEAR(std::stod(rows[1][0]), 77, 1e-9);
+    EXPECT_NEAR(std::stod(rows[1][2]), 113, 1e-9);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"map", "--condensing", "45"},
+          {"map", "--ambient", "25:20:5", "--condensing", "45"},
+          {"map", "--ambient", "25:30:0", "--condensing", "45"},
+          {"map", "--ambient", "25:30", "--condensing", "45"},
+          {"map", "--ambient", "25", "--condensing", "45", "--rh", "120%"}})
+        EXPECT_EQ(RunCli(bad).status, 2) << bad[2];
+    EXPECT_EQ(RunCli({"map", "--ambient", "25", "--condensing", "45", "--plot",
+                      dir + "/no/such/folder/m.svg"})
+                  .status,
+              3);
+}
+
 struct SizeCase {
     const char* by;
     double duty;
