@@ -27,6 +27,7 @@ std::unique_ptr<Command> MakeRateCommand();
 std::unique_ptr<Command> MakeSizeCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeBatchCommand();
+std::unique_ptr<Command> MakeMapCommand();
 std::unique_ptr<Command> MakeAirCommand();
 std::unique_ptr<Command> MakeRefrigerantsCommand();
 std::unique_ptr<Command> MakeMakersCommand();

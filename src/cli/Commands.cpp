@@ -15,6 +15,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     list.push_back(MakeSizeCommand());
     list.push_back(MakeReportCommand());
     list.push_back(MakeBatchCommand());
+    list.push_back(MakeMapCommand());
     list.push_back(MakeAirCommand());
     list.push_back(MakeRefrigerantsCommand());
     list.push_back(MakeMakersCommand());

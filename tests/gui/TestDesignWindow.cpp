@@ -51,6 +51,7 @@ private slots:
     void copyToXmlPutsTheGridOnTheClipboard();
     void restartBringsBackValuesAndPlacement();
     void commandsWithoutTheirWindowAreDisabled();
+    void helpCopyAndDiagnostics();
     void cleanup();
 };
 
@@ -248,6 +249,37 @@ void TestDesignWindow::commandsWithoutTheirWindowAreDisabled() {
     QTest::mouseClick(s.Grid().viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
+}
+
+void TestDesignWindow::helpCopyAndDiagnostics() {
+    TGuiSession s;
+    std::string opened;
+    s.App().Windows().OpenFile = [&](const std::string& name) { opened = name; };
+    QAction* help = s.Window().HelpMenu()->findChild<QAction*>(QStringLiteral("Help1"));
+    QVERIFY(help);
+    help->trigger();
+    QCOMPARE(QString::fromStdString(opened), QStringLiteral(VELKO_STAGE_COMMON "Coils.htm"));
+    QVERIFY(QFile::exists(QString::fromStdString(opened)));
+    opened.clear();
+    TRIGGER_ACTION(&s.Window(), "HelpAction");
+    QVERIFY(!opened.empty());
+
+    TRIGGER_ACTION(&s.Window(), "SolveAction");
+    TRIGGER_ACTION(&s.Window(), "CopyAction");
+    const QString rows = QApplication::clipboard()->text();
+    QVERIFY2(rows.contains(QChar(',')) && rows.size() > 40, qPrintable(rows));
+
+    // Diagnostics fills the viewer and shows it modally.
+    QString listing;
+    WhenModal([&](QWidget* w) {
+        auto* text = w->findChild<QTextEdit*>(QStringLiteral("ViewerText"));
+        QVERIFY(text);
+        listing = text->toPlainText();
+        w->close();
+    });
+    for (QAction* a : s.Window().DesignPopup()->actions())
+        if (a->objectName() == QLatin1String("Diagnostics1")) a->trigger();
+    QVERIFY(listing.size() > 40);
 }
 
 VELKO_GUI_TEST_MAIN(TestDesignWindow)

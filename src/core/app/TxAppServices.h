@@ -14,6 +14,7 @@ class TCondCoil;
 class TRichReport;
 class TCalibrateForm;
 class TDataChart;
+struct TRgbImage;
 
 // What a document dialog shows.
 struct TFileDialogSetup {
@@ -37,6 +38,8 @@ public:
     virtual void SetText(const std::string& text) = 0;
     // The clipboard's text; empty when it holds none.
     virtual std::string GetText() { return std::string(); }
+    // A picture (the screen clip, a chart); a clipboard without pictures ignores it.
+    virtual void SetImage(const TRgbImage& /*image*/) {}
 };
 
 // The separate psychrometric chart program.

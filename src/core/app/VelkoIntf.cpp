@@ -6,6 +6,7 @@
 #include "geometry/TxFinAndTube.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
+#include "psychro/TxPsychro.h"
 
 #include <cmath>
 
@@ -16,6 +17,19 @@ namespace {
 double Checked(double value) {
     if (!std::isfinite(value)) throw EMathError("Invalid floating point operation");
     return value;
+}
+
+// The on-coil air at its own pressure from a pair of values, keeping its mass flow. A pair that
+// fixes no air state is refused, so the design keeps the air it had.
+TAirStateRec OnCoilAir(const TAirStateRec& air, double v1, double v2, int mode) {
+    TAirStateRec rec = air;
+    const int status = SetState(rec, air.pa, v1, v2, mode);
+    if (status != psOk || !std::isfinite(rec.db) || !std::isfinite(rec.wb))
+        throw EMathError(mode == pmTB
+                             ? Format("Wet bulb %0.2f °C does not fit dry bulb %0.2f °C", v2, v1)
+                             : Format("Dry bulb %0.2f °C gives no air state", v1));
+    rec.ma = air.ma;
+    return rec;
 }
 
 // Why a model text cannot be a coil, "" when it can.
@@ -57,14 +71,17 @@ double TVelkoCoil::GetDBon() const {
     return FDesign->FAirOn.db;
 }
 void TVelkoCoil::SetDBon(double value) {
-    FDesign->Coil().SetOnCoilDryBulb(Checked(value));
+    TAirStateRec& air = FDesign->FAirOn;
+    air = OnCoilAir(air, Checked(value), air.wa, pmTW);
 }
 
 double TVelkoCoil::GetWBon() const {
     return FDesign->FAirOn.wb;
 }
 void TVelkoCoil::SetWBon(double value) {
-    FDesign->Coil().SetOnCoilWetBulb(Checked(value));
+    // The dry bulb stays: a client that puts DBon and then WBon rates the air it stated.
+    TAirStateRec& air = FDesign->FAirOn;
+    air = OnCoilAir(air, air.db, Checked(value), pmTB);
 }
 
 double TVelkoCoil::GetInletAirflow() const {

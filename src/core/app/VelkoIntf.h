@@ -6,7 +6,8 @@
 // fails throws an EVelkoError (or another std::exception) whose message the binding hands on to
 // the client; what the member changed before the failure stays. A number that is not finite is
 // refused with EMathError, and a model text that is no coil with EConvertError, before either
-// reaches the model.
+// reaches the model. DBon keeps the air's moisture content, WBon its dry bulb; a value that gives
+// no air state is refused and the air stays as it was.
 
 #include <array>
 #include <cstdint>

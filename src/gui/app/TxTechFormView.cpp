@@ -274,12 +274,13 @@ void TTechFormView::Align() {
     in.ClientHeight = 0;
     in.ToolBarHeight = 0;
     in.StatusBarHeight = 0;
-    const TAlignResult out = AlignLayout(in);
-    form_.Grid.SetColWidths(out.ColWidths);
-    // Never narrower than the tool bars need.
+    TAlignResult out = AlignLayout(in);
+    // Never narrower than the tool bars need; the last column takes the room they leave.
     int width = out.Width;
     for (QToolBar* bar : {bar1_, bar2_})
         width = std::max(width, bar->sizeHint().width());
+    if (width > out.Width && !out.ColWidths.empty()) out.ColWidths.back() += width - out.Width;
+    form_.Grid.SetColWidths(out.ColWidths);
     resize(width, out.Height);
     grid_->viewport()->update();
     if (form_.Grid.OnColWidthsChanged) form_.Grid.OnColWidthsChanged(form_.Grid);

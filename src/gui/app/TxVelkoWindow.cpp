@@ -201,6 +201,8 @@ void TVelkoWindow::FirstActivation() {
     if (activated_) return;
     activated_ = true;
     design_.FormActivate();
+    // Start on the first value, so typing edits it at once.
+    if (design_.Grid.Col() == 0) design_.Grid.SelectCell(1, design_.Grid.Row());
     report_->RestorePlacement();
     if (design_.FirstRun()) {
         // Measured on the laid-out window.

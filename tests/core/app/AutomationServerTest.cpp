@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace velko::test {
 namespace {
@@ -249,6 +250,26 @@ TEST_F(DesignTest, AnInvalidModelIsRefusedAndChangesNothing) {
         EXPECT_EQ(coil.GetModel(), before) << c.text;
         EXPECT_DOUBLE_EQ(d.Coil().FaceArea(), area) << c.text;
     }
+}
+
+TEST_F(DesignTest, OnCoilAirPutsKeepWhatTheClientStated) {
+    TVelkoForm d(Hermetic());
+    TVelkoCoil coil(d);
+    const double ma = d.FAirOn.ma;
+    coil.SetDBon(35);
+    coil.SetWBon(24);
+    EXPECT_DOUBLE_EQ(coil.GetDBon(), 35);
+    EXPECT_NEAR(coil.GetWBon(), 24, 1e-6);
+    EXPECT_DOUBLE_EQ(d.FAirOn.ma, ma);
+
+    const TAirStateRec before = d.FAirOn;
+    EXPECT_THROW(coil.SetWBon(40), EMathError);  // wet bulb above the dry bulb
+    EXPECT_THROW(coil.SetDBon(500), EMathError); // beyond the psychrometric equations
+    EXPECT_THROW(coil.SetWBon(std::numeric_limits<double>::infinity()), EMathError);
+    EXPECT_EQ(d.FAirOn.db, before.db);
+    EXPECT_EQ(d.FAirOn.wb, before.wb);
+    EXPECT_EQ(d.FAirOn.wa, before.wa);
+    EXPECT_EQ(d.FAirOn.ma, before.ma);
 }
 
 TEST(Splash, ShowsForTheWholeSecondsOfItsInterval) {
