@@ -3,12 +3,11 @@
 // window are the design window's own and are set by it.
 //
 // Not available yet (their slots stay empty, their commands disabled):
-//   PressureCalculator  row "Barometer" button
-//   OnCoilAirEditor     row "On Coil" button
 //   Calibrator          "Calibrate Coil Performance"
 //   Chart               "Step-by-Step Simulation"
 
 #include "gui/app/QtDesignWindows.h"
+#include "gui/psychro/TxAirStateWindow.h"
 
 #include "gui/geometry/TxCoilWindows.h"
 
@@ -20,6 +19,8 @@ void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& 
     (void)windows;
     (void)owner;
     (void)design;
+    // Pressure calculator (Barometer row) and on-coil air-state editor (On Coil row).
+    InstallPsychroWindows(windows, owner, design);
     // Fin-and-tube editor with its coil maker and design settings dialogs.
     InstallCoilWindows(windows, owner, design);
 }
