@@ -330,8 +330,11 @@ void TEntryGridView::PaintCell(QPainter& p, int col, int row, const QRect& r) {
     p.fillRect(r, bg);
     // The check box of the selected row stands in for its "[x]" text.
     if (selected && col == 1 && grid_.AuxControls().CheckBox) return;
+    const bool marked = !showSelected && CellMarked && CellMarked(col, row);
+    if (marked) fg = pal.color(QPalette::Link);
     p.setPen(fg);
     QRect tr = r.adjusted(2 + 1, 0, -2, 0);
+    if (marked) tr = r.adjusted(2, 2, -2, 0);
     if (selected && col == 1 && (grid_.AuxControls().PropEdButton ||
                                  grid_.AuxControls().DropDownButton ||
                                  grid_.AuxControls().SpinButtons))
