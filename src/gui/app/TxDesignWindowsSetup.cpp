@@ -6,20 +6,18 @@
 //   CoilEditor          fin-and-tube editor, row "Coil Model" button
 //   PressureCalculator  row "Barometer" button
 //   OnCoilAirEditor     row "On Coil" button
-//   Calibrator          "Calibrate Coil Performance"
-//   Chart               "Step-by-Step Simulation"
 //   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
 
 #include "gui/app/QtDesignWindows.h"
+#include "gui/app/TxResultWindowsSetup.h"
 
 #include "app/TxVelkoCoilDlg.h"
 
 namespace velko::gui {
 
 void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& design) {
-    (void)windows;
-    (void)owner;
-    (void)design;
+    // Calibrator, data chart and the report window's commands.
+    InstallResultWindows(windows, owner, design);
 }
 
 } // namespace velko::gui
