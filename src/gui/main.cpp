@@ -5,7 +5,10 @@
 #include "gui/app/TxVelkoApp.h"
 #include "gui/app/TxVelkoWindow.h"
 
+#include "gui/files/TxInstallDataConfirmDlg.h"
+
 #include "app/TxStartup.h"
+#include "files/TxMergeINI.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,8 +28,18 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i)
         start.Params.push_back(args[i].toStdString());
+    // Updated data files of a new installation meet the user's own copies before any window.
+    start.MergeDataFiles = [] {
+        velko::gui::QtInstallDataConfirm confirm;
+        QStringList failures;
+        for (const velko::TMergeEntryReport& r : velko::RunDataFileMerge(confirm))
+            if (r.Outcome == velko::TMergeOutcome::moFailed)
+                failures << QString::fromStdString(r.Error);
+        // The user's files are as they were and the installed copies wait for the next start.
+        if (!failures.isEmpty())
+            QMessageBox::warning(nullptr, QStringLiteral("Velko"), failures.join(QLatin1Char('\n')));
+    };
     // Later parts join the sequence here:
-    //   start.MergeDataFiles          the merge of updated data files
     //   start.AutomationSwitches      "REGSERVER", "UNREGSERVER", "AUTOMATION", "EMBEDDING"
     //   start.CreateAutomationServer / start.ReleaseAutomationServer
     try {

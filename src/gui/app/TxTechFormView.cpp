@@ -121,7 +121,11 @@ TTechFormView::TTechFormView(TTechForm& form, const QString& componentName, QWid
         const QString name = QString::fromUtf8(spec.Name);
         a->setObjectName(name);
         a->setToolTip(QString::fromUtf8(spec.Hint));
-        a->setIconText(Plain(a->text()));
+        // The caption's "&" makes the button's Alt mnemonic, so the tool bar works from the
+        // keyboard; Save and Solve have their own keys (Alt+S, F9) and Solve's "&o" would clash
+        // with Open's.
+        const bool ownKey = *spec.Shortcut != 0;
+        a->setIconText(ownKey ? Plain(a->text()) : a->text());
         if (*spec.Shortcut) {
             a->setShortcut(QKeySequence(QString::fromUtf8(spec.Shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);
@@ -277,12 +281,13 @@ void TTechFormView::Align() {
     in.ClientHeight = 0;
     in.ToolBarHeight = 0;
     in.StatusBarHeight = 0;
-    const TAlignResult out = AlignLayout(in);
-    form_.Grid.SetColWidths(out.ColWidths);
-    // Never narrower than the tool bars need.
+    TAlignResult out = AlignLayout(in);
+    // Never narrower than the tool bars need; the last column takes the room they leave.
     int width = out.Width;
     for (QToolBar* bar : {bar1_, bar2_})
         width = std::max(width, bar->sizeHint().width());
+    if (width > out.Width && !out.ColWidths.empty()) out.ColWidths.back() += width - out.Width;
+    form_.Grid.SetColWidths(out.ColWidths);
     resize(width, out.Height);
     grid_->viewport()->update();
     if (form_.Grid.OnColWidthsChanged) form_.Grid.OnColWidthsChanged(form_.Grid);

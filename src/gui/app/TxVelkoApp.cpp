@@ -1,5 +1,6 @@
 #include "gui/app/TxVelkoApp.h"
 
+#include "gui/app/TxSettingsWindows.h"
 #include "gui/app/TxVelkoWindow.h"
 
 #include "files/TxFolders.h"
@@ -31,6 +32,7 @@ TVelkoApp::TVelkoApp(const TStartupSequence& start) {
     prompt_.SetParent(window_.get());
     fileDialogs_.SetParent(window_.get());
     InstallDesignWindows(windows_, window_.get(), *design_);
+    InstallSettingsWindows(*window_, *design_);
     window_->UpdateCommands();
 }
 

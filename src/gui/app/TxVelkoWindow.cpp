@@ -29,7 +29,7 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
         SetActionVisible(QString::fromUtf8(hidden), false);
     SetActionVisible(QStringLiteral("ResetAction"), true);
     Action(QStringLiteral("ResetAction"))->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
-    Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("Units"));
+    Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("&Units"));
     Action(QStringLiteral("CopyAction"))->setToolTip(QStringLiteral("Copy result to clipboard"));
 
     unitsMenu_ = new QMenu(this);
@@ -201,6 +201,8 @@ void TVelkoWindow::FirstActivation() {
     if (activated_) return;
     activated_ = true;
     design_.FormActivate();
+    // Start on the first value, so typing edits it at once.
+    if (design_.Grid.Col() == 0) design_.Grid.SelectCell(1, design_.Grid.Row());
     report_->RestorePlacement();
     if (design_.FirstRun()) {
         // Measured on the laid-out window.
