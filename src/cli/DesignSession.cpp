@@ -790,6 +790,61 @@ std::string DesignSession::ManufacturingText() {
     return AlignTabs(r.PlainText());
 }
 
+void DesignSession::WriteManufacturingFields(JsonWriter& w) {
+    // The report's own lines as fields: its title lines, then per heading "label: value unit"
+    // (a value that is no number is kept as its text), so a script reads what the text says.
+    TRichReport report;
+    Coil().Tube->ManufacturingReport(report);
+    std::vector<std::string> lines;
+    const std::string text = report.PlainText();
+    for (size_t start = 0;;) {
+        const size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    w.BeginObject();
+    size_t i = 0;
+    while (i < lines.size() && Trim(lines[i]).empty())
+        ++i;
+    if (i < lines.size()) w.Field("Heading", Trim(lines[i++]));
+    w.Key("Title").BeginArray();
+    for (; i < lines.size() && !Trim(lines[i]).empty(); ++i)
+        w.String(Trim(lines[i]));
+    w.EndArray();
+    w.Key("Sections").BeginObject();
+    bool open = false;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (Trim(line).empty()) continue;
+        auto cells = SplitTabs(line);
+        if (cells.size() == 1) { // a heading
+            if (open) w.EndObject();
+            w.Key(Trim(cells[0])).BeginObject();
+            open = true;
+            continue;
+        }
+        if (!open) {
+            w.Key("General").BeginObject();
+            open = true;
+        }
+        w.Key(Trim(cells[0])).BeginObject();
+        const std::string value = Trim(cells[1]);
+        double v = 0;
+        if (TryStrToFloat(value, v) && std::isfinite(v))
+            w.Field("value", v);
+        else
+            w.Field("text", value);
+        if (cells.size() > 2 && !Trim(cells[2]).empty()) w.Field("unit", Trim(cells[2]));
+        w.EndObject();
+    }
+    if (open) w.EndObject();
+    w.EndObject();
+    w.EndObject();
+}
+
 std::string DesignSession::CsvRows() {
     if (lastSolveFailed_) return std::string(); // no figures of an earlier state
     std::string rows = Coil().GetCSVRows();
@@ -908,6 +963,12 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .FieldInt("Mc", m.Mc)
         .Field("tc", m.tc)
         .EndObject();
+    // The weights are worked out on request (the manufacturing report asks); here too.
+    try {
+        c.Tube->CoilWeight();
+    } catch (const std::exception&) {
+        // a geometry without weights: they stay as they were
+    }
     const TFinAndTube& g = *c.Tube;
     w.Field("ModelString", g.ModelString())
         .Field("MakerModelName", MakerModelName(m))
@@ -984,7 +1045,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .Field("tfi", f.tfi)
         .Field("tfo", f.tfo)
         .Field("Pf", f.Pf)
-        .Field("Pressure", f.GetPressure())
+        .Field("Pressure", f.GetPressure() / 1000)
         .Field("m", f.m)
         .Field("ro", f.ro)
         .Field("Cp", f.Cp)
@@ -1073,10 +1134,10 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
             .Field("DewPointIn", r.DewPointIn)
             .Field("CondensateRate", r.CondensateRate)
             .Field("IceRate", r.IceRate)
-            .Field("AirPressureDrop", r.AirPressureDrop)
+            .Field("AirPressureDrop", r.AirPressureDrop / 1000)
             .Field("Refrigerant", r.Refrigerant)
             .Field("CondensingTemp", r.CondensingTemp)
-            .Field("Pressure", r.Pressure)
+            .Field("Pressure", r.Pressure / 1000)
             .Field("LiquidDensity", r.LiquidDensity)
             .Field("EnthalpyChange", r.EnthalpyChange)
             .Field("MassFlow", r.MassFlow)

@@ -81,7 +81,14 @@ TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
     // The report rounds to three significant digits.
     const double qt = res["Qt"].n;
     EXPECT_NEAR(ReportNumber(text.out, "Heat Rejection"), qt, 0.0005 * qt + 0.05);
-    EXPECT_NEAR(ReportNumber(text.out, "Pressure drop"), res["AirPressureDrop"].n, 0.05);
+    // Every pressure of the JSON is in kPa; the report shows the air's in Pa.
+    EXPECT_NEAR(ReportNumber(text.out, "Pressure drop"), res["AirPressureDrop"].n * 1000, 0.05);
+    EXPECT_GT(j["geometry"]["Weight"].n, 10); // worked out, as the manufacturing report does
+    EXPECT_NEAR(j["geometry"]["Weight"].n,
+                j["geometry"]["TubeWeight"].n + j["geometry"]["FinWeight"].n +
+                    j["geometry"]["CasingWeight"].n + j["geometry"]["BendWeight"].n +
+                    j["geometry"]["HeaderWeight"].n,
+                0.06 * j["geometry"]["Weight"].n);
     EXPECT_EQ(res["ConnectionSize"].n, ReportNumber(text.out, "Pipe Conn"));
     EXPECT_EQ(j["air_in"]["db"].n, 35);
     EXPECT_EQ(j["air_in"]["wb"].n, 24);

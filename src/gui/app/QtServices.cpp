@@ -124,6 +124,10 @@ void QtClipboard::SetText(const std::string& text) {
     QApplication::clipboard()->setText(Q(text));
 }
 
+std::string QtClipboard::GetText() {
+    return S(QApplication::clipboard()->text());
+}
+
 void QtClipboard::SetImage(const TRgbImage& image) {
     QApplication::clipboard()->setImage(ToQImage(image));
 }

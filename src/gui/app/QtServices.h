@@ -50,6 +50,7 @@ private:
 class QtClipboard : public IClipboard {
 public:
     void SetText(const std::string& text) override;
+    std::string GetText() override;
     void SetImage(const TRgbImage& image) override;
 };
 

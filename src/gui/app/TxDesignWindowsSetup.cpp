@@ -3,19 +3,23 @@
 // window are the design window's own and are set by it.
 //
 // Not available yet (their slots stay empty, their commands disabled):
-//   CoilEditor          fin-and-tube editor, row "Coil Model" button
-//   PressureCalculator  row "Barometer" button
-//   OnCoilAirEditor     row "On Coil" button
-//   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
+//   (none: every slot is filled below)
 
 #include "gui/app/QtDesignWindows.h"
 #include "gui/app/TxResultWindowsSetup.h"
+#include "gui/psychro/TxAirStateWindow.h"
+
+#include "gui/geometry/TxCoilWindows.h"
 
 #include "app/TxVelkoCoilDlg.h"
 
 namespace velko::gui {
 
 void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& design) {
+    // Pressure calculator (Barometer row) and on-coil air-state editor (On Coil row).
+    InstallPsychroWindows(windows, owner, design);
+    // Fin-and-tube editor with its coil maker and design settings dialogs.
+    InstallCoilWindows(windows, owner, design);
     // Calibrator, data chart and the report window's commands.
     InstallResultWindows(windows, owner, design);
 }

@@ -330,8 +330,11 @@ void TEntryGridView::PaintCell(QPainter& p, int col, int row, const QRect& r) {
     p.fillRect(r, bg);
     // The check box of the selected row stands in for its "[x]" text.
     if (selected && col == 1 && grid_.AuxControls().CheckBox) return;
+    const bool marked = !showSelected && CellMarked && CellMarked(col, row);
+    if (marked) fg = pal.color(QPalette::Link);
     p.setPen(fg);
     QRect tr = r.adjusted(2 + 1, 0, -2, 0);
+    if (marked) tr = r.adjusted(2, 2, -2, 0);
     if (selected && col == 1 && (grid_.AuxControls().PropEdButton ||
                                  grid_.AuxControls().DropDownButton ||
                                  grid_.AuxControls().SpinButtons))
@@ -706,9 +709,29 @@ int TEntryGridView::CaretFromX(const QRect& cell, int x) const {
     return best;
 }
 
+int TEntryGridView::ColumnBorderAt(int x) const {
+    if (!(grid_.Options & xgoColSizing)) return -1;
+    for (int c = 0; c < grid_.ColCount(); ++c) {
+        const int right = CellRect(c, 0).right() + 1;
+        if (std::abs(x - right) <= 3) return c;
+    }
+    return -1;
+}
+
 void TEntryGridView::mousePressEvent(QMouseEvent* e) {
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = e->position().toPoint();
+    // A press on a column border starts resizing that column.
+    if (e->button() == Qt::LeftButton) {
+        const int border = ColumnBorderAt(pos.x());
+        if (border >= 0) {
+            grid_.CommitEditor();
+            sizingCol_ = border;
+            sizingStartX_ = pos.x();
+            sizingStartWidth_ = CellRect(border, 0).width();
+            return;
+        }
+    }
     const QPoint global = e->globalPosition().toPoint();
     pressedButton_ = {};
     pressOnControl_ = e->button() == Qt::LeftButton &&
@@ -785,6 +808,12 @@ void TEntryGridView::mousePressEvent(QMouseEvent* e) {
 }
 
 void TEntryGridView::mouseReleaseEvent(QMouseEvent* e) {
+    if (sizingCol_ >= 0) {
+        sizingCol_ = -1;
+        if (grid_.OnColWidthsChanged) grid_.OnColWidthsChanged(grid_);
+        Changed();
+        return;
+    }
     if (pressOnControl_) {
         pressOnControl_ = false;
         return;
@@ -797,6 +826,18 @@ void TEntryGridView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEntryGridView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (sizingCol_ >= 0) {
+        std::vector<int> widths = grid_.ColWidths();
+        widths.resize(static_cast<std::size_t>(grid_.ColCount()), grid_.DefaultColWidth);
+        widths[static_cast<std::size_t>(sizingCol_)] =
+            std::max(8, sizingStartWidth_ + pos.x() - sizingStartX_);
+        grid_.SetColWidths(widths);
+        UpdateScrollBars();
+        viewport()->update();
+        return;
+    }
+    viewport()->setCursor(ColumnBorderAt(pos.x()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     int col = 0, row = 0;
     if (CellAt(e->position().toPoint(), col, row)) {
         grid_.MouseMoveOverGrid(col, row);

@@ -70,6 +70,9 @@ public:
     // Rows whose property editor has no window yet: their button is drawn disabled and a click
     // does nothing. Empty: every button works.
     std::function<bool(int row)> PropertyEditorAvailable;
+    // Cells drawn marked: their text in the link colour, 2 pixels in from the cell's edges (the
+    // air-state editor marks the two properties that fix its state). Empty: none.
+    std::function<bool(int col, int row)> CellMarked;
     // After the model raised a set-data event or changed a unit through this view.
     std::function<void()> OnChanged;
 
@@ -122,6 +125,11 @@ private:
     bool unitsClickPending_ = false;
     // The press went to a button or the check box: its release is not one over the grid.
     bool pressOnControl_ = false;
+    // Column border being dragged (-1: none) and where the drag started.
+    int sizingCol_ = -1;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
+    int ColumnBorderAt(int x) const;
     QRect pressedButton_;
 };
 
