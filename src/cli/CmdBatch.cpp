@@ -8,8 +8,8 @@
 #include "DesignSession.h"
 #include "Json.h"
 
-#include "files/TxFormat.h"
 #include "app/TxVelkoCoilDlg.h"
+#include "files/TxFormat.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
 #include "model/TxCondCoil.h"
@@ -49,12 +49,15 @@ public:
                "(as velko-cli size). A column \"id\" is copied to the output. An empty cell, or\n"
                "a column left out, takes the value given on the command line, else the\n"
                "first-run default; no row inherits anything from the row before. Values may\n"
-               "carry units (\"95F/75F\", \"6250cfm\"); without, they are in the --units system.\n\n"
+               "carry units (\"95F/75F\", \"6250cfm\"); without, they are in the --units "
+               "system.\n\n"
                "Writes one CSV row per design to standard output, in input order:\n"
                "  row, id, Qt, DbOut and WbOut (off-coil air), AirPressureDrop,\n"
                "  FluidPressureDrop, ConnectionSize (empty when no line size fits), then what\n"
                "  was used or chosen: Model, Height, Length, Rows, Fins (per inch), Circuits,\n"
-               "  AirVolume, FaceVelocity, MassFlow (refrigerant), and Status, StatusText, error.\n"
+               "  AirVolume, FaceVelocity, MassFlow (refrigerant), and Status, StatusText, met\n"
+               "  (yes or no after a sizing: whether it met the duty within 0.5 %), checks\n"
+               "  (the engineering check's findings, severity:code separated by \";\"), error.\n"
                "Units: metric (default) kW, °C, Pa, kPa, mm, m³/s, m/s, kg/s; imperial Btu/hr,\n"
                "°F, InchWg, Psi, inch, cfm, fpm, lb/hr.\n"
                "A row whose values cannot be read, or whose design cannot be solved, says why\n"
@@ -62,8 +65,9 @@ public:
                "--jobs N solves blocks of rows in N worker processes (default: every core);\n"
                "the output is the same bytes for any N. Rows stream: memory stays bounded\n"
                "whatever the length of the file.\n\n"
-               "Exit status: 0 when every row solved, 1 when any row failed or ended with a\n"
-               "non-zero status, 2 for a usage error (bad header, bad option), 3 when the file\n"
+               "Exit status: 0 when every row solved, 1 when any row failed, ended with a\n"
+               "non-zero status, did not meet its duty or had an error finding, 2 for a usage "
+               "error (bad header, bad option), 3 when the file\n"
                "cannot be read.\n";
     }
 
@@ -191,13 +195,20 @@ private:
         int baseIndex;
     };
     static constexpr OutColumn kNumberColumns[] = {
-        {"Qt", utDutyPrim, 0},           {"DbOut", utTemperature, 0},
-        {"WbOut", utTemperature, 0},     {"AirPressureDrop", utAirPressDrop, 1},
-        {"FluidPressureDrop", utPressure, 0}, {"ConnectionSize", utLengthMeasure, 2},
-        {"Height", utLengthMeasure, 2},  {"Length", utLengthMeasure, 2},
-        {"Rows", utNone, 0},             {"Fins", utNone, 0},
-        {"Circuits", utNone, 0},         {"AirVolume", utAirFlowPrim, 0},
-        {"FaceVelocity", utVelocity, 0}, {"MassFlow", utMassFlowGas, 0},
+        {"Qt", utDutyPrim, 0},
+        {"DbOut", utTemperature, 0},
+        {"WbOut", utTemperature, 0},
+        {"AirPressureDrop", utAirPressDrop, 1},
+        {"FluidPressureDrop", utPressure, 0},
+        {"ConnectionSize", utLengthMeasure, 2},
+        {"Height", utLengthMeasure, 2},
+        {"Length", utLengthMeasure, 2},
+        {"Rows", utNone, 0},
+        {"Fins", utNone, 0},
+        {"Circuits", utNone, 0},
+        {"AirVolume", utAirFlowPrim, 0},
+        {"FaceVelocity", utVelocity, 0},
+        {"MassFlow", utMassFlowGas, 0},
     };
 
     static std::string OutputHeader() {
@@ -207,7 +218,7 @@ private:
             h += c.name;
             if (std::string_view(c.name) == "ConnectionSize") h += ",Model";
         }
-        return h + ",Status,StatusText,error\n";
+        return h + ",Status,StatusText,met,checks,error\n";
     }
 
     std::string Number(int column, double value) const {
@@ -314,9 +325,22 @@ private:
                                Number(13, session.Design().Refrig().m)});
             }
             result.insert(result.end(), {std::to_string(c.Status), SolveStatusName(c.Status)});
+            // Whether a sizing met its duty (empty for a rating), and the check's findings as
+            // "severity:code" separated by ";".
+            result.push_back(o.Searched ? (o.Search.Met ? "yes" : "no") : "");
+            std::string checks;
+            for (const TCheckFinding& f : o.Findings)
+                checks += (checks.empty() ? "" : ";") + std::string(CheckSeverityName(f.Severity)) +
+                          ":" + f.Code;
+            result.push_back(checks);
             std::string error;
             if (o.DataError)
                 error = "Data Error...: " + o.Error;
+            else if (o.Searched && !o.Search.Met)
+                error =
+                    Format("the %s search did not meet %0.3f kW: ", design.by.value_or("face-area"),
+                           o.Search.Duty) +
+                    o.Search.StatusText;
             else if (o.SearchStatus)
                 error = Format("the %s search ended with status %d (%s)",
                                design.by.value_or("face-area"), o.SearchStatus,
@@ -325,7 +349,7 @@ private:
             ok = o.ExitStatus() == 0;
         } catch (const std::exception& e) {
             result.resize(2);
-            result.insert(result.end(), kNumbers + 2, std::string());
+            result.insert(result.end(), kNumbers + 4, std::string());
             result.push_back(e.what());
             ok = false;
         }

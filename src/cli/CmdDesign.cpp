@@ -225,7 +225,11 @@ private:
     static int WriteReportJson(JsonWriter& w, DesignSession& s, const CliArgs& args) {
         w.Field("report", s.ReportText());
         if (args.Flag("diagnostics")) w.Field("diagnostics", s.DiagnosticsText());
-        if (args.Flag("manufacturing")) w.Field("manufacturing", s.ManufacturingText());
+        if (args.Flag("manufacturing")) {
+            w.Field("manufacturing", s.ManufacturingText());
+            w.Key("manufacturing_fields");
+            s.WriteManufacturingFields(w);
+        }
         if (!args.Flag("profile")) return 0;
         try {
             double duty = 0;

@@ -235,7 +235,7 @@ public:
                             p.qt = c.Qt;
                             p.dbOut = c.AirOut->db;
                             p.wbOut = c.AirOut->wb;
-                            p.airDp = c.AirPressureDrop();
+                            p.airDp = c.AirPressureDrop() / 1000;
                             p.fluidDp = c.FluidPressureDrop();
                             p.massFlow = session.Design().Refrig().m;
                             p.velocity = c.FaceVelocity;
@@ -295,7 +295,7 @@ private:
         {"Qt", utDutyPrim, 0, &MapPoint::qt},
         {"DbOut", utTemperature, 0, &MapPoint::dbOut},
         {"WbOut", utTemperature, 0, &MapPoint::wbOut},
-        {"AirPressureDrop", utAirPressDrop, 1, &MapPoint::airDp},
+        {"AirPressureDrop", utAirPressDrop, 0, &MapPoint::airDp}, // kPa, as every pressure
         {"FluidPressureDrop", utPressure, 0, &MapPoint::fluidDp},
         {"MassFlow", utMassFlowGas, 0, &MapPoint::massFlow},
     };

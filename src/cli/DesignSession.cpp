@@ -4,6 +4,7 @@
 #include "Command.h"
 
 #include "app/TxVelkoCoilDlg.h"
+#include "controls/TxInplaceEdit.h"
 #include "files/TxErrors.h"
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
@@ -91,8 +92,10 @@ bool ModelTextsDiffer(const TModelRec& a, const TModelRec& b) {
            TFinAndTube::FormatModelString(b.fHeight, b.fLength, b.Rows, b.fpi, b.Circ);
 }
 
+// The grid's own range rule: a value within 0.5 % of a bound passes, as a typed entry does.
 bool InRange(const RowRange& r, double v) {
-    return !r.bounded || (v >= r.low && v <= r.high);
+    if (!std::isfinite(v)) return false;
+    return !r.bounded || CheckRange(v, r.low, r.high);
 }
 
 std::string ExeFolder() {
@@ -469,6 +472,7 @@ void DesignSession::Apply(const DesignInputs& in) {
         }
         if (!loaded) {
             if (why.empty()) why = CliPrompt().LastText();
+            if (!d.LastLoadError.empty()) why += (why.empty() ? "" : " ") + d.LastLoadError;
             mustRecreate_ = true; // the design may hold part of the document
             throw FileError("--design: cannot read '" + *in.design + "'" +
                             (why.empty() ? std::string() : ": " + why));
@@ -514,6 +518,16 @@ void DesignSession::Apply(const DesignInputs& in) {
             throw UsageError("--air-on: '" + text + "' is outside " + RangeText(r));
         if (slash != std::string::npos && wb > db)
             throw UsageError("--air-on: '" + text + "' has a wet bulb above the dry bulb");
+        if (slash != std::string::npos) {
+            // The design would move a wet bulb below the driest air's (1 % relative humidity)
+            // up to it: refused, so the rating is of the air the user gave. Half the row's last
+            // digit is allowed, as the row holds the entry to 0.1 °C.
+            const double lowest = WetBulb(d.FPressure, db, 0.01, pmTF);
+            if (PsyStatus() == psOk && std::isfinite(lowest) && wb < lowest - 0.05)
+                throw UsageError("--air-on: '" + text + "' has a wet bulb below the lowest " +
+                                 Format("the air can have at a dry bulb of %0.1f °C and ", db) +
+                                 Format("%0.3f kPa, %0.1f °C", d.FPressure, lowest));
+        }
         if (text != lastAirText_ || d.FPressure != lastAirPressure_) {
             Edit(vrOnCoil, text, "air-on", text);
         }
@@ -525,6 +539,13 @@ void DesignSession::Apply(const DesignInputs& in) {
                       GivenText(in, "velocity", *in.velocity));
     } else if (in.volume) {
         ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenText(in, "volume", *in.volume));
+        // The volume's row range alone lets a small coil take any face velocity; the face
+        // velocity it gives is held to the velocity row's range, as --velocity is.
+        const RowRange& r = Range(vrAirVelocity);
+        if (!InRange(r, c.FaceVelocity))
+            throw UsageError("--volume: '" + GivenText(in, "volume", *in.volume) +
+                             "' gives a face velocity of " + Format("%0.3f", c.FaceVelocity) +
+                             " m/s, outside " + RangeText(r));
     } else if (in.massFlow) {
         if (c.AirMassFlow != *in.massFlow || flowDirty_) {
             c.SetAirMassFlow(*in.massFlow);
@@ -563,6 +584,13 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (!direct_) d.RefreshRows(); // the duty row's label marks a calibrated coil
     }
     if (in.noFouling) c.UseFouling = false;
+    // With no entry for a maker the catalogue answers its built-in tube and tells the user in a
+    // message, which this tool has no window for. A catalogue that can no longer be read at all
+    // is a file that cannot be read, not a design on a tube nobody chose.
+    for (const TScriptedPrompt::Entry& e : CliPrompt().Shown())
+        if (e.text.rfind("There are no matching coils", 0) == 0 && CoilMakers().MakerList().empty())
+            throw FileError("cannot read the coil makers catalogue " + CoilMakers().FileName() +
+                            ": it holds no makers");
 }
 
 void DesignSession::ApplyRow(const DesignInputs& in) {
@@ -666,7 +694,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
                                                          : o.DataError  ? ssDataError
                                                                         : o.Status),
                                c.Qt, o.DataError && why.empty() ? o.Error : why);
-    TDesignCheckContext context;
+    TDesignCheckContext context = d.CheckContext();
     context.Solved = !o.DataError;
     o.Findings = CheckCondenserDesign(c, context);
     return o;
@@ -760,6 +788,61 @@ std::string DesignSession::ManufacturingText() {
     TRichReport r;
     Coil().Tube->ManufacturingReport(r);
     return AlignTabs(r.PlainText());
+}
+
+void DesignSession::WriteManufacturingFields(JsonWriter& w) {
+    // The report's own lines as fields: its title lines, then per heading "label: value unit"
+    // (a value that is no number is kept as its text), so a script reads what the text says.
+    TRichReport report;
+    Coil().Tube->ManufacturingReport(report);
+    std::vector<std::string> lines;
+    const std::string text = report.PlainText();
+    for (size_t start = 0;;) {
+        const size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    w.BeginObject();
+    size_t i = 0;
+    while (i < lines.size() && Trim(lines[i]).empty())
+        ++i;
+    if (i < lines.size()) w.Field("Heading", Trim(lines[i++]));
+    w.Key("Title").BeginArray();
+    for (; i < lines.size() && !Trim(lines[i]).empty(); ++i)
+        w.String(Trim(lines[i]));
+    w.EndArray();
+    w.Key("Sections").BeginObject();
+    bool open = false;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (Trim(line).empty()) continue;
+        auto cells = SplitTabs(line);
+        if (cells.size() == 1) { // a heading
+            if (open) w.EndObject();
+            w.Key(Trim(cells[0])).BeginObject();
+            open = true;
+            continue;
+        }
+        if (!open) {
+            w.Key("General").BeginObject();
+            open = true;
+        }
+        w.Key(Trim(cells[0])).BeginObject();
+        const std::string value = Trim(cells[1]);
+        double v = 0;
+        if (TryStrToFloat(value, v) && std::isfinite(v))
+            w.Field("value", v);
+        else
+            w.Field("text", value);
+        if (cells.size() > 2 && !Trim(cells[2]).empty()) w.Field("unit", Trim(cells[2]));
+        w.EndObject();
+    }
+    if (open) w.EndObject();
+    w.EndObject();
+    w.EndObject();
 }
 
 std::string DesignSession::CsvRows() {
@@ -880,6 +963,12 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .FieldInt("Mc", m.Mc)
         .Field("tc", m.tc)
         .EndObject();
+    // The weights are worked out on request (the manufacturing report asks); here too.
+    try {
+        c.Tube->CoilWeight();
+    } catch (const std::exception&) {
+        // a geometry without weights: they stay as they were
+    }
     const TFinAndTube& g = *c.Tube;
     w.Field("ModelString", g.ModelString())
         .Field("MakerModelName", MakerModelName(m))
@@ -956,7 +1045,7 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
         .Field("tfi", f.tfi)
         .Field("tfo", f.tfo)
         .Field("Pf", f.Pf)
-        .Field("Pressure", f.GetPressure())
+        .Field("Pressure", f.GetPressure() / 1000)
         .Field("m", f.m)
         .Field("ro", f.ro)
         .Field("Cp", f.Cp)
@@ -1045,10 +1134,10 @@ void DesignSession::WriteJson(JsonWriter& w, const DesignInputs& in, const Solve
             .Field("DewPointIn", r.DewPointIn)
             .Field("CondensateRate", r.CondensateRate)
             .Field("IceRate", r.IceRate)
-            .Field("AirPressureDrop", r.AirPressureDrop)
+            .Field("AirPressureDrop", r.AirPressureDrop / 1000)
             .Field("Refrigerant", r.Refrigerant)
             .Field("CondensingTemp", r.CondensingTemp)
-            .Field("Pressure", r.Pressure)
+            .Field("Pressure", r.Pressure / 1000)
             .Field("LiquidDensity", r.LiquidDensity)
             .Field("EnthalpyChange", r.EnthalpyChange)
             .Field("MassFlow", r.MassFlow)

@@ -99,6 +99,8 @@ public:
     static std::string VerdictText(const SolveOutcome& outcome);
     std::string DiagnosticsText();
     std::string ManufacturingText();
+    // The manufacturing report as JSON fields (the value of the current key).
+    void WriteManufacturingFields(JsonWriter& w);
     // The export rows (line breaks as LF).
     std::string CsvRows();
     // The step-by-step profile as CSV (a header and one line per step); duty gets the duty.

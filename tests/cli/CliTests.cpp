@@ -81,7 +81,14 @@ TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
     // The report rounds to three significant digits.
     const double qt = res["Qt"].n;
     EXPECT_NEAR(ReportNumber(text.out, "Heat Rejection"), qt, 0.0005 * qt + 0.05);
-    EXPECT_NEAR(ReportNumber(text.out, "Pressure drop"), res["AirPressureDrop"].n, 0.05);
+    // Every pressure of the JSON is in kPa; the report shows the air's in Pa.
+    EXPECT_NEAR(ReportNumber(text.out, "Pressure drop"), res["AirPressureDrop"].n * 1000, 0.05);
+    EXPECT_GT(j["geometry"]["Weight"].n, 10); // worked out, as the manufacturing report does
+    EXPECT_NEAR(j["geometry"]["Weight"].n,
+                j["geometry"]["TubeWeight"].n + j["geometry"]["FinWeight"].n +
+                    j["geometry"]["CasingWeight"].n + j["geometry"]["BendWeight"].n +
+                    j["geometry"]["HeaderWeight"].n,
+                0.06 * j["geometry"]["Weight"].n);
     EXPECT_EQ(res["ConnectionSize"].n, ReportNumber(text.out, "Pipe Conn"));
     EXPECT_EQ(j["air_in"]["db"].n, 35);
     EXPECT_EQ(j["air_in"]["wb"].n, 24);
@@ -108,7 +115,8 @@ TEST(CliRate, JsonCarriesTheReportsNumbersInBaseUnits) {
     ASSERT_EQ(imperial.status, 0) << imperial.err;
     EXPECT_NE(imperial.out.find("°F"), std::string::npos) << imperial.out;
     EXPECT_NE(imperial.out.find("Btu/hr"), std::string::npos) << imperial.out;
-    Json ji = RunJson({"rate", "--air-on", "35°C/24°C", "--velocity", "3 m/s", "--units", "imperial"});
+    Json ji =
+        RunJson({"rate", "--air-on", "35°C/24°C", "--velocity", "3 m/s", "--units", "imperial"});
     EXPECT_EQ(ji["results"]["Qt"].n, qt);
 }
 
@@ -383,6 +391,12 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, CliBadValue,
     testing::Values(
         BadCase{{"rate", "--air-on", "warm"}, "--air-on", "'warm'"},
+        // Refused, never silently changed: a wet bulb drier than any air (not 35/13 instead),
+        // a volume that would blow through the coil at 1110 m/s.
+        BadCase{{"rate", "--air-on", "35/10"}, "--air-on", "'35/10'"},
+        BadCase{{"rate", "--volume", "1110"}, "--volume", "'1110'"},
+        BadCase{{"rate", "--model", "300 300 3r 8f 2c", "--volume", "15"}, "--volume", "'15'"},
+        BadCase{{"rate", "--condensing", "126"}, "--condensing", "'126'"},
         BadCase{{"rate", "--air-on", "30/"}, "--air-on", "'30/'"},
         BadCase{{"rate", "--air-on", "70/20"}, "--air-on", "'70/20'"},
         BadCase{{"rate", "--air-on", "30/35"}, "--air-on", "'30/35'"},
@@ -616,12 +630,28 @@ TEST(CliBatch, BadRowsAreReportedAndGoodRowsMatchSingleRuns) {
     auto in = ParseCsv(ReadFile(fixture));
     ASSERT_EQ(out.size(), in.size()) << r.out;
     const auto& header = out[0];
-    ASSERT_EQ(header,
-              (std::vector<std::string>{"row", "id", "Qt", "DbOut", "WbOut", "AirPressureDrop",
-                                        "FluidPressureDrop", "ConnectionSize", "Model", "Height",
-                                        "Length", "Rows", "Fins", "Circuits", "AirVolume",
-                                        "FaceVelocity", "MassFlow", "Status", "StatusText",
-                                        "error"}));
+    ASSERT_EQ(header, (std::vector<std::string>{"row",
+                                                "id",
+                                                "Qt",
+                                                "DbOut",
+                                                "WbOut",
+                                                "AirPressureDrop",
+                                                "FluidPressureDrop",
+                                                "ConnectionSize",
+                                                "Model",
+                                                "Height",
+                                                "Length",
+                                                "Rows",
+                                                "Fins",
+                                                "Circuits",
+                                                "AirVolume",
+                                                "FaceVelocity",
+                                                "MassFlow",
+                                                "Status",
+                                                "StatusText",
+                                                "met",
+                                                "checks",
+                                                "error"}));
     auto col = [&](const std::string& name) {
         return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
@@ -721,9 +751,9 @@ TEST(CliBatch, ImperialRowsAndColumns) {
     };
     const double qt = value(m, "Qt");
     EXPECT_NEAR(value(i, "Qt"), qt * 3412.141156, 2e-3 * qt * 3412.141156); // Btu/hr
-    EXPECT_NEAR(value(i, "DbOut"), value(m, "DbOut") * 1.8 + 32, 0.2);     // °F
-    EXPECT_NEAR(value(i, "FaceVelocity"), 590.55, 0.2);                   // fpm
-    EXPECT_NEAR(value(i, "Height"), value(m, "Height") / 25.4, 1e-6);     // inch
+    EXPECT_NEAR(value(i, "DbOut"), value(m, "DbOut") * 1.8 + 32, 0.2);      // °F
+    EXPECT_NEAR(value(i, "FaceVelocity"), 590.55, 0.2);                     // fpm
+    EXPECT_NEAR(value(i, "Height"), value(m, "Height") / 25.4, 1e-6);       // inch
     EXPECT_NEAR(value(i, "AirPressureDrop"), value(m, "AirPressureDrop") * 0.00401463076,
                 0.01 * value(m, "AirPressureDrop") * 0.00401463076); // InchWg
     EXPECT_EQ(value(i, "Rows"), value(m, "Rows"));
@@ -828,6 +858,166 @@ TEST(CliChecks, SearchesHonourTheGivenAirflow) {
     Json c = RunJson({"size", "--duty", "30", "--volume", "3", "--by", "condensing"});
     EXPECT_NEAR(c["inputs"]["volume"].n, 3, 1e-9);
     EXPECT_NEAR(c["results"]["Qt"].n, 30, 1e-4);
+}
+
+TEST(CliChecks, BatchRowsCarryTheVerdictAndTheChecks) {
+    RunResult r = RunCli({"batch", "-", "--refrigerant", "R410A"},
+                         "id,duty,by,condensing\nrate,,,\nrows,50,rows,\nhot,,,80\n"
+                         "cond,25,condensing,\n");
+    EXPECT_EQ(r.status, 1);
+    auto out = ParseCsv(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    const auto& h = out[0];
+    auto col = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(h.begin(), h.end(), name) - h.begin());
+    };
+    ASSERT_LT(col("checks"), h.size());
+    EXPECT_EQ(out[1][col("met")], "");
+    EXPECT_EQ(out[2][col("met")], "no");
+    EXPECT_NE(out[2][col("error")].find("closest: not met"), std::string::npos);
+    EXPECT_NE(out[3][col("checks")].find("error:condensing-critical"), std::string::npos);
+    EXPECT_EQ(out[4][col("met")], "yes");
+    EXPECT_EQ(out[4][col("error")], "");
+    EXPECT_NEAR(std::stod(out[4][col("Qt")]), 25, 1e-4);
+}
+
+TEST(CliChecks, TypedValuesGetTheRowsTolerance) {
+    // Within 0.5 % of a bound passes, as a typed entry in the grid does; what is saved loads.
+    const std::string dir = ScratchFolder("tolerance");
+    Json j =
+        RunJson({"rate", "--condensing", "125.5", "--velocity", "10.04", "--save", dir + "t.ruz"},
+                1); // condensing above the critical point is an error finding
+    EXPECT_EQ(j["inputs"]["condensing"].n, 125.5);
+    Json back = RunJson({"rate", "--design", dir + "t.ruz"}, 1);
+    EXPECT_EQ(back["inputs"]["condensing"].n, 125.5);
+    EXPECT_EQ(RunCli({"rate", "--air-on", "35/13.3"}).status, 0);
+}
+
+// Documents and data folders that make the physics impossible: each refused with its message, a
+// non-zero exit, no document written and every file left as it was.
+TEST(CliChecks, HostileDocumentsAndDataAreRefused) {
+    const std::string dir = ScratchFolder("hostile");
+    const std::string source = std::string(VELKO_SOURCE_DIR) + "/data/common/";
+    ASSERT_EQ(RunCli({"rate", "--save", dir + "good.ruz"}).status, 0);
+    const std::string good = ReadFile(dir + "good.ruz");
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    WriteFile(dir + "fphase.ruz", replaced(good, "<FPhase>5.000</FPhase>", "<FPhase>-1</FPhase>"));
+    WriteFile(dir + "tc.ruz", replaced(good, "<tc>49.000</tc>", "<tc>130</tc>"));
+
+    // Data folders: a catalogue tube pitch of -1 mm and 1e12 mm, a refrigerant section with
+    // every number negated.
+    const std::string catalogue = ReadFile(source + "CoilMakers.xml");
+    const std::string library = ReadFile(source + "RefLib8.rdf");
+    auto folder = [&](const std::string& name, const std::string& makers, const std::string& rdf) {
+        const std::string d = ScratchFolder(name);
+        WriteFile(d + "CoilMakers.xml", makers);
+        WriteFile(d + "RefLib8.rdf", rdf);
+        return d;
+    };
+    const std::string pitchNeg = folder(
+        "pitch-neg", replaced(catalogue, "sx=\"33\" sy=\"38.1\"", "sx=\"33\" sy=\"-1\""), library);
+    const std::string pitchHuge =
+        folder("pitch-huge", replaced(catalogue, "sx=\"33\" sy=\"38.1\"", "sx=\"33\" sy=\"1e12\""),
+               library);
+    std::string negated;
+    {
+        bool inR22 = false;
+        size_t start = 0;
+        while (start < library.size()) {
+            size_t end = library.find('\n', start);
+            if (end == std::string::npos) end = library.size();
+            std::string line = library.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line[0] == '[') inR22 = line.rfind("[R22]", 0) == 0;
+            const auto eq = line.find('=');
+            if (inR22 && eq != std::string::npos) {
+                std::string value = line.substr(eq + 1), out;
+                size_t p = 0;
+                for (;;) {
+                    size_t comma = value.find(',', p);
+                    std::string item = value.substr(p, comma - p);
+                    char* stop = nullptr;
+                    const double v = std::strtod(item.c_str(), &stop);
+                    if (!out.empty() || p > 0) out += ",";
+                    out += stop != item.c_str() ? FloatToStr(-v) : item;
+                    if (comma == std::string::npos) break;
+                    p = comma + 1;
+                }
+                line = line.substr(0, eq + 1) + out;
+            }
+            negated += line + "\n";
+        }
+    }
+    const std::string negRef = folder("negated", catalogue, negated);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* mentions;
+        const char* value;
+    } cases[] = {
+        {{"--design", dir + "fphase.ruz"}, 3, "fphase.ruz", "FPhase is -1"},
+        {{"--design", dir + "tc.ruz"}, 3, "tc.ruz", "130.000"},
+        {{"--data-dir", pitchNeg, "--design", dir + "good.ruz"},
+         3,
+         "CoilMakers.xml",
+         "tube pitch of -1 mm"},
+        {{"--data-dir", pitchHuge, "--design", dir + "good.ruz"},
+         3,
+         "CoilMakers.xml",
+         "tube pitch of 1E12 mm"},
+        {{"--data-dir", pitchNeg}, 3, "CoilMakers.xml", "-1 mm"},
+        {{"--data-dir", negRef}, 3, "RefLib8.rdf", "R22"},
+    };
+    for (const Case& c : cases) {
+        const std::string docs[] = {dir + "fphase.ruz", dir + "tc.ruz", dir + "good.ruz"};
+        std::vector<std::string> before;
+        for (const std::string& f : docs)
+            before.push_back(ReadFile(f));
+        std::vector<std::string> args = {"rate"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--save", dir + "out.ruz"});
+        RunResult r = RunCli(args);
+        EXPECT_EQ(r.status, c.status) << c.value << ": " << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.value), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir + "out.ruz")) << c.value;
+        for (size_t i = 0; i < std::size(docs); ++i)
+            EXPECT_EQ(ReadFile(docs[i]), before[i]) << docs[i];
+    }
+    EXPECT_EQ(ReadFile(pitchNeg + "CoilMakers.xml"),
+              replaced(catalogue, "sx=\"33\" sy=\"38.1\"", "sx=\"33\" sy=\"-1\""));
+    EXPECT_EQ(ReadFile(negRef + "RefLib8.rdf"), negated);
+}
+
+TEST(CliChecks, FailedSolvePrintsNotSolvedNeverStaleFigures) {
+    // A library whose vapour comes out denser than its liquid: the condensate film has no
+    // real solution and the rating raises.
+    const std::string source = std::string(VELKO_SOURCE_DIR) + "/data/common/";
+    const std::string dir = ScratchFolder("dense-vapour");
+    fs::copy_file(source + "CoilMakers.xml", dir + "CoilMakers.xml");
+    std::string library = ReadFile(source + "RefLib8.rdf");
+    const auto at = library.find("vv=-11.92094,");
+    ASSERT_NE(at, std::string::npos);
+    library.replace(at, 13, "vv=-30,");
+    WriteFile(dir + "RefLib8.rdf", library);
+
+    RunResult r = RunCli({"rate", "--data-dir", dir});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Not Solved\n");
+    EXPECT_NE(r.err.find("Data Error"), std::string::npos) << r.err;
+    RunResult csv = RunCli({"rate", "--data-dir", dir, "--csv"});
+    EXPECT_EQ(csv.out, "");
+    Json j = RunJson({"rate", "--data-dir", dir}, 1);
+    EXPECT_FALSE(j["solved"].b);
+    EXPECT_FALSE(j["results"].Has("Qt"));
+    EXPECT_TRUE(j["results"]["DataError"].b);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ private slots:
     void restartBringsBackValuesAndPlacement();
     void commandsWithoutTheirWindowAreDisabled();
     void helpCopyAndDiagnostics();
+    void wholeWindowFromTheKeyboard();
     void cleanup();
 };
 
@@ -280,6 +281,51 @@ void TestDesignWindow::helpCopyAndDiagnostics() {
     for (QAction* a : s.Window().DesignPopup()->actions())
         if (a->objectName() == QLatin1String("Diagnostics1")) a->trigger();
     QVERIFY(listing.size() > 40);
+}
+
+void TestDesignWindow::wholeWindowFromTheKeyboard() {
+    TGuiSession s;
+    TEntryGridView& g = s.Grid();
+    g.setFocus();
+    // Alt+O opens a document (the dialog is scripted: cancelled).
+    s.Dialogs().Queue("");
+    QTest::keyClick(&s.Window(), Qt::Key_O, Qt::AltModifier);
+    // A mnemonic clicks its button the way a click looks: a moment later.
+    QTRY_COMPARE(s.Dialogs().Shown.size(), std::size_t(1));
+    // Alt+U is the Units menu; Down + Enter picks Imperial.
+    bool picked = false;
+    WhenPopup([&](QWidget* menu) {
+        QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu2"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        picked = true;
+    });
+    QTest::keyClick(&s.Window(), Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(picked);
+    QTRY_COMPARE(Cell(s, 2, vrOnCoil), QStringLiteral("°F"));
+    // Shift+F10 opens the design's popup menu at the selected cell; the first item runs.
+    bool menuShown = false;
+    WhenPopup([&](QWidget* menu) {
+        QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu1"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        menuShown = true;
+    });
+    QTest::keyClick(&g, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShown);
+    QTRY_COMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
+    // F9 from the grid, with an edit open: the edit is committed first.
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::keyClick(&g, Qt::Key_F2);
+    QVERIFY(s.Design().Grid.EditorMode());
+    // The offscreen platform leaves the closed menu active; a desktop gives the window back.
+    s.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.Window()));
+    QTest::keyClick(&g, Qt::Key_F9);
+    QVERIFY(!s.Design().Grid.EditorMode());
+    QVERIFY(s.Prompt().Unexpected().empty());
 }
 
 VELKO_GUI_TEST_MAIN(TestDesignWindow)

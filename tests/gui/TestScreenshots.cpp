@@ -4,6 +4,7 @@
 #include "shots/ShotRegistry.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,8 @@ void TShotContext::Capture(QWidget* window) {
         window->show();
         if (!QTest::qWaitForWindowExposed(window)) problems_ << name_ + QStringLiteral(": not exposed");
     }
+    // The pointer off the window, so no button shows its hover frame.
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() + 40, window->height() + 40)));
     QCoreApplication::processEvents();
     QPixmap shot = window->grab();
     // A pop-up is a window of its own; draw it where it stands over the window.

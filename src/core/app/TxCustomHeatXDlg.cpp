@@ -185,7 +185,8 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
         FileProperties().ReadStream(reader);
         if (FModel) FModel->ReadFromStream(reader);
         CheckLoadedDocument();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LastLoadError = e.what();
         RestoreSnapshot(snapshot);
         UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
         return false;
@@ -194,6 +195,7 @@ bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
 }
 
 bool TCustomHeatXForm::LoadFile(const std::string& name) {
+    LastLoadError.clear();
     std::error_code ec;
     if (name.empty() || !fs::is_regular_file(name, ec)) return false;
     {
@@ -210,7 +212,8 @@ bool TCustomHeatXForm::LoadFile(const std::string& name) {
                 FileProperties().ReadXML(xml, root);
                 ReadDocument(xml, root);
                 CheckLoadedDocument();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                LastLoadError = e.what();
                 RestoreSnapshot(snapshot);
                 UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
                 return false;

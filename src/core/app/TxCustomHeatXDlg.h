@@ -51,6 +51,8 @@ public:
     virtual bool SaveToFile(const std::string& name);
     // Reads a document; false when nothing was loaded (missing file, wrong format, read error).
     virtual bool LoadFile(const std::string& name);
+    // Why the last LoadFile found the document unreadable ("" when it did not say).
+    std::string LastLoadError;
     virtual bool CheckDocRoot(TXMLFile& xml);
     // The commands.
     void OpenClick();

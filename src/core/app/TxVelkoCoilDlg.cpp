@@ -1,6 +1,7 @@
 #include "app/TxVelkoCoilDlg.h"
 
 #include "app/TxPropertiesDlg.h"
+#include "controls/TxInplaceEdit.h"
 #include "files/TxErrors.h"
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
@@ -56,6 +57,9 @@ constexpr TRowCategory RowCategories[] = {
 };
 
 constexpr const char* kDefaultModel = "686 1720 3r 8f 9c";
+
+// The Condensing row's range.
+constexpr double kMinCondensingRow = 15, kMaxCondensingRow = 125;
 
 // The coil sizes a model string can state (m; rows, fins per inch and circuits in the
 // document check); a stored size outside them is no coil of ours.
@@ -296,6 +300,72 @@ void TVelkoForm::CheckLoadedDocument() {
             sound = sound && Finite(rec->*kAirFields[i]);
     }
     if (!sound) throw EReadError("The document holds values outside any design");
+    // The condensing temperature as its row would take it (with the row's tolerance), so a
+    // document gives no design the window could not have been given.
+    double tc = FCoil->CondState->GetCondensingTemp();
+    if (!CheckRange(tc, kMinCondensingRow, kMaxCondensingRow))
+        throw EReadError(Format("The document's condensing temperature %0.3f °C is outside %g "
+                                "to %g °C",
+                                FCoil->CondState->GetCondensingTemp(), kMinCondensingRow,
+                                kMaxCondensingRow));
+    // A refrigerant state no physics allows (a negative two-phase multiplier rates a negative
+    // pressure drop, a zero efficiency divides by zero).
+    for (const TCheckFinding& f : CheckCondenserData(*FCoil))
+        if (f.Code == "state-data") throw EReadError(f.Text);
+}
+
+void TVelkoForm::ReadDocument(TXMLFile& xml, TXMLNode root) {
+    // The names the document gives, before the readers replace what the data files lack.
+    std::string refrigerant, maker;
+    int tube = -1;
+    TXMLNode node;
+    if (xml.FindPath(root, {"velko", "refstate", "condrefrig"}, node, false) ||
+        xml.FindPath(root, {"condcoil", "refstate", "condrefrig"}, node, false))
+        xml.ReadText(node, "RNum", refrigerant, "");
+    if (xml.FindPath(root, {"velko", "fat"}, node, false) ||
+        xml.FindPath(root, {"condcoil", "fat"}, node, false) ||
+        xml.FindPath(root, {"velko", "finandtube"}, node, false) ||
+        xml.FindPath(root, {"condcoil", "finandtube"}, node, false)) {
+        xml.ReadText(node, "Mnf", maker, "");
+        tube = xml.ReadInteger(node, "Tube", -1);
+    }
+    TCustomHeatXForm::ReadDocument(xml, root);
+    FMissingRefrigerant.clear();
+    FMissingTube.clear();
+    const TRefrigLib& lib = RefrigLib();
+    const int index = lib.GetRefIndex();
+    const auto& names = lib.RefrigerantNames();
+    if (!refrigerant.empty() && (index < 0 || index >= static_cast<int>(names.size()) ||
+                                 !SameText(names[static_cast<std::size_t>(index)], refrigerant))) {
+        FMissingRefrigerant = refrigerant;
+        FUsedRefrigerant = lib.GetRNumber() + (index < 0 ? " (the built-in data)" : "");
+    }
+    const TModelRec& m = FCoil->Tube->Rec();
+    if (!maker.empty() && tube >= 0 && (!SameText(maker, m.Mnf) || tube != m.Tube)) {
+        FMissingTube = Format("tube %d of maker %s", tube, maker);
+        FUsedTube = Format("tube %d of maker %s", m.Tube, m.Mnf);
+    }
+}
+
+TDesignCheckContext TVelkoForm::CheckContext() const {
+    TDesignCheckContext c;
+    c.Solved = FSolved;
+    c.WetBulbAdjusted = FWetBulbAdjusted;
+    c.WetBulbEntered = FWetBulbEntered;
+    c.MissingRefrigerant = FMissingRefrigerant;
+    c.UsedRefrigerant = FUsedRefrigerant;
+    c.MissingTube = FMissingTube;
+    c.UsedTube = FUsedTube;
+    return c;
+}
+
+TCheckFindings TVelkoForm::CheckDesign() {
+    return CheckCondenserDesign(*FCoil, CheckContext());
+}
+
+void TVelkoForm::Solve() {
+    TCustomCoilForm::Solve();
+    FFindings = CheckDesign();
 }
 
 bool TVelkoForm::CheckDocRoot(TXMLFile& xml) {
@@ -338,9 +408,19 @@ void TVelkoForm::GridDoSetData(int row) {
             FAirOff = ParseAirState(FormatDbWb(FAirOff, "%0.1f"), FPressure, 0.5);
             VelocityReapply();
             break;
-        case vrOnCoil:
-            FAirOn = ParseAirState(GetRowValue(vrOnCoil).AsString(), FPressure, 0.5);
+        case vrOnCoil: {
+            const std::string text = GetRowValue(vrOnCoil).AsString();
+            FAirOn = ParseAirState(text, FPressure, 0.5);
+            // A wet bulb the air cannot have at its dry bulb is moved to the nearest one; the
+            // check says so, since the rating is then of other air than entered.
+            const auto slash = text.find('/');
+            double wb = 0;
+            FWetBulbAdjusted = slash != std::string::npos &&
+                               TryStrToFloat(Trim(text.substr(slash + 1)), wb) &&
+                               std::fabs(wb - FAirOn.wb) > 0.05;
+            FWetBulbEntered = wb;
             SetRowValue(vrOnCoil, FormatDbWb(FAirOn, "%0.1f"));
+        }
             VelocityReapply();
             break;
         case vrAirVolume:

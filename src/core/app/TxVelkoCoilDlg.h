@@ -15,6 +15,7 @@
 #include "app/TxCoilCalibrate.h"
 #include "app/TxCustomCoilDlg.h"
 #include "app/TxDataChart.h"
+#include "model/TxDesignCheck.h"
 
 #include <array>
 #include <memory>
@@ -118,6 +119,17 @@ public:
     TDataChart& Chart() { return FChart; }
     TCalibrateForm& Calibrator() { return FCalibrator; }
 
+    // --- the engineering check
+    // Solves as the window does, then checks the design (see Findings).
+    void Solve() override;
+    // What the design knows that the coil does not: an adjusted wet bulb, names a document
+    // gave that the data files lack; Solved is the design's solved flag.
+    TDesignCheckContext CheckContext() const;
+    // The check of the design as it stands now (results only when solved).
+    TCheckFindings CheckDesign();
+    // The findings of the last Solve, for the report window and the status bar.
+    const TCheckFindings& Findings() const { return FFindings; }
+
     // The chart program: MakerFolder + "Humigraph/Humigraph" (the program file of this platform).
     std::string HumigraphProgram() const;
 
@@ -132,6 +144,7 @@ public:
 
 protected:
     void CheckLoadedDocument() override;
+    void ReadDocument(TXMLFile& xml, TXMLNode root) override;
 
 private:
     void VelocityReapply();
@@ -143,6 +156,11 @@ private:
     TCalibrateForm FCalibrator;
     TDataChart FChart;
     std::string FStartupDocument;
+    TCheckFindings FFindings;
+    bool FWetBulbAdjusted = false;
+    double FWetBulbEntered = 0;
+    std::string FMissingRefrigerant, FUsedRefrigerant;
+    std::string FMissingTube, FUsedTube;
 };
 
 } // namespace velko

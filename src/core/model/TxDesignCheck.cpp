@@ -3,6 +3,7 @@
 #include "files/TxFormat.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
+#include "geometry/TxCoilMakers.h"
 #include "geometry/TxFinAndTube.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
@@ -108,8 +109,11 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
 // The tube entry: positive sizes, a bore inside the tube and tubes that fit their pitches.
 void CheckTubeData(TCondCoil& coil, TFindingList& list) {
     const TModelRec& m = coil.Tube->Rec();
+    std::string file = CoilMakers().FileName();
+    if (const auto slash = file.find_last_of('/'); slash != std::string::npos)
+        file = file.substr(slash + 1);
     const std::string source =
-        Format("tube %d of maker %s in the coil makers catalogue", m.Tube, m.Mnf);
+        Format("tube %d of maker %s in the coil makers catalogue %s", m.Tube, m.Mnf, file);
     struct TSize {
         const char* name;
         double value;
@@ -169,8 +173,11 @@ void CheckStateData(TCondCoil& coil, TFindingList& list) {
                         v.value <= v.hi;
         if (ok) continue;
         list.Add("state-data", TCheckSeverity::Error,
-                 Format("The refrigerant state's %s is %0.6g, outside %s%0.6g to %0.6g", v.name,
-                        v.value, v.openLow ? "above " : "", v.lo, v.hi),
+                 Format(v.openLow ? "The refrigerant state's %s is %0.6g; it must be above %0.6g "
+                                    "and at most %0.6g"
+                                  : "The refrigerant state's %s is %0.6g; it must be from %0.6g "
+                                    "to %0.6g",
+                        v.name, v.value, v.lo, v.hi),
                  v.value, v.value < v.lo ? v.lo : v.hi, v.unit,
                  "physical range of the refrigerant state")
             .DataFault = true;
@@ -276,14 +283,14 @@ void CheckGeometryRange(TCondCoil& coil, TFindingList& list, bool solved) {
 
 void CheckFaceVelocity(TCondCoil& coil, TFindingList& list) {
     const double v = coil.FaceVelocity;
-    if (v < kMinFaceVelocity || v > kMaxFaceVelocity)
-        list.Add(v < kMinFaceVelocity ? "face-velocity-low" : "face-velocity-high",
+    if (v < kMinUsualFaceVelocity || v > kMaxUsualFaceVelocity)
+        list.Add(v < kMinUsualFaceVelocity ? "face-velocity-low" : "face-velocity-high",
                  TCheckSeverity::Warning,
                  Format("A face velocity of %0.2f m/s is outside the %0.1f to %0.1f m/s "
                         "air-cooled condensers are usually built for",
-                        v, kMinFaceVelocity, kMaxFaceVelocity),
-                 v, v < kMinFaceVelocity ? kMinFaceVelocity : kMaxFaceVelocity, "m/s",
-                 "usual face velocities of air-cooled condenser coils");
+                        v, kMinUsualFaceVelocity, kMaxUsualFaceVelocity),
+                 v, v < kMinUsualFaceVelocity ? kMinUsualFaceVelocity : kMaxUsualFaceVelocity,
+                 "m/s", "usual face velocities of air-cooled condenser coils");
 }
 
 // Mass flux and pressure drop come from the refrigerant mass flow of the last rating.

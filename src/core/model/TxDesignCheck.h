@@ -70,8 +70,8 @@ inline constexpr double kMinTubeMassFlux = 20;  // kg/(m²·s)
 inline constexpr double kMaxTubeMassFlux = 400; // kg/(m²·s)
 // Face velocity of air-cooled condenser coils as usually built: below 1 m/s the air spreads
 // unevenly over the face; above 4 m/s fan power, noise and carry-over rule the coil out.
-inline constexpr double kMinFaceVelocity = 1.0; // m/s
-inline constexpr double kMaxFaceVelocity = 4.0; // m/s
+inline constexpr double kMinUsualFaceVelocity = 1.0; // m/s
+inline constexpr double kMaxUsualFaceVelocity = 4.0; // m/s
 // The air-side j-factor correlation of plate-fin coils (circular-equivalent fins) was fitted to
 // coils of ordinary geometry and laminar-to-transitional air flow between the fins. These are
 // the edges adopted for it: fin densities, rows and Reynolds numbers (on the hydraulic diameter)

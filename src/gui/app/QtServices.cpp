@@ -121,6 +121,10 @@ void QtClipboard::SetText(const std::string& text) {
     QApplication::clipboard()->setText(Q(text));
 }
 
+std::string QtClipboard::GetText() {
+    return S(QApplication::clipboard()->text());
+}
+
 bool QtChartProgram::HandOver(const std::string&, const std::string&) {
     // No chart program of this platform takes a file from a running instance yet; starting it
     // with the file is what it understands.

@@ -50,6 +50,7 @@ private:
 class QtClipboard : public IClipboard {
 public:
     void SetText(const std::string& text) override;
+    std::string GetText() override;
 };
 
 // The chart program: started with its argument list through QProcess (never a shell). A running

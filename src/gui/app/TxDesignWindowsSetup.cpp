@@ -4,13 +4,12 @@
 //
 // Not available yet (their slots stay empty, their commands disabled):
 //   CoilEditor          fin-and-tube editor, row "Coil Model" button
-//   PressureCalculator  row "Barometer" button
-//   OnCoilAirEditor     row "On Coil" button
 //   Calibrator          "Calibrate Coil Performance"
 //   Chart               "Step-by-Step Simulation"
 //   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
 
 #include "gui/app/QtDesignWindows.h"
+#include "gui/psychro/TxAirStateWindow.h"
 
 #include "app/TxVelkoCoilDlg.h"
 
@@ -20,6 +19,8 @@ void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& 
     (void)windows;
     (void)owner;
     (void)design;
+    // Pressure calculator (Barometer row) and on-coil air-state editor (On Coil row).
+    InstallPsychroWindows(windows, owner, design);
 }
 
 } // namespace velko::gui

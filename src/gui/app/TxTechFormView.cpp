@@ -118,7 +118,11 @@ TTechFormView::TTechFormView(TTechForm& form, const QString& componentName, QWid
         const QString name = QString::fromUtf8(spec.Name);
         a->setObjectName(name);
         a->setToolTip(QString::fromUtf8(spec.Hint));
-        a->setIconText(Plain(a->text()));
+        // The caption's "&" makes the button's Alt mnemonic, so the tool bar works from the
+        // keyboard; Save and Solve have their own keys (Alt+S, F9) and Solve's "&o" would clash
+        // with Open's.
+        const bool ownKey = *spec.Shortcut != 0;
+        a->setIconText(ownKey ? Plain(a->text()) : a->text());
         if (*spec.Shortcut) {
             a->setShortcut(QKeySequence(QString::fromUtf8(spec.Shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);

@@ -29,7 +29,7 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
         SetActionVisible(QString::fromUtf8(hidden), false);
     SetActionVisible(QStringLiteral("ResetAction"), true);
     Action(QStringLiteral("ResetAction"))->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
-    Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("Units"));
+    Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("&Units"));
     Action(QStringLiteral("CopyAction"))->setToolTip(QStringLiteral("Copy result to clipboard"));
 
     unitsMenu_ = new QMenu(this);

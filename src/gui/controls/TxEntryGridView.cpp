@@ -310,7 +310,11 @@ void TEntryGridView::PaintCell(QPainter& p, int col, int row, const QRect& r) {
         return;
     }
     if (grid_.EditorMode() && col == grid_.EditorCol() && row == grid_.EditorRow()) {
-        PaintEditor(p, r);
+        // The row's button stays beside the editor.
+        const bool button = col == 1 && row == grid_.Row() &&
+                            (grid_.AuxControls().PropEdButton || grid_.AuxControls().SpinButtons);
+        p.fillRect(r, palette().color(QPalette::Base));
+        PaintEditor(p, button ? r.adjusted(0, 0, -RowHeight(), 0) : r);
         return;
     }
     const bool selected = col == grid_.Col() && row == grid_.Row();
@@ -326,8 +330,11 @@ void TEntryGridView::PaintCell(QPainter& p, int col, int row, const QRect& r) {
     p.fillRect(r, bg);
     // The check box of the selected row stands in for its "[x]" text.
     if (selected && col == 1 && grid_.AuxControls().CheckBox) return;
+    const bool marked = !showSelected && CellMarked && CellMarked(col, row);
+    if (marked) fg = pal.color(QPalette::Link);
     p.setPen(fg);
     QRect tr = r.adjusted(2 + 1, 0, -2, 0);
+    if (marked) tr = r.adjusted(2, 2, -2, 0);
     if (selected && col == 1 && (grid_.AuxControls().PropEdButton ||
                                  grid_.AuxControls().DropDownButton ||
                                  grid_.AuxControls().SpinButtons))
@@ -553,6 +560,12 @@ void TEntryGridView::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F4:
         OpenCellControl();
         return;
+    case Qt::Key_F10:
+        if (shift) {
+            emit cellContextMenu(viewport()->mapToGlobal(CellRect(grid_.Col(), grid_.Row()).center()));
+            return;
+        }
+        break;
     case Qt::Key_Up:
         if (alt) {
             grid_.SpinUp();

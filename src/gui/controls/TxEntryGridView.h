@@ -70,6 +70,9 @@ public:
     // Rows whose property editor has no window yet: their button is drawn disabled and a click
     // does nothing. Empty: every button works.
     std::function<bool(int row)> PropertyEditorAvailable;
+    // Cells drawn marked: their text in the link colour, 2 pixels in from the cell's edges (the
+    // air-state editor marks the two properties that fix its state). Empty: none.
+    std::function<bool(int col, int row)> CellMarked;
     // After the model raised a set-data event or changed a unit through this view.
     std::function<void()> OnChanged;
 
