@@ -243,13 +243,6 @@ void TestDesignWindow::commandsWithoutTheirWindowAreDisabled() {
     QCOMPARE(Cell(s, 1, vrOnCoil), QStringLiteral("30.0/20.0"));
     QCOMPARE(Cell(s, 1, vrAirVelocity), QStringLiteral("2.750"));
     QCOMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
-    // The Coil Model button has no editor yet: a click on it opens nothing and changes nothing.
-    ClickCell(s.Grid(), 1, vrModel);
-    const QRect button = s.Grid().PropertyButtonRect();
-    QVERIFY(!button.isEmpty());
-    QTest::mouseClick(s.Grid().viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
 }
 
 void TestDesignWindow::helpCopyAndDiagnostics() {

@@ -3,13 +3,13 @@
 // window are the design window's own and are set by it.
 //
 // Not available yet (their slots stay empty, their commands disabled):
-//   CoilEditor          fin-and-tube editor, row "Coil Model" button
 //   Calibrator          "Calibrate Coil Performance"
 //   Chart               "Step-by-Step Simulation"
-//   EditorUnits         the fin-and-tube editor's units after Metric / Imperial
 
 #include "gui/app/QtDesignWindows.h"
 #include "gui/psychro/TxAirStateWindow.h"
+
+#include "gui/geometry/TxCoilWindows.h"
 
 #include "app/TxVelkoCoilDlg.h"
 
@@ -21,6 +21,8 @@ void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& 
     (void)design;
     // Pressure calculator (Barometer row) and on-coil air-state editor (On Coil row).
     InstallPsychroWindows(windows, owner, design);
+    // Fin-and-tube editor with its coil maker and design settings dialogs.
+    InstallCoilWindows(windows, owner, design);
 }
 
 } // namespace velko::gui
