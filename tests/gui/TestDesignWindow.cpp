@@ -213,6 +213,7 @@ void TestDesignWindow::restartBringsBackValuesAndPlacement() {
         TGuiSession s;
         TypeIntoRow(s.Grid(), vrBarometer, QStringLiteral("95.5"));
         TypeIntoRow(s.Grid(), vrOnCoil, QStringLiteral("30/20"));
+        s.Window().UnitsMenu()->findChild<QAction*>(QStringLiteral("Imperial1"))->trigger();
         s.Window().move(40, 30);
         s.Window().resize(420, 380);
         placed = QRect(s.Window().pos(), s.Window().size());
@@ -221,8 +222,10 @@ void TestDesignWindow::restartBringsBackValuesAndPlacement() {
     TSessionOptions o;
     o.FreshSettings = false;
     TGuiSession again(o);
-    QCOMPARE(Cell(again, 1, vrBarometer), QStringLiteral("95.500"));
-    QCOMPARE(Cell(again, 1, vrOnCoil), QStringLiteral("30.0/20.0"));
+    // The values in the unit choices of the last run (Imperial).
+    QCOMPARE(Cell(again, 2, vrOnCoil), QStringLiteral("°F"));
+    QCOMPARE(Cell(again, 1, vrOnCoil), QStringLiteral("86.0/68.0"));
+    QCOMPARE(again.Design().FPressure, 95.5);
     QCOMPARE(again.Window().size(), placed.size());
     QCOMPARE(again.Window().pos(), placed.topLeft());
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -249,6 +250,11 @@ void TTechFormView::changeEvent(QEvent* e) {
         form_.CommitEdit();
         AfterCommand();
     }
+}
+
+void TTechFormView::contextMenuEvent(QContextMenuEvent* e) {
+    if (formPopup_) formPopup_->popup(e->globalPos());
+    e->accept();
 }
 
 void TTechFormView::Align() {

@@ -59,6 +59,8 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    // Outside the grid the right button opens the form's own menu (Copy to XML, Clip screen).
+    void contextMenuEvent(QContextMenuEvent* e) override;
     // The form's action for a name ("OpenAction" -> OpenActionExecute).
     virtual void RunAction(const QString& name);
     void UpdateStatus();
