@@ -333,6 +333,7 @@ void TCustomHeatXForm::RefreshReport() {
             FModel->WriteReport(FReportForm);
             AddReportLine(FReportForm, "");
             AddReportLine(FReportForm, FFooter, fsItalic);
+            WriteReportExtras(FReportForm);
         } else {
             AddReportLine(FReportForm, "Not Solved");
         }
