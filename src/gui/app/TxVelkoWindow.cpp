@@ -7,11 +7,13 @@
 #include "gui/report/TxViewerWindow.h"
 
 #include "VelkoVersion.h"
+#include "app/TxAutomationServer.h"
+#include "files/TxUserPrompt.h"
 
 #include <QCloseEvent>
-#include <QLayout>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,11 +29,12 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
 
     // The document window's buttons: Paste, Print, Accept and Cancel are not used here; the About
     // command sits in the Help drop-down.
-    for (const char* hidden : {"PasteAction", "PrintAction", "AcceptAction", "CancelAction",
-                               "AboutAction"})
+    for (const char* hidden :
+         {"PasteAction", "PrintAction", "AcceptAction", "CancelAction", "AboutAction"})
         SetActionVisible(QString::fromUtf8(hidden), false);
     SetActionVisible(QStringLiteral("ResetAction"), true);
-    Action(QStringLiteral("ResetAction"))->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
+    Action(QStringLiteral("ResetAction"))
+        ->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
     Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("&Units"));
     Action(QStringLiteral("CopyAction"))->setToolTip(QStringLiteral("Copy result to clipboard"));
 
@@ -74,9 +77,11 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    AddPopupItem(QStringLiteral("SetIdealFlows1"), QStringLiteral("Typical Airconditioning Conditions"),
+    AddPopupItem(QStringLiteral("SetIdealFlows1"),
+                 QStringLiteral("Typical Airconditioning Conditions"),
                  [this] { design_.SetIdealFlows1Click(); });
-    AddPopupItem(QStringLiteral("PlotprocessonHumigraph1"), QStringLiteral("Plot process on Humigraph"),
+    AddPopupItem(QStringLiteral("PlotprocessonHumigraph1"),
+                 QStringLiteral("Plot process on Humigraph"),
                  [this] { design_.PlotprocessonHumigraph1Click(); });
     AddPopupItem(QStringLiteral("Diagnostics1"), QStringLiteral("Diagnostics"),
                  [this] { design_.Diagnostics1Click(); });
@@ -152,8 +157,7 @@ QAction* TVelkoWindow::AddPopupItem(const QString& name, const QString& caption,
 
 void TVelkoWindow::UpdateCommands() {
     auto enable = [this](const char* name, bool on) {
-        if (QAction* a = popup_->findChild<QAction*>(QString::fromUtf8(name)))
-            a->setEnabled(on);
+        if (QAction* a = popup_->findChild<QAction*>(QString::fromUtf8(name))) a->setEnabled(on);
         for (QAction* a : popup_->actions())
             if (a->objectName() == QLatin1String(name)) a->setEnabled(on);
     };
@@ -237,6 +241,11 @@ void TVelkoWindow::changeEvent(QEvent* e) {
 void TVelkoWindow::closeEvent(QCloseEvent* e) {
     if (closed_) {
         e->accept();
+        return;
+    }
+    // While automation clients hold objects the user is asked first (the server's closing check).
+    if (TAutomationServer* server = AutomationServer(); server && !server->CanClose(UserPrompt())) {
+        e->ignore();
         return;
     }
     if (!design_.FormCloseQuery()) {
