@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
                 failures << QString::fromStdString(r.Error);
         // The user's files are as they were and the installed copies wait for the next start.
         if (!failures.isEmpty())
-            QMessageBox::warning(nullptr, QStringLiteral("Velko"),
-                                 failures.join(QLatin1Char('\n')));
+            QMessageBox::warning(nullptr, QStringLiteral("Velko"), failures.join(QLatin1Char('\n')));
     };
     // The automation server: its switches were read above (the registry ones have ended the
     // process already); its objects reach the design once the window exists.

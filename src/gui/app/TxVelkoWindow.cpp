@@ -11,9 +11,9 @@
 #include "files/TxUserPrompt.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
@@ -29,12 +29,11 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
 
     // The document window's buttons: Paste, Print, Accept and Cancel are not used here; the About
     // command sits in the Help drop-down.
-    for (const char* hidden :
-         {"PasteAction", "PrintAction", "AcceptAction", "CancelAction", "AboutAction"})
+    for (const char* hidden : {"PasteAction", "PrintAction", "AcceptAction", "CancelAction",
+                               "AboutAction"})
         SetActionVisible(QString::fromUtf8(hidden), false);
     SetActionVisible(QStringLiteral("ResetAction"), true);
-    Action(QStringLiteral("ResetAction"))
-        ->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
+    Action(QStringLiteral("ResetAction"))->setToolTip(QStringLiteral("Set Imperial or Metric Units"));
     Action(QStringLiteral("ResetAction"))->setIconText(QStringLiteral("&Units"));
     Action(QStringLiteral("CopyAction"))->setToolTip(QStringLiteral("Copy result to clipboard"));
 
@@ -77,11 +76,9 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    AddPopupItem(QStringLiteral("SetIdealFlows1"),
-                 QStringLiteral("Typical Airconditioning Conditions"),
+    AddPopupItem(QStringLiteral("SetIdealFlows1"), QStringLiteral("Typical Airconditioning Conditions"),
                  [this] { design_.SetIdealFlows1Click(); });
-    AddPopupItem(QStringLiteral("PlotprocessonHumigraph1"),
-                 QStringLiteral("Plot process on Humigraph"),
+    AddPopupItem(QStringLiteral("PlotprocessonHumigraph1"), QStringLiteral("Plot process on Humigraph"),
                  [this] { design_.PlotprocessonHumigraph1Click(); });
     AddPopupItem(QStringLiteral("Diagnostics1"), QStringLiteral("Diagnostics"),
                  [this] { design_.Diagnostics1Click(); });
@@ -157,7 +154,8 @@ QAction* TVelkoWindow::AddPopupItem(const QString& name, const QString& caption,
 
 void TVelkoWindow::UpdateCommands() {
     auto enable = [this](const char* name, bool on) {
-        if (QAction* a = popup_->findChild<QAction*>(QString::fromUtf8(name))) a->setEnabled(on);
+        if (QAction* a = popup_->findChild<QAction*>(QString::fromUtf8(name)))
+            a->setEnabled(on);
         for (QAction* a : popup_->actions())
             if (a->objectName() == QLatin1String(name)) a->setEnabled(on);
     };
