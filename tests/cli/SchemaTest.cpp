@@ -36,8 +36,10 @@ public:
             std::vector<std::string> why;
             for (const Json& option : schema["oneOf"].items) {
                 std::vector<std::string> e;
-                if (Valid(value, option, path, e)) ++matches;
-                else if (why.empty() || e.size() < why.size()) why = e;
+                if (Valid(value, option, path, e))
+                    ++matches;
+                else if (why.empty() || e.size() < why.size())
+                    why = e;
             }
             if (matches != 1) {
                 errors.push_back(path + ": matches " + std::to_string(matches) +
@@ -145,6 +147,9 @@ TEST(CliSchema, EveryCommandsJsonFollowsTheSchema) {
         {"rate", "--air-on", "54/40", "--condensing", "50"}, // air warmer than the refrigerant
         {"size", "--duty", "40"},
         {"size", "--duty", "500", "--by", "rows"}, // a search that cannot meet the duty
+        {"size", "--duty", "35", "--by", "condensing"},
+        {"size", "--duty", "400", "--by", "airflow"},             // out of reach
+        {"rate", "--refrigerant", "R410A", "--condensing", "80"}, // error findings
         {"report", "--diagnostics", "--manufacturing", "--profile"},
         {"map", "--ambient", "25:35:10", "--condensing", "45:50:5"},
         {"map", "--ambient", "77:95:18", "--condensing", "113", "--units", "imperial", "--velocity",
@@ -155,7 +160,7 @@ TEST(CliSchema, EveryCommandsJsonFollowsTheSchema) {
         {"refrigerants", "--at", "-100"},
         {"makers"},
         {"makers", "--maker", "Typical"},
-        {"rate", "--velocity", "99"},            // a usage error
+        {"rate", "--velocity", "99"},               // a usage error
         {"rate", "--design", dir + "/missing.ruz"}, // a file error
     };
     for (const auto& args : runs) {

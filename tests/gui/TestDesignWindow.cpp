@@ -213,6 +213,7 @@ void TestDesignWindow::restartBringsBackValuesAndPlacement() {
         TGuiSession s;
         TypeIntoRow(s.Grid(), vrBarometer, QStringLiteral("95.5"));
         TypeIntoRow(s.Grid(), vrOnCoil, QStringLiteral("30/20"));
+        s.Window().UnitsMenu()->findChild<QAction*>(QStringLiteral("Imperial1"))->trigger();
         s.Window().move(40, 30);
         s.Window().resize(420, 380);
         placed = QRect(s.Window().pos(), s.Window().size());
@@ -221,8 +222,10 @@ void TestDesignWindow::restartBringsBackValuesAndPlacement() {
     TSessionOptions o;
     o.FreshSettings = false;
     TGuiSession again(o);
-    QCOMPARE(Cell(again, 1, vrBarometer), QStringLiteral("95.500"));
-    QCOMPARE(Cell(again, 1, vrOnCoil), QStringLiteral("30.0/20.0"));
+    // The values in the unit choices of the last run (Imperial).
+    QCOMPARE(Cell(again, 2, vrOnCoil), QStringLiteral("°F"));
+    QCOMPARE(Cell(again, 1, vrOnCoil), QStringLiteral("86.0/68.0"));
+    QCOMPARE(again.Design().FPressure, 95.5);
     QCOMPARE(again.Window().size(), placed.size());
     QCOMPARE(again.Window().pos(), placed.topLeft());
 }
@@ -235,20 +238,14 @@ void TestDesignWindow::commandsWithoutTheirWindowAreDisabled() {
             if (a->objectName() == QLatin1String(name)) return a;
         return static_cast<QAction*>(nullptr);
     };
-    QVERIFY(item("CalibrateCoil1") && !item("CalibrateCoil1")->isEnabled());
-    QVERIFY(item("Stepbystepsimulation1") && !item("Stepbystepsimulation1")->isEnabled());
+    // The calibrator and the data chart have their windows now.
+    QVERIFY(item("CalibrateCoil1") && item("CalibrateCoil1")->isEnabled());
+    QVERIFY(item("Stepbystepsimulation1") && item("Stepbystepsimulation1")->isEnabled());
     QVERIFY(item("SetIdealFlows1")->isEnabled());
     // "Typical Airconditioning Conditions" sets the conditions and solves.
     item("SetIdealFlows1")->trigger();
     QCOMPARE(Cell(s, 1, vrOnCoil), QStringLiteral("30.0/20.0"));
     QCOMPARE(Cell(s, 1, vrAirVelocity), QStringLiteral("2.750"));
-    QCOMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
-    // The Coil Model button has no editor yet: a click on it opens nothing and changes nothing.
-    ClickCell(s.Grid(), 1, vrModel);
-    const QRect button = s.Grid().PropertyButtonRect();
-    QVERIFY(!button.isEmpty());
-    QTest::mouseClick(s.Grid().viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(StatusText(s.Window(), 1), QStringLiteral("Solved..."));
 }
 

@@ -35,6 +35,7 @@ private slots:
     void unitsPopupByKeys();
     void keyboardMovesAndTab();
     void cellsAreAccessible();
+    void columnBordersDragToNewWidths();
     void cleanup();
 };
 
@@ -217,6 +218,26 @@ void TestEntryGrid::cellsAreAccessible() {
     QCOMPARE(value->role(), QAccessible::Cell);
     QCOMPARE(table->indexOfChild(value), 3 * vrBarometer + 1);
     QVERIFY(table->child(3 * vrModel + 1)->state().disabled == false);
+}
+
+void TestEntryGrid::columnBordersDragToNewWidths() {
+    TGuiSession s;
+    TEntryGridView& g = s.Grid();
+    const int before = s.Design().Grid.ColWidths()[0];
+    const QPoint border(g.CellRect(0, 0).right() + 1, g.CellRect(0, 3).center().y());
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(25, 0)),
+                     QPointF(g.viewport()->mapToGlobal(border + QPoint(25, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(25, 0));
+    QCOMPARE(s.Design().Grid.ColWidths()[0], before + 25);
+    // Kept for the next start.
+    QVERIFY(s.Close());
+    TSessionOptions o;
+    o.FreshSettings = false;
+    TGuiSession again(o);
+    QCOMPARE(again.Design().Grid.ColWidths()[0], before + 25);
 }
 
 VELKO_GUI_TEST_MAIN(TestEntryGrid)

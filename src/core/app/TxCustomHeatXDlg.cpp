@@ -331,6 +331,7 @@ void TCustomHeatXForm::RefreshReport() {
             FModel->WriteReport(FReportForm);
             AddReportLine(FReportForm, "");
             AddReportLine(FReportForm, FFooter, fsItalic);
+            WriteReportExtras(FReportForm);
         } else {
             AddReportLine(FReportForm, "Not Solved");
         }

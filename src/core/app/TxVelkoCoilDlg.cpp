@@ -368,6 +368,45 @@ void TVelkoForm::Solve() {
     FFindings = CheckDesign();
 }
 
+void TVelkoForm::WriteReportExtras(TRichReport& report) {
+    FFindings = CheckDesign();
+    if (!ReportFindings) return;
+    AddReportLine(report, "");
+    AddReportLine(report, "Checks: " + FindingsSummary(FFindings), fsBold);
+    // The report's lines are short; a finding is a sentence, so it is wrapped to their width.
+    constexpr std::size_t kWidth = 62;
+    auto width = [](const std::string& t) {
+        std::size_t n = 0;
+        for (unsigned char ch : t)
+            if ((ch & 0xC0) != 0x80) ++n;
+        return n;
+    };
+    for (const TCheckFinding& f : FFindings) {
+        std::string severity = CheckSeverityName(f.Severity);
+        severity[0] = static_cast<char>(severity[0] - 'a' + 'A');
+        std::string limit;
+        if (f.Code != "refrigerant-missing" && f.Code != "tube-missing")
+            limit =
+                "limit " + Format("%0.6g", f.Limit) + (f.Unit.empty() ? "" : " " + f.Unit) + ", ";
+        const std::string text =
+            severity + ": " + f.Text + " (" + limit + f.Source + ") [" + f.Code + "]";
+        std::string line;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string word = text.substr(start, end - start);
+            if (!line.empty() && width(line) + 1 + width(word) > kWidth) {
+                AddReportLine(report, line);
+                line = "  ";
+            }
+            line += (line.empty() || line == "  " ? "" : " ") + word;
+            start = end + 1;
+        }
+        if (!line.empty()) AddReportLine(report, line);
+    }
+}
+
 bool TVelkoForm::CheckDocRoot(TXMLFile& xml) {
     if (TCustomHeatXForm::CheckDocRoot(xml)) return true;
     return !SiblingBaseName.empty() && SameText(FProgramBaseName, SiblingBaseName) &&

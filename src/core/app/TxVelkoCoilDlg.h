@@ -127,8 +127,11 @@ public:
     TDesignCheckContext CheckContext() const;
     // The check of the design as it stands now (results only when solved).
     TCheckFindings CheckDesign();
-    // The findings of the last Solve, for the report window and the status bar.
+    // The findings of the last Solve or report, for the report window and the status bar.
     const TCheckFindings& Findings() const { return FFindings; }
+    // The window shows the findings below the report's footer; the command-line tool prints
+    // them itself, after the report's own lines.
+    bool ReportFindings = false;
 
     // The chart program: MakerFolder + "Humigraph/Humigraph" (the program file of this platform).
     std::string HumigraphProgram() const;
@@ -145,6 +148,7 @@ public:
 protected:
     void CheckLoadedDocument() override;
     void ReadDocument(TXMLFile& xml, TXMLNode root) override;
+    void WriteReportExtras(TRichReport& report) override;
 
 private:
     void VelocityReapply();

@@ -157,6 +157,11 @@ void TFatForm::FieldExit(TField field) {
         FillFields();
         return;
     }
+    e.SetModified(false);
+    ApplyField(field, v);
+}
+
+void TFatForm::ApplyField(TField field, double v) {
     switch (field) {
     case ffFinHeight: {
         const double least = 2 * FCoil->Tube->GetSy();
@@ -193,10 +198,8 @@ void TFatForm::FieldExit(TField field) {
     case ffDesignDuty:
     case ffTubeSize:
     default:
-        e.SetModified(false);
         return;
     }
-    e.SetModified(false);
     Refresh();
 }
 
@@ -221,7 +224,7 @@ bool TFatForm::Spin(TField field, bool up) {
         const double x = std::nearbyint(v / step + (up ? 1 : -1)) * step;
         if (!inRange(x)) return false;
         SetField(field, x);
-        FieldExit(field);
+        ApplyField(field, x);
         return true;
     }
     case ffRows: {
@@ -248,7 +251,7 @@ bool TFatForm::Spin(TField field, bool up) {
         const double x = up ? (even ? n + 2 : n + 1) : (even ? n - 2 : n - 1);
         if (!inRange(x)) return false;
         SetField(ffFinDensity, x);
-        FieldExit(ffFinDensity);
+        ApplyField(ffFinDensity, x);
         return true;
     }
     case ffFinPitch: {
@@ -262,7 +265,7 @@ bool TFatForm::Spin(TField field, bool up) {
         }
         if (!inRange(x)) return false;
         SetField(ffFinPitch, x);
-        FieldExit(ffFinPitch);
+        ApplyField(ffFinPitch, x);
         return true;
     }
     case ffCircuits: {
@@ -286,8 +289,9 @@ bool TFatForm::Spin(TField field, bool up) {
                 }
             }
         }
-        if (found > 0) SetField(ffCircuits, std::nearbyint(found));
-        FieldExit(ffCircuits);
+        const double applied = found > 0 ? std::nearbyint(found) : circ;
+        SetField(ffCircuits, applied);
+        ApplyField(ffCircuits, applied);
         return found > 0;
     }
     default:
@@ -509,9 +513,19 @@ std::string TFatForm::BuildSummary() {
                 BlendColour(c.AirDPLimit > 0 ? airDP / c.AirDPLimit : 0),
                 withUnits(UnitCat("air", "dp"), airDP));
     if (auto* rc = dynamic_cast<TRefrigCoil*>(FCoil); rc && rc->State) {
-        // The pressure drop sets the refrigerant velocity, so it is evaluated first.
-        const double dp = rc->FluidPressureDrop();
-        h += Format("<li>Vw = %s</li>", withUnits(UnitCat("ref", "v"), rc->State->Vr));
+        // The pressure drop sets the tube velocity, so it is evaluated first; the summary only
+        // looks, so the state keeps the velocity the design's own results left in it.
+        const double kept = rc->State->Vr;
+        double dp = 0, vw = 0;
+        try {
+            dp = rc->FluidPressureDrop();
+            vw = rc->State->Vr;
+        } catch (...) {
+            rc->State->Vr = kept;
+            throw;
+        }
+        rc->State->Vr = kept;
+        h += Format("<li>Vw = %s</li>", withUnits(UnitCat("ref", "v"), vw));
         h += Format("<li style=\"color:%s\">%s dP = %s</li>",
                     BlendColour(c.FluidDPLimit > 0 ? dp / c.FluidDPLimit : 0),
                     RefrigLib().GetRNumber(), withUnits(UnitCat("ref", "dp"), dp));

@@ -162,6 +162,8 @@ public:
     static std::string BlendColour(double t);
 
 private:
+    // The leave rule of a field for a value in base units.
+    void ApplyField(TField field, double value);
     void ReDeriveAirVolume();
     void CircuitsFromSerpentine();
     void ShowSerpentine();

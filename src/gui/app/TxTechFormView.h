@@ -45,8 +45,9 @@ public:
 
     // Align: column widths from the cell texts, then the window's size.
     void Align();
-    // "Clip screen": the window as a picture on the clipboard; ClipWriter (when set) also keeps
-    // it as a file.
+    // "Clip screen": the window in front (frame included where the platform allows) written as
+    // "<program>.jpg" next to the program and put on the clipboard as a picture. ClipWriter
+    // (when set) also gets the picture.
     void ClipScreen();
     std::function<void(const QImage& image)> ClipWriter;
 
@@ -59,6 +60,8 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    // Outside the grid the right button opens the form's own menu (Copy to XML, Clip screen).
+    void contextMenuEvent(QContextMenuEvent* e) override;
     // The form's action for a name ("OpenAction" -> OpenActionExecute).
     virtual void RunAction(const QString& name);
     void UpdateStatus();

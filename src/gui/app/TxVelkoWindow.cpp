@@ -1,5 +1,7 @@
 #include "gui/app/TxVelkoWindow.h"
 
+#include "gui/app/TxChecksIndicator.h"
+
 #include "gui/controls/TxEntryGridView.h"
 #include "gui/report/TxReportWindow.h"
 #include "gui/report/TxViewerWindow.h"
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace velko::gui {
@@ -86,6 +89,11 @@ TVelkoWindow::TVelkoWindow(TVelkoForm& design, QtDesignWindows& windows, QWidget
     AddPopupItem(QStringLiteral("Clipscreen1"), QStringLiteral("Clip screen"),
                  [this] { ClipScreen(); });
     SetGridPopup(popup_);
+
+    // The engineering check: below the report's footer and as a status-bar indicator.
+    design_.ReportFindings = true;
+    checks_ = new TChecksIndicator(this);
+    statusBar()->addPermanentWidget(checks_);
 
     report_ = new TReportWindow(this);
     viewer_ = new TViewerWindow(this);
@@ -174,6 +182,7 @@ void TVelkoWindow::RunAction(const QString& name) {
 
 void TVelkoWindow::AfterCommand() {
     TTechFormView::AfterCommand();
+    if (checks_) checks_->Show(design_.Findings(), design_.Solved());
     if (report_) {
         report_->setWindowTitle(QString::fromStdString(
             design_.ReportCaption.empty() ? std::string("Report") : design_.ReportCaption));

@@ -14,6 +14,7 @@
 
 namespace velko::gui {
 
+class TChecksIndicator;
 class TReportWindow;
 class TViewerWindow;
 
@@ -25,6 +26,7 @@ public:
 
     TVelkoForm& Design() { return design_; }
     TReportWindow* ReportWindow() const { return report_; }
+    TChecksIndicator* ChecksIndicator() const { return checks_; }
     TViewerWindow* ViewerWindow() const { return viewer_; }
     QMenu* UnitsMenu() const { return unitsMenu_; }
     QMenu* HelpMenu() const { return helpMenu_; }
@@ -54,6 +56,7 @@ private:
 
     TVelkoForm& design_;
     QtDesignWindows& windows_;
+    TChecksIndicator* checks_ = nullptr;
     TReportWindow* report_ = nullptr;
     TViewerWindow* viewer_ = nullptr;
     QMenu* unitsMenu_ = nullptr;

@@ -709,9 +709,29 @@ int TEntryGridView::CaretFromX(const QRect& cell, int x) const {
     return best;
 }
 
+int TEntryGridView::ColumnBorderAt(int x) const {
+    if (!(grid_.Options & xgoColSizing)) return -1;
+    for (int c = 0; c < grid_.ColCount(); ++c) {
+        const int right = CellRect(c, 0).right() + 1;
+        if (std::abs(x - right) <= 3) return c;
+    }
+    return -1;
+}
+
 void TEntryGridView::mousePressEvent(QMouseEvent* e) {
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = e->position().toPoint();
+    // A press on a column border starts resizing that column.
+    if (e->button() == Qt::LeftButton) {
+        const int border = ColumnBorderAt(pos.x());
+        if (border >= 0) {
+            grid_.CommitEditor();
+            sizingCol_ = border;
+            sizingStartX_ = pos.x();
+            sizingStartWidth_ = CellRect(border, 0).width();
+            return;
+        }
+    }
     const QPoint global = e->globalPosition().toPoint();
     pressedButton_ = {};
     pressOnControl_ = e->button() == Qt::LeftButton &&
@@ -788,6 +808,12 @@ void TEntryGridView::mousePressEvent(QMouseEvent* e) {
 }
 
 void TEntryGridView::mouseReleaseEvent(QMouseEvent* e) {
+    if (sizingCol_ >= 0) {
+        sizingCol_ = -1;
+        if (grid_.OnColWidthsChanged) grid_.OnColWidthsChanged(grid_);
+        Changed();
+        return;
+    }
     if (pressOnControl_) {
         pressOnControl_ = false;
         return;
@@ -800,6 +826,18 @@ void TEntryGridView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEntryGridView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (sizingCol_ >= 0) {
+        std::vector<int> widths = grid_.ColWidths();
+        widths.resize(static_cast<std::size_t>(grid_.ColCount()), grid_.DefaultColWidth);
+        widths[static_cast<std::size_t>(sizingCol_)] =
+            std::max(8, sizingStartWidth_ + pos.x() - sizingStartX_);
+        grid_.SetColWidths(widths);
+        UpdateScrollBars();
+        viewport()->update();
+        return;
+    }
+    viewport()->setCursor(ColumnBorderAt(pos.x()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     int col = 0, row = 0;
     if (CellAt(e->position().toPoint(), col, row)) {
         grid_.MouseMoveOverGrid(col, row);

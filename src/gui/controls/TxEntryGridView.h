@@ -125,6 +125,11 @@ private:
     bool unitsClickPending_ = false;
     // The press went to a button or the check box: its release is not one over the grid.
     bool pressOnControl_ = false;
+    // Column border being dragged (-1: none) and where the drag started.
+    int sizingCol_ = -1;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
+    int ColumnBorderAt(int x) const;
     QRect pressedButton_;
 };
 

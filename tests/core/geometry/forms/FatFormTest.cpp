@@ -232,7 +232,7 @@ TEST_F(FatFormTest, CancelRestoresCoilAndDesignExactly) {
     ASSERT_TRUE(design->SaveToFile(first));
     const TModelRec rec = coil().Tube->Rec();
     const double volume = coil().AirVolume;
-    const double vr = coil().CondState->Vr;
+    const double qt = coil().Qt;
 
     type(TFatForm::ffFinHeight, "40");
     form.Spin(TFatForm::ffRows, true);
@@ -246,8 +246,8 @@ TEST_F(FatFormTest, CancelRestoresCoilAndDesignExactly) {
     EXPECT_EQ(form.Cancel(), fatResultCancel);
     EXPECT_EQ(coil().Tube->Rec(), rec);
     EXPECT_EQ(coil().AirVolume, volume);
-    // The design solves again on the restored coil, which sets the velocity anew.
-    EXPECT_NEAR(coil().CondState->Vr, vr, 1e-6 * vr); // to the solve's own tolerance
+    // The design solves the restored coil again: the same duty, to the solve's own tolerance.
+    EXPECT_NEAR(coil().Qt, qt, 1e-6 * qt);
     EXPECT_EQ(form.Edit(TFatForm::ffFinHeight).Text(), "27.01");
     ASSERT_TRUE(design->SaveToFile(second));
     EXPECT_EQ(ReadBytes(first), ReadBytes(second));

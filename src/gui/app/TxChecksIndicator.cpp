@@ -1,0 +1,46 @@
+#include "gui/app/TxChecksIndicator.h"
+
+namespace velko::gui {
+
+TChecksIndicator::TChecksIndicator(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("ChecksIndicator"));
+    setAccessibleName(QStringLiteral("Checks"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setContentsMargins(3, 0, 3, 0);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("20 warnings")) + 14);
+    Show({}, false);
+}
+
+void TChecksIndicator::Show(const TCheckFindings& findings, bool solved) {
+    if (!solved) {
+        setText(QString());
+        setToolTip(QString());
+        setStyleSheet(QString());
+        return;
+    }
+    // The bar is narrow: the count of the worst severity, the whole summary in the tool tip.
+    const TCheckSeverity worst = WorstSeverity(findings);
+    int count = 0;
+    for (const TCheckFinding& f : findings)
+        count += f.Severity == worst ? 1 : 0;
+    static const char* const names[3][2] = {
+        {"note", "notes"}, {"warning", "warnings"}, {"error", "errors"}};
+    setText(findings.empty() ? QStringLiteral("Checks OK")
+                             : QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(
+                                   names[static_cast<int>(worst)][count == 1 ? 0 : 1])));
+    QString tip = QString::fromStdString(FindingsSummary(findings));
+    for (const TCheckFinding& f : findings)
+        tip += QStringLiteral("\n") + QString::fromStdString(FindingLine(f));
+    setToolTip(tip);
+    // Red for a result that is not physically meaningful, amber for one outside the ranges the
+    // correlations and data were fitted for.
+    if (!findings.empty() && worst == TCheckSeverity::Error)
+        setStyleSheet(QStringLiteral("QLabel { color: white; background-color: #b00020; }"));
+    else if (!findings.empty() && worst == TCheckSeverity::Warning)
+        setStyleSheet(QStringLiteral("QLabel { color: black; background-color: #f5c542; }"));
+    else
+        setStyleSheet(QString());
+}
+
+} // namespace velko::gui
