@@ -238,8 +238,9 @@ void TestDesignWindow::commandsWithoutTheirWindowAreDisabled() {
             if (a->objectName() == QLatin1String(name)) return a;
         return static_cast<QAction*>(nullptr);
     };
-    QVERIFY(item("CalibrateCoil1") && !item("CalibrateCoil1")->isEnabled());
-    QVERIFY(item("Stepbystepsimulation1") && !item("Stepbystepsimulation1")->isEnabled());
+    // The calibrator and the data chart have their windows now.
+    QVERIFY(item("CalibrateCoil1") && item("CalibrateCoil1")->isEnabled());
+    QVERIFY(item("Stepbystepsimulation1") && item("Stepbystepsimulation1")->isEnabled());
     QVERIFY(item("SetIdealFlows1")->isEnabled());
     // "Typical Airconditioning Conditions" sets the conditions and solves.
     item("SetIdealFlows1")->trigger();

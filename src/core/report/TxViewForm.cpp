@@ -38,6 +38,19 @@ TPrintRect ReportPrintRect(int pageWidth, int pageHeight, int widthOfTenX, int h
     return r;
 }
 
+std::string ViewerCaption(const TRichReport& text) {
+    for (const TReportLine& line : text.Lines()) {
+        std::string s = line.Text();
+        for (char& ch : s)
+            if (ch == '\t') ch = ' ';
+        const std::size_t a = s.find_first_not_of(' ');
+        if (a == std::string::npos) continue;
+        const std::size_t b = s.find_last_not_of(' ');
+        return s.substr(a, b - a + 1);
+    }
+    return kViewerCaption;
+}
+
 std::vector<std::string> MailArguments(const std::string& subject, const std::string& body) {
     return {"--utf8", "--subject", subject, "--body", body};
 }

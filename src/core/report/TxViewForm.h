@@ -41,10 +41,10 @@ inline constexpr std::array<TReportButton, 6> ReportButtons = {{
     {"actionClose", "&Close", ""},
 }};
 
-// Window captions of the viewer for what it shows.
+// The viewer's caption for what it shows: the text's title (its first line that holds text,
+// "Condenser Coil Diagnostics" or "Coil Manufacturing Report"), else "Viewer".
 inline constexpr const char* kViewerCaption = "Viewer";
-inline constexpr const char* kDiagnosticsCaption = "Condenser Coil Diagnostics";
-inline constexpr const char* kManufacturingCaption = "Coil Manufacturing Report";
+std::string ViewerCaption(const TRichReport& text);
 
 // The report font in section "ReportForm": "FontSize", "FontColor", "FontCharset" and "FontName",
 // each defaulting to what the report holds.

@@ -1,5 +1,8 @@
 #include "gui/app/QtServices.h"
 
+#include "gui/app/TxHumigraphLink.h"
+#include "gui/app/TxQtImage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -125,17 +128,17 @@ std::string QtClipboard::GetText() {
     return S(QApplication::clipboard()->text());
 }
 
-bool QtChartProgram::HandOver(const std::string&, const std::string&) {
-    // No chart program of this platform takes a file from a running instance yet; starting it
-    // with the file is what it understands.
-    return false;
+void QtClipboard::SetImage(const TRgbImage& image) {
+    QApplication::clipboard()->setImage(ToQImage(image));
+}
+
+bool QtChartProgram::HandOver(const std::string&, const std::string& fileName) {
+    // A running chart program takes the file over the session bus (TxHumigraphLink.h).
+    return HumigraphHandOver(fileName);
 }
 
 bool QtChartProgram::Start(const std::string& program, const std::vector<std::string>& arguments) {
-    QStringList args;
-    for (const std::string& a : arguments)
-        args << Q(a);
-    return QProcess::startDetached(Q(program), args);
+    return HumigraphStart(program, arguments);
 }
 
 } // namespace velko::gui

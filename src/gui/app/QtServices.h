@@ -51,10 +51,11 @@ class QtClipboard : public IClipboard {
 public:
     void SetText(const std::string& text) override;
     std::string GetText() override;
+    void SetImage(const TRgbImage& image) override;
 };
 
-// The chart program: started with its argument list through QProcess (never a shell). A running
-// instance would take the file over the session bus; without one the program is started.
+// The chart program: a running instance takes the file over the session bus; without one the
+// program is started with its argument list through QProcess (never a shell).
 class QtChartProgram : public IChartProgram {
 public:
     bool HandOver(const std::string& programBaseName, const std::string& fileName) override;

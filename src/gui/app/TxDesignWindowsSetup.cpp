@@ -3,10 +3,10 @@
 // window are the design window's own and are set by it.
 //
 // Not available yet (their slots stay empty, their commands disabled):
-//   Calibrator          "Calibrate Coil Performance"
-//   Chart               "Step-by-Step Simulation"
+//   (none: every slot is filled below)
 
 #include "gui/app/QtDesignWindows.h"
+#include "gui/app/TxResultWindowsSetup.h"
 #include "gui/psychro/TxAirStateWindow.h"
 
 #include "gui/geometry/TxCoilWindows.h"
@@ -16,13 +16,12 @@
 namespace velko::gui {
 
 void InstallDesignWindows(QtDesignWindows& windows, QWidget* owner, TVelkoForm& design) {
-    (void)windows;
-    (void)owner;
-    (void)design;
     // Pressure calculator (Barometer row) and on-coil air-state editor (On Coil row).
     InstallPsychroWindows(windows, owner, design);
     // Fin-and-tube editor with its coil maker and design settings dialogs.
     InstallCoilWindows(windows, owner, design);
+    // Calibrator, data chart and the report window's commands.
+    InstallResultWindows(windows, owner, design);
 }
 
 } // namespace velko::gui

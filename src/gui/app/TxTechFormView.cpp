@@ -1,6 +1,9 @@
 #include "gui/app/TxTechFormView.h"
 
+#include "gui/app/TxClipScreenView.h"
+#include "files/TxUserPrompt.h"
 #include "gui/app/TxGuiResources.h"
+#include "gui/app/TxQtImage.h"
 #include "gui/controls/TxEntryGridView.h"
 
 #include <QAction>
@@ -297,8 +300,14 @@ void TTechFormView::Align() {
 }
 
 void TTechFormView::ClipScreen() {
-    const QImage image = grab().toImage();
-    QApplication::clipboard()->setImage(image);
+    QWidget* front = QApplication::activeWindow();
+    const QImage image = GrabWindow(front ? front : this);
+    if (image.isNull()) return;
+    const TClipResult r = velko::ClipScreen(ToRgbImage(image), form_.Services.Clipboard);
+    if (!form_.Services.Clipboard) QApplication::clipboard()->setImage(image);
+    // The picture is on the clipboard either way; a program folder that cannot be written (an
+    // installation the user may not change) is said, not hidden.
+    if (!r.Written) UserPrompt().Message(r.Error, TPromptKind::Error);
     if (ClipWriter) ClipWriter(image);
 }
 

@@ -45,8 +45,9 @@ public:
 
     // Align: column widths from the cell texts, then the window's size.
     void Align();
-    // "Clip screen": the window as a picture on the clipboard; ClipWriter (when set) also keeps
-    // it as a file.
+    // "Clip screen": the window in front (frame included where the platform allows) written as
+    // "<program>.jpg" next to the program and put on the clipboard as a picture. ClipWriter
+    // (when set) also gets the picture.
     void ClipScreen();
     std::function<void(const QImage& image)> ClipWriter;
 

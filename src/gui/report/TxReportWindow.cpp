@@ -99,7 +99,9 @@ TReportWindow::TReportWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     layout->addWidget(status_);
 
     connect(Action("CopyButton"), &QAction::triggered, this, [this] {
-        QApplication::clipboard()->setText(PlainText());
+        // The report's own text, tabs between the columns, as the core wrote it.
+        QApplication::clipboard()->setText(
+            report_ ? QString::fromStdString(report_->PlainText("\n")) : PlainText());
         SetStatus(QStringLiteral("Copied to Clipboard..."));
     });
     connect(Action("CloseButton"), &QAction::triggered, this, &QWidget::close);

@@ -3,6 +3,7 @@
 #include "gui/report/TxReportView.h"
 
 #include "app/TxFormPlacement.h"
+#include "report/TxViewForm.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,6 +30,7 @@ TViewerWindow::TViewerWindow(QWidget* parent) : QDialog(parent) {
 
 void TViewerWindow::ShowText(const TRichReport& text) {
     RenderReport(*text_->document(), text);
+    setWindowTitle(QString::fromStdString(ViewerCaption(text)));
     if (!restored_) {
         restored_ = true;
         TFormPlacement p;

@@ -50,5 +50,14 @@ TEST(ReportMail, SubjectAndBodyAreSeparateArguments) {
                                               "Line 1\n\"quoted\"; $(rm -rf ~)"}));
 }
 
+TEST(Viewer, CaptionIsTheTextsTitle) {
+    TRichReport r;
+    EXPECT_EQ(ViewerCaption(r), "Viewer");
+    AddReportLine(r, "");
+    AddReportLine(r, "  Condenser Coil Diagnostics\t", fsBold);
+    AddReportLine(r, "Air side");
+    EXPECT_EQ(ViewerCaption(r), "Condenser Coil Diagnostics");
+}
+
 } // namespace
 } // namespace velko
