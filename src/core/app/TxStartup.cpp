@@ -55,8 +55,14 @@ bool TStartupSequence::Run() {
         SetFolders(*FolderOverride);
     } else {
         ResetFolders();
-        TFolderValues f = ComputeFolderValues(ExePath.empty() ? "/proc/self/exe" : ExePath,
-                                              ProcessEnvironment());
+        // The program's own path, not the link to it: its name is the settings key.
+        std::string exe = ExePath;
+        if (exe.empty()) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink("/proc/self/exe", ec);
+            exe = ec ? std::string("/proc/self/exe") : target.string();
+        }
+        TFolderValues f = ComputeFolderValues(exe, ProcessEnvironment());
         SetFolders(f);
     }
     const TFolderValues& folders = Folders();

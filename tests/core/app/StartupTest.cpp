@@ -161,3 +161,17 @@ TEST_F(DesignTest, PlacementStoreKeepsWindowsOnTheScreen) {
 }
 
 } // namespace velko::test
+
+namespace velko::test {
+
+TEST_F(DesignTest, StartupNamesTheProgramAfterItsExecutable) {
+    // Without folder values given, they come from the running program itself (this test
+    // program), not from the name of the link that points at it.
+    TStartupSequence start;
+    start.UseSettings = false;
+    ASSERT_TRUE(start.Run());
+    EXPECT_EQ(Folders().ProgramBaseName, "test_app");
+    EXPECT_NE(Folders().DocumentsFolder.find("/Orvantis/test_app/"), std::string::npos);
+}
+
+} // namespace velko::test
