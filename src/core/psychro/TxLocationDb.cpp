@@ -10,20 +10,6 @@
 
 namespace velko {
 
-const char* const kLocationsAttribution =
-    "Location climate data derived from the weather statistics files (data/weather/*.stat) of the "
-    "openstudio-standards project (https://github.com/NREL/openstudio-standards), OpenStudio(R), "
-    "Copyright (c) 2008-2023, Alliance for Sustainable Energy, LLC, used under its Modified BSD "
-    "License. The design conditions in those files are from the ASHRAE Handbook - Fundamentals "
-    "(2009, 2013, 2017 and 2021 editions). The Canadian weather files (CWEC) are produced by "
-    "Environment and Climate Change Canada.\n"
-    "Contains information from the OpenFlights Airport and Route Databases "
-    "(https://openflights.org/data.php), which are made available here under the Open Database "
-    "License (ODbL) v1.0 (https://opendatacommons.org/licenses/odbl/1-0/); individual contents "
-    "under the Database Contents License (DbCL) v1.0 (http://opendatacommons.org/licenses/dbcl/1.0/). "
-    "The derived location table places_world.csv is likewise available under the ODbL v1.0.\n"
-    "Country and region names are from the iso-codes project.";
-
 namespace {
 
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);

@@ -110,7 +110,4 @@ private:
 // character) or is empty.
 std::string LocationDataFile(const std::string& folder, std::string_view database);
 
-// The attribution the location data's licences ask the program to show wherever it uses the data.
-extern const char* const kLocationsAttribution;
-
 } // namespace velko
