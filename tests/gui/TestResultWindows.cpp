@@ -25,6 +25,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QImage>
 #include <QMimeData>
@@ -133,6 +134,19 @@ void TestResultWindows::printToPdfMakesTheExpectedPages() {
     r->Action("PrintButton")->trigger();
     QVERIFY(shown);
     QCOMPARE(statusWhilePrinting, QStringLiteral("Printing report"));
+    QCOMPARE(r->StatusLine()->text(), QStringLiteral("Ready"));
+
+    // Setup: the printer setup dialog, "Set up printer" while it is open.
+    shown = false;
+    QString statusWhileSetup;
+    WhenModal([&](QWidget* d) {
+        shown = true;
+        statusWhileSetup = r->StatusLine()->text();
+        d->close();
+    });
+    r->Action("SetupButton")->trigger();
+    QVERIFY(shown);
+    QCOMPARE(statusWhileSetup, QStringLiteral("Set up printer"));
     QCOMPARE(r->StatusLine()->text(), QStringLiteral("Ready"));
 }
 
@@ -268,6 +282,21 @@ void TestResultWindows::calibratorStepsAcceptsAndMarksTheDesign() {
         QCOMPARE(s.Design().Coil().DutyFactor, 1.0001 * 1.0001 * 1.0001);
         QCOMPARE(w->ResultField(0)->text(), QString::fromStdString(Format("%0.3f", s.Design().Coil().Qt)));
         QVERIFY(w->FactorEdit(TCalibrateForm::cfFluidDP)->isEnabled());
+        // Down and Enter move to the next edit, Up back; leaving an edit writes the ".cal" file.
+        const QString cal = QString::fromStdString(Folders().ProgramFolder +
+                                                   Folders().ProgramBaseName + ".cal");
+        QFile::remove(cal);
+        gui::TFmtEdit* duty = w->FactorEdit(TCalibrateForm::cfDuty);
+        duty->setFocus();
+        QTRY_VERIFY(duty->hasFocus());
+        QTest::keyClick(duty, Qt::Key_Down);
+        QTRY_VERIFY(w->FactorEdit(TCalibrateForm::cfHo)->hasFocus());
+        QCOMPARE(QFileInfo(cal).size(), qint64(40));
+        QTest::keyClick(w->FactorEdit(TCalibrateForm::cfHo), Qt::Key_Up);
+        QTRY_VERIFY(duty->hasFocus());
+        QTest::keyClick(duty, Qt::Key_Return);
+        QTRY_VERIFY(w->FactorEdit(TCalibrateForm::cfHo)->hasFocus());
+        QCOMPARE(duty->text(), QStringLiteral("1.0003"));
         closer.dismiss();
         w->findChild<QAction*>("ToolButton1")->trigger(); // Accept
     });
