@@ -373,9 +373,10 @@ private:
         d.texts.insert(d.texts.end(), row.texts.begin(), row.texts.end());
         if (row.design) d.design = row.design;
         if (row.model) d.model = row.model;
-        if (row.maker || row.tube) {
+        if (row.maker || row.tube || row.tubeName) {
             d.maker = row.maker ? row.maker : defaults.maker;
             d.tube = row.tube;
+            d.tubeName = row.tubeName;
         }
         if (row.barometer || row.altitude) {
             d.barometer = row.barometer;

@@ -29,9 +29,8 @@ public:
         CliArgs args(words, {"maker", "data-dir"}, {"json"});
         if (!args.Positional().empty())
             throw UsageError("makers: unexpected argument '" + args.Positional()[0] + "'");
-        std::string file = DataFolder(args.Value("data-dir")) + "CoilMakers.xml";
-        if (!std::filesystem::exists(file))
-            throw FileError("cannot read the coil makers catalogue " + file);
+        std::string file =
+            DataFile(args.Value("data-dir"), "CoilMakers.xml", "the coil makers catalogue");
         TCoilMakers& catalogue = CoilMakers();
         catalogue.SetFileName(file);
         catalogue.Reset();

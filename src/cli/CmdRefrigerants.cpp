@@ -40,9 +40,7 @@ public:
         auto at = args.Number("at");
         if (at && *at < -273.15)
             throw UsageError("--at: '" + *args.Value("at") + "' is below absolute zero");
-        std::string file = DataFolder(args.Value("data-dir")) + "RefLib8.rdf";
-        if (!std::filesystem::exists(file))
-            throw FileError("cannot read the refrigerant library " + file);
+        std::string file = DataFile(args.Value("data-dir"), "RefLib8.rdf", "the refrigerant library");
         TRefrigLib& lib = CreateRefrigLib(file);
         if (lib.RefrigerantNames().empty())
             throw FileError("cannot read the refrigerant library " + file +

@@ -35,5 +35,9 @@ std::unique_ptr<Command> MakeMakersCommand();
 // Where the data files are: --data-dir, else the program's common files folder.
 // An empty --data-dir is a usage error.
 std::string DataFolder(const std::optional<std::string>& dataDirOption);
+// A data file of that folder ("RefLib8.rdf"), checked to be a regular file; what names it in the
+// FileError, which says where it was looked for and how to point elsewhere (--data-dir).
+std::string DataFile(const std::optional<std::string>& dataDirOption, const std::string& name,
+                     const std::string& what);
 
 } // namespace velko::cli

@@ -22,6 +22,24 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     return list;
 }
 
+std::string DataFile(const std::optional<std::string>& dataDirOption, const std::string& name,
+                     const std::string& what) {
+    const std::string folder = DataFolder(dataDirOption);
+    const std::string file = folder + name;
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (std::filesystem::is_regular_file(st)) return file;
+    if (std::filesystem::exists(st))
+        throw FileError("cannot read " + what + " " + file + ": not a regular file");
+    if (dataDirOption)
+        throw FileError("cannot find " + what + " " + name + " in " + folder + " (--data-dir)");
+    // A program copied away from its installation looks where the installation would be.
+    throw FileError("cannot find " + what + " " + name + ": looked in " + folder +
+                    " (the Common Files folder of the installation that holds velko-cli, else "
+                    "of the user's data folder); give the folder that holds it with --data-dir "
+                    "DIR");
+}
+
 std::string DataFolder(const std::optional<std::string>& dataDirOption) {
     if (dataDirOption && Trim(*dataDirOption).empty())
         throw UsageError("--data-dir: the value is empty");

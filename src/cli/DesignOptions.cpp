@@ -101,10 +101,17 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
     } else if (name == "maker") {
         in.maker = NonEmpty(name, value);
     } else if (name == "tube") {
+        // A code, or the name of the maker's entry (two entries may share a code).
         int code = 0;
-        if (!TryStrToInt(Trim(value), code) || code < 0 || code > 255)
-            throw UsageError("--tube: '" + value + "' is not a tube code (0 to 255)");
-        in.tube = code;
+        if (TryStrToInt(Trim(value), code)) {
+            if (code < 0 || code > 255)
+                throw UsageError("--tube: '" + value + "' is not a tube code (0 to 255)");
+            in.tube = code;
+            in.tubeName.reset();
+        } else {
+            in.tubeName = NonEmpty(name, value);
+            in.tube.reset();
+        }
     } else if (name == "barometer") {
         in.barometer = Positive(in, name, value);
     } else if (name == "altitude") {

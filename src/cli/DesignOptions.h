@@ -20,6 +20,7 @@ struct DesignInputs {
     std::optional<std::string> model;       // --model "686 1720 3r 8f 9c"
     std::optional<std::string> maker;       // --maker NAME
     std::optional<int> tube;                // --tube CODE
+    std::optional<std::string> tubeName;    // --tube NAME (an entry's name, "1/2 inch compact")
     std::optional<double> barometer;        // --barometer KPA
     std::optional<double> altitude;         // --altitude M
     std::optional<std::string> airOn;       // --air-on DB/WB or DB

@@ -9,6 +9,7 @@
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
 #include "files/TxSettings.h"
+#include "files/TxTempFiles.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
 #include "geometry/TxCoilMakers.h"
@@ -145,7 +146,11 @@ public:
     const std::string& Path() {
         if (path_.empty()) {
             std::error_code ec;
-            std::string pattern = (fs::temp_directory_path(ec) / "velko-cli-XXXXXX").string();
+            const std::string temp = fs::temp_directory_path(ec).string();
+            // Named after this process: a run that was killed leaves its folder, and the next
+            // run removes it.
+            RemoveStaleTemps(temp, "velko-cli-");
+            std::string pattern = TempPattern(temp, "velko-cli-");
             if (!ec && mkdtemp(pattern.data())) path_ = pattern + "/";
         }
         return path_;
@@ -206,12 +211,9 @@ void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSet
     f.CommonFolder = data;
     SetFolders(f);
 
-    const std::string rdf = data + "RefLib8.rdf";
-    const std::string makers = data + "CoilMakers.xml";
-    if (!fs::is_regular_file(rdf, ec))
-        throw FileError("cannot read the refrigerant library " + rdf);
-    if (!fs::is_regular_file(makers, ec))
-        throw FileError("cannot read the coil makers catalogue " + makers);
+    const std::string rdf = DataFile(dataDirOption, "RefLib8.rdf", "the refrigerant library");
+    const std::string makers =
+        DataFile(dataDirOption, "CoilMakers.xml", "the coil makers catalogue");
     // The readers take a damaged file for an empty one; a design on the built-in fallbacks
     // would then pass for one computed from the user's data.
     if (CreateRefrigLib(rdf).RefrigerantNames().empty())
@@ -265,6 +267,7 @@ void DesignSession::Create() {
     lastAirText_ = base_.airOn;
     lastAirPressure_ = base_.pressure;
     fresh_ = true;
+    tubeByName_ = false;
     mustRecreate_ = false;
     flowDirty_ = false;
     lastEntry_.fill(std::nan(""));
@@ -401,15 +404,17 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
 }
 
 void DesignSession::ApplyMakerTube(const DesignInputs& in) {
-    if (!in.maker && !in.tube) return;
+    if (!in.maker && !in.tube && !in.tubeName) return;
     TCondCoil& c = Coil();
     const std::string& currentMaker = c.Tube->Rec().Mnf;
     const int currentTube = c.Tube->Rec().Tube;
     // The coil already is what is asked for (a batch row names its maker and, mostly, its
     // tube): the catalogue file need not be read.
     const bool sameMaker = !in.maker || SameText(*in.maker, currentMaker);
-    if (sameMaker && in.tube && *in.tube == currentTube) return;
-    if (sameMaker && !in.tube && !direct_) return;
+    // (Not after a tube chosen by name: it may share its code with the entry the code names.)
+    if (sameMaker && in.tube && *in.tube == currentTube && !tubeByName_) return;
+    if (sameMaker && in.tubeName && SameText(*in.tubeName, c.Tube->Rec().Model)) return;
+    if (sameMaker && !in.tube && !in.tubeName && !direct_) return;
     TCoilMakers& catalogue = CoilMakers();
     std::string maker = c.Tube->Rec().Mnf;
     if (in.maker) {
@@ -427,6 +432,29 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
     catalogue.LoadMaker(maker);
     const TMnfRecVec& entries = catalogue.Entries();
     if (entries.empty()) throw UsageError("--maker: '" + maker + "' has no tubes in the catalogue");
+    if (in.tubeName) {
+        // By the entry's name: the one way to the second of two entries sharing a code.
+        auto entry = std::find_if(entries.begin(), entries.end(), [&](const TMnfRec& e) {
+            return SameText(e.name, *in.tubeName);
+        });
+        if (entry == entries.end())
+            throw UsageError("--tube: '" + *in.tubeName + "' is not a tube of " + maker +
+                             " (velko-cli makers --maker NAME lists them)");
+        TModelRec rec = c.Tube->Rec();
+        if (SameText(rec.Mnf, maker) && rec.Model == entry->name && rec.Tube == entry->d) return;
+        TakeMnfRec(rec, *entry);
+        c.Tube->SetModelRec(rec);
+        tubeByName_ = true;
+        c.UpdateTubeWall();
+        c.RefreshGeometry();
+        if (direct_) {
+            flowDirty_ = true;
+        } else {
+            design_->SetRowValueAndApply(vrAirVelocity, c.FaceVelocity);
+            CheckApplied("tube", *in.tubeName);
+        }
+        return;
+    }
     // Without a tube a maker keeps the coil's tube when it has one; a batch row takes the
     // first-run tube instead, so it never depends on the row before.
     int tube = in.tube ? *in.tube : direct_ ? base_.tube : currentTube;
@@ -438,8 +466,9 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
                              maker + " (velko-cli makers --maker NAME lists them)");
         tube = entries.front().d;
     }
-    if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube) return;
+    if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube && !tubeByName_) return;
     c.Tube->SetMakerTube(maker, static_cast<std::uint8_t>(tube));
+    tubeByName_ = false;
     c.UpdateTubeWall();
     c.RefreshGeometry();
     // The face may have changed: keep the face velocity, as every geometry edit of the design.
@@ -603,7 +632,7 @@ void DesignSession::ApplyRow(const DesignInputs& in) {
     }
     DesignInputs full = in;
     if (!full.maker) full.maker = base_.maker;
-    if (!full.tube && SameText(*full.maker, base_.maker)) full.tube = base_.tube;
+    if (!full.tube && !full.tubeName && SameText(*full.maker, base_.maker)) full.tube = base_.tube;
     if (!full.model) full.model = base_.model;
     if (!full.barometer && !full.altitude) full.barometer = base_.pressure;
     if (!full.airOn) full.airOn = base_.airOn;

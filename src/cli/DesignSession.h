@@ -126,6 +126,7 @@ private:
     int storedCalcMode_ = 0; // the calculate mode the design started with
     std::unique_ptr<TVelkoForm> design_;
     bool fresh_ = true; // nothing applied since creation
+    bool tubeByName_ = false; // the coil's tube was chosen by its entry's name
     bool mustRecreate_ = false;
     bool direct_ = false;    // batch rows: edits go to the model (see Edit)
     bool flowDirty_ = false; // the airflow must be applied again (face or air changed)

@@ -38,12 +38,18 @@ std::string ScratchFolder(const std::string& name) {
 
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input,
                  const std::vector<std::string>& env, const std::string& stdoutTo) {
+    return RunProgram(VELKO_CLI, args, input, env, stdoutTo);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::vector<std::string>& env,
+                     const std::string& stdoutTo) {
     static int counter = 0;
     const std::string dir = ScratchFolder("run" + std::to_string(++counter));
     const std::string in = dir + "stdin", out = dir + "stdout", err = dir + "stderr";
     WriteFile(in, input);
 
-    std::vector<std::string> argv = {VELKO_CLI};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv)

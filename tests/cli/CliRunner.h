@@ -22,6 +22,11 @@ struct RunResult {
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
                  const std::vector<std::string>& env = {}, const std::string& stdoutTo = {});
 
+// The same for another program (a copy of velko-cli elsewhere).
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input = {}, const std::vector<std::string>& env = {},
+                     const std::string& stdoutTo = {});
+
 // A folder of its own below the test home, emptied first.
 std::string ScratchFolder(const std::string& name);
 std::string ReadFile(const std::string& path);

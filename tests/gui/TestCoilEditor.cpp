@@ -247,7 +247,8 @@ void TestCoilEditor::makerDialogPreselectsAndChangesTheTube() {
             QCOMPARE(maker->Makers()->currentText(), QStringLiteral("Typical"));
             QCOMPARE(maker->Entries()->currentRow(), 0);
             QCOMPARE(maker->Entries()->item(0, 0)->text(), QStringLiteral("1/2 inch"));
-            QVERIFY(!Child<QToolButton>(maker, "SpeedButton1")->isVisible());
+            // The program has an editor for the catalogue, so its command shows.
+            QVERIFY(Child<QToolButton>(maker, "SpeedButton1")->isVisible());
             QVERIFY(
                 Child<QLabel>(maker, "CurrentTubeLabel")->text().startsWith("Typical, 1/2 inch"));
             // The 3/8 inch tube on a 25.4 mm pitch.

@@ -9,6 +9,10 @@
 #include "files/TxUserPrompt.h"
 #include "gui/files/TxInstallDataConfirmDlg.h"
 #include "gui/files/TxIniPadWindow.h"
+#include "gui/geometry/TxCoilMakerWindow.h"
+
+#include <QComboBox>
+#include <QToolButton>
 
 #include <QAction>
 #include <QLabel>
@@ -379,6 +383,39 @@ private slots:
         QVERIFY(form.Makers().empty());
         QCOMPARE(form.MakerIndex(), -1);
         QVERIFY(form.Selected() < int(form.Rows().size()));
+        CoilMakers().SetFileName(std::string());
+        CoilMakers().Reset();
+    }
+
+    void editCoilDatabaseFromTheProgramsCoilMakerDialog() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("CoilMakers.xml");
+        QVERIFY(QFile::copy(QStringLiteral(VELKO_SOURCE_DIR "/data/common/CoilMakers.xml"), file));
+        TGuiSession session;
+        auto* maker = session.Window().findChild<TCoilMakerWindow*>();
+        QVERIFY(maker);
+        QVERIFY(maker->Form().OnEditDatabase);
+        CoilMakers().SetFileName(file.toStdString());
+        CoilMakers().Reset();
+        maker->Form().DatabaseEditVisible = true;
+        maker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(maker));
+        auto* button = maker->findChild<QToolButton*>("SpeedButton1");
+        QVERIFY(button && button->isVisible());
+        bool edited = false;
+        WhenModal([&](QWidget* w) {
+            auto* pad = qobject_cast<TIniPadWindow*>(w);
+            QVERIFY(pad);
+            QCOMPARE(QString::fromStdString(pad->Logic().FileName), file);
+            QCOMPARE(pad->ReplaceAll("<maker>Typical</maker>", "<maker>Site</maker>", true, false), 1);
+            QVERIFY(pad->Save());
+            pad->close();
+            edited = true;
+        });
+        button->click();
+        QVERIFY(edited);
+        QCOMPARE(maker->Makers()->itemText(0), QStringLiteral("Site"));
+        maker->hide();
         CoilMakers().SetFileName(std::string());
         CoilMakers().Reset();
     }

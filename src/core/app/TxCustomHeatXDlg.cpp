@@ -5,6 +5,7 @@
 #include "files/TxFiler.h"
 #include "files/TxFolders.h"
 #include "files/TxFormat.h"
+#include "files/TxIniFiles.h"
 #include "files/TxUserPrompt.h"
 #include "model/TxHeatX.h"
 #include "units/TxSetUnitsForm.h"
@@ -161,13 +162,10 @@ bool TCustomHeatXForm::CheckDocRoot(TXMLFile& xml) {
 
 bool TCustomHeatXForm::LoadLegacyFile(const std::string& name) {
     std::string bytes;
-    {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) {
-            UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
-            return false;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Regular files only: a pipe or a device would block or never end.
+    if (!ReadFileBytes(name, bytes)) {
+        UserPrompt().Message(kErrorReadingFile, TPromptKind::Error);
+        return false;
     }
     TValueReader reader(std::string_view{bytes});
     std::string header;

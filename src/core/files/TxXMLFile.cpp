@@ -14,6 +14,8 @@
 
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
+#include "files/TxIniFiles.h"
+#include "files/TxTempFiles.h"
 #include "files/TxUserPrompt.h"
 
 namespace velko {
@@ -90,13 +92,9 @@ std::string TopLevelFault(const pugi::xml_document& doc) {
     return {};
 }
 
+// Regular files only (a pipe or a device given as a document would block or never end).
 bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
+    return ReadFileBytes(path, bytes);
 }
 
 } // namespace
@@ -173,6 +171,35 @@ void TXMLFile::ClearDocument() {
     Document.reset();
 }
 
+namespace {
+void WriteInPlace(const std::string& target, const std::string& tmp, const std::string& data,
+                  const std::string& fileName) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        CannotWrite(fileName, err);
+    }
+    size_t done = 0;
+    int err = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err)
+        throw EFileError("Cannot create file \"" + fileName + "\". " + std::strerror(err) +
+                         "; the complete document is in " + tmp);
+    ::unlink(tmp.c_str());
+}
+} // namespace
+
 void TXMLFile::SaveDocument() {
     if (FileName.empty()) {
         UserPrompt().Message("File name not known", TPromptKind::Error);
@@ -193,10 +220,18 @@ void TXMLFile::SaveDocument() {
     }
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) CannotWrite(FileName, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    // A document its owner made read-only is not replaced (a rename would do it regardless of
+    // the file's own permissions, as long as the folder is writable).
+    // A file without any write permission counts as read-only for every user, the superuser too.
+    if (existed && (::access(target.c_str(), W_OK) != 0 ||
+                    (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+        CannotWrite(FileName, EACCES);
 
     // Write beside the target and rename over it, so the target is either the old file or the
-    // complete new one.
-    std::string tmp = Parent(target) + "/.velko-save-XXXXXX";
+    // complete new one. The temporary name carries the process id, so what a killed save left
+    // is removed by the next save into the same folder.
+    RemoveStaleTemps(Parent(target), ".velko-save-");
+    std::string tmp = TempPattern(Parent(target), ".velko-save-");
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) CannotWrite(FileName, errno);
     WriteAll(fd, data, FileName, tmp);
@@ -212,6 +247,13 @@ void TXMLFile::SaveDocument() {
         const int err = errno;
         ::unlink(tmp.c_str());
         CannotWrite(FileName, err);
+    }
+    if (existed && old.st_nlink > 1) {
+        // A file with several hard links: renaming would leave the other names on the old
+        // document. The complete new text is written into the file itself, so every name sees
+        // it; should that fail part way, the complete copy stays beside it and is named.
+        WriteInPlace(target, tmp, data, FileName);
+        return;
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;

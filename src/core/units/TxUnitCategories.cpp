@@ -265,11 +265,29 @@ std::string UnitsIniPath() {
     return Folders().MakerFolder + "Coils/units.ini";
 }
 
+std::string UserUnitsIniPath() {
+    const std::string config = TSettingsStore::ConfigHomeFromEnvironment();
+    return config.empty() ? std::string() : config + "/Orvantis/Coils/units.ini";
+}
+
 bool LoadUnitsIni() {
+    // The user's own copy first: it exists when the shared file could not be written.
+    const std::string user = UserUnitsIniPath();
+    std::error_code ec;
+    if (!user.empty() && std::filesystem::is_regular_file(user, ec))
+        return UnitRegistry().LoadUnitsIni(user);
     return UnitRegistry().LoadUnitsIni(UnitsIniPath());
 }
+
 bool SaveUnitsIni() {
-    return UnitRegistry().SaveUnitsIni(UnitsIniPath());
+    // An installation the user cannot write keeps their choices in their own settings folder;
+    // once that copy exists it is the one read and written, so the two never disagree.
+    const std::string user = UserUnitsIniPath();
+    std::error_code ec;
+    if (!user.empty() && std::filesystem::is_regular_file(user, ec))
+        return UnitRegistry().SaveUnitsIni(user);
+    if (UnitRegistry().SaveUnitsIni(UnitsIniPath())) return true;
+    return !user.empty() && UnitRegistry().SaveUnitsIni(user);
 }
 void ReadRefrigUnits(const TCustomIniFile& ini) {
     UnitRegistry().ReadRefrigUnits(ini);

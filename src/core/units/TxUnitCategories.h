@@ -101,7 +101,11 @@ UnitRec& UnitCat(std::string_view section, std::string_view key);
 
 // "units.ini" in the maker's shared folder: MakerFolder + "Coils/units.ini".
 std::string UnitsIniPath();
-// Start-up and shut-down of the process-wide registry, at UnitsIniPath().
+// The user's own copy: "<settings folder>/Orvantis/Coils/units.ini" ("" without a home).
+std::string UserUnitsIniPath();
+// Start-up and shut-down of the process-wide registry. The user's own copy is read when it
+// exists, else UnitsIniPath(); saving writes the user's copy when it exists, else
+// UnitsIniPath(), and the user's copy when that cannot be written (a read-only installation).
 bool LoadUnitsIni();
 bool SaveUnitsIni();
 void ReadRefrigUnits(const TCustomIniFile& ini);

@@ -3,6 +3,7 @@
 #include "gui/app/TxPropertiesWindow.h"
 #include "gui/app/TxVelkoWindow.h"
 #include "gui/files/TxIniPadWindow.h"
+#include "gui/geometry/TxCoilMakerWindow.h"
 #include "gui/units/TxSetUnitsWindow.h"
 
 #include "app/TxPropertiesDlg.h"
@@ -38,6 +39,11 @@ void InstallSettingsWindows(TVelkoWindow& window, TVelkoForm& design) {
     gProperties = new TPropertiesWindow(FileProperties(), w);
     gIniPad = new TIniPadWindow(w);
     if (TSetUnitsForm* units = SetUnitsForm()) gUnits = new TSetUnitsWindow(*units, w);
+
+    // "Edit Coil Database" of the coil maker dialog: the editor on the catalogue; the dialog
+    // reloads the catalogue when the editor closes.
+    for (TCoilMakerWindow* maker : w->findChildren<TCoilMakerWindow*>())
+        if (!maker->Form().OnEditDatabase) maker->Form().OnEditDatabase = EditWithIniPad;
 
     if (QMenu* menu = window.UnitsMenu(); menu && gUnits) {
         menu->addSeparator();

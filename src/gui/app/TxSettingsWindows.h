@@ -4,8 +4,8 @@
 //   "&Properties..."       in the design's popup menu: File Properties
 //   "Edit Program &Settings..."  in the popup menu: the INI file editor on the program's own
 //                          ".ini" (its "Data files" list and window settings)
-// The INI file editor is made once here and reused by every opener (the coil maker dialog's
-// "Edit Coil Database" reaches it through EditWithIniPad).
+//   "Edit Coil Database"   of the coil maker dialog: the same editor on the catalogue
+// The INI file editor is made once here and reused by every opener (EditWithIniPad).
 
 #include <string>
 

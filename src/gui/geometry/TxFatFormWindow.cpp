@@ -263,6 +263,8 @@ void TFatFormWindow::Build() {
 int TFatFormWindow::EditCoil(TVelkoForm& design, TCondCoil& coil, double designDuty,
                              std::string& modelName, std::string& makerName) {
     form_.Open(coil, designDuty, [&design] { design.ApplyEditorModel(); });
+    // The coil maker dialog offers "Edit Coil Database" when the program has an editor for it.
+    form_.DatabaseEditAllowed = static_cast<bool>(form_.MakerForm().OnEditDatabase);
     const int result = exec();
     if (result != QDialog::Accepted) return mrCancel;
     modelName = coil.GetModel();

@@ -114,6 +114,7 @@ TSetUnitsWindow::TSetUnitsWindow(TSetUnitsForm& logic, QWidget* parent)
     const TWindowRect& p = logic_.Placement;
     if (p.Width > 0 && p.Height > 0) resize(std::max(p.Width, fitWidth), p.Height);
     move(p.Left, p.Top);
+    if (logic_.WinState == 2) setWindowState(Qt::WindowMaximized);
     ShowRows();
 }
 

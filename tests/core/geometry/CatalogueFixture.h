@@ -19,8 +19,13 @@ class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Parameterised names hold a "/" ("Scores/0"): one folder, not a folder in a folder
+        // that removing the inner one would leave behind.
+        std::string name = info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
         dir_ = std::filesystem::temp_directory_path() /
-               ("velko-geometry-" + std::to_string(::getpid()) + "-" + info->name());
+               ("velko-geometry-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         file_ = (dir_ / "CoilMakers.xml").string();

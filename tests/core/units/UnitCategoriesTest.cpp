@@ -151,10 +151,33 @@ TEST_F(UnitCategoriesTest, SavingKeepsOtherProgramsKeys) {
 TEST_F(UnitCategoriesTest, FolderThatCannotBeMadeMeansNothingIsWritten) {
     // The maker folder is a plain file, so "Coils/" can never be created below it.
     WriteAll(root_ / "Orvantis", "not a folder");
+    const std::string user = UserUnitsIniPath();
+    const auto config = fs::path(user).parent_path().parent_path();
+    // Neither the installation nor the user's settings folder can take the file.
+    fs::remove_all(config);
+    fs::create_directories(config.parent_path());
+    WriteAll(config, "not a folder either");
     bool saved = true;
     EXPECT_NO_THROW(saved = SaveUnitsIni());
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadAll(root_ / "Orvantis"), "not a folder");
+    fs::remove(config);
+}
+
+// A read-only installation: the choices go to the user's own copy, which is then the one read.
+TEST_F(UnitCategoriesTest, ReadOnlyInstallationKeepsTheChoicesInTheUsersFolder) {
+    WriteAll(root_ / "Orvantis", "not a folder");
+    const std::string user = UserUnitsIniPath();
+    ASSERT_FALSE(user.empty());
+    fs::remove(user);
+    UnitCat("air", "t").UnitsValue = 1;
+    EXPECT_TRUE(SaveUnitsIni());
+    EXPECT_TRUE(fs::is_regular_file(user));
+    EXPECT_EQ(ReadAll(root_ / "Orvantis"), "not a folder");
+    ResetUnitRegistry();
+    EXPECT_TRUE(LoadUnitsIni());
+    EXPECT_EQ(UnitCat("air", "t").UnitsValue, 1);
+    fs::remove(user); // the other tests of this process start without one
 }
 
 TEST_F(UnitCategoriesTest, RefrigerantKeysOfTheCoilsSection) {

@@ -1,0 +1,40 @@
+#include "files/TxTempFiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velko {
+
+std::string TempPattern(const std::string& folder, const std::string& prefix) {
+    return folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<pid>-XXXXXX" after the prefix, the pid all digits.
+        const size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos || dash == prefix.size() || name.size() != dash + 7) continue;
+        bool digits = true;
+        for (size_t i = prefix.size(); i < dash; ++i)
+            digits = digits && name[i] >= '0' && name[i] <= '9';
+        if (!digits || dash - prefix.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.substr(prefix.size()).c_str()));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        // Still running (or running as someone else): not ours to remove.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        std::error_code rm;
+        fs::remove_all(it->path(), rm);
+    }
+}
+
+} // namespace velko
