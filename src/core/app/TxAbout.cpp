@@ -2,6 +2,7 @@
 
 #include "VelkoVersion.h"
 #include "app/TxAutomationServer.h"
+#include "app/TxStartup.h"
 #include "files/TxFolders.h"
 #include "files/TxSettings.h"
 
@@ -88,7 +89,7 @@ TAboutContent AboutContent(const std::string& programBaseName, bool splash) {
         c.Comment = kSplashComment;
         return c;
     }
-    c.WebLink = Settings().ReadString("Software", "Orvantis", "web", "");
+    c.WebLink = Settings().ReadString("Software", "Orvantis", "web", kDefaultMakerWeb);
     try {
         c.HelpPage = Folders().CommonFolder + "Coils.htm";
     } catch (const std::exception&) {

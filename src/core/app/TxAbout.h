@@ -16,7 +16,7 @@ struct TAboutContent {
     std::string Version;     // "Version 1.0.0.0"
     std::string Description; // "Air Cooled Condenser Coil"
     std::string Comment;     // "" in the About box, "Loading..." on the splash
-    std::string WebLink;     // the maker's web address; "" when none is set and on the splash
+    std::string WebLink;     // the maker's web address; "" on the splash
     std::string HelpPage;    // the help page's file (CommonFolder + "Coils.htm"); "" on the splash
     bool ShowButtons = true; // OK, the splash check box; none on the splash
     bool ShowSplash = false; // state of the check box "Show splash screen at start-up"
@@ -24,7 +24,7 @@ struct TAboutContent {
 
 // The About box (splash = false) or the splash panel (splash = true) of programBaseName. The help
 // page and the web link come from the folder values and the maker's settings ("web" in section
-// "Orvantis" of key "Software"; no default address).
+// "Orvantis" of key "Software", else the maker's default address).
 TAboutContent AboutContent(const std::string& programBaseName, bool splash);
 
 // The data the program ships with their sources, one paragraph each (plain text).

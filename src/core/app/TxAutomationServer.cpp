@@ -31,17 +31,16 @@ std::string SwitchWord(const std::string& argument) {
     return Upper(argument.substr(1));
 }
 
-// One argument as the bus daemon's command-line splitting reads it back: inside single quotes
-// nothing is special, and a single quote is closed, escaped and reopened.
+// One argument as the bus daemon's command-line splitting reads it back: in double quotes, with a
+// backslash before the four characters that keep a meaning there. (The daemon refuses the
+// single-quote form of a path that itself holds a single quote.)
 std::string Quoted(const std::string& argument) {
-    std::string out = "'";
+    std::string out = "\"";
     for (char c : argument) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
+        if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+        out += c;
     }
-    return out + "'";
+    return out + "\"";
 }
 
 std::string DataHome(const TEnvironment& env) {

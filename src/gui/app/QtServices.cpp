@@ -16,6 +16,15 @@ namespace velko::gui {
 
 TPromptResult QtUserPrompt::Ask(TPromptKind kind, const std::string& caption,
                                 const std::string& text, TPromptButtons buttons) {
+    return AskDefault(kind, caption, text, buttons,
+                      buttons == TPromptButtons::YesNo || buttons == TPromptButtons::YesNoCancel
+                          ? TPromptResult::Yes
+                          : TPromptResult::Ok);
+}
+
+TPromptResult QtUserPrompt::AskDefault(TPromptKind kind, const std::string& caption,
+                                       const std::string& text, TPromptButtons buttons,
+                                       TPromptResult defaultButton) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
     case TPromptKind::Information:
@@ -51,6 +60,12 @@ TPromptResult QtUserPrompt::Ask(TPromptKind kind, const std::string& caption,
         def = QMessageBox::Yes;
         break;
     }
+    const QMessageBox::StandardButton asked = defaultButton == TPromptResult::Yes ? QMessageBox::Yes
+                                              : defaultButton == TPromptResult::No ? QMessageBox::No
+                                              : defaultButton == TPromptResult::Cancel
+                                                  ? QMessageBox::Cancel
+                                                  : QMessageBox::Ok;
+    if (set.testFlag(asked)) def = asked;
     QString body = Q(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace(QChar('\r'), QChar('\n'));

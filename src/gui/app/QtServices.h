@@ -27,6 +27,8 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     TPromptResult Ask(TPromptKind kind, const std::string& caption, const std::string& text,
                       TPromptButtons buttons) override;
+    TPromptResult AskDefault(TPromptKind kind, const std::string& caption, const std::string& text,
+                             TPromptButtons buttons, TPromptResult defaultButton) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -7,6 +7,8 @@
 #include "gui/report/TxViewerWindow.h"
 
 #include "VelkoVersion.h"
+#include "app/TxAutomationServer.h"
+#include "files/TxUserPrompt.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -237,6 +239,11 @@ void TVelkoWindow::changeEvent(QEvent* e) {
 void TVelkoWindow::closeEvent(QCloseEvent* e) {
     if (closed_) {
         e->accept();
+        return;
+    }
+    // While automation clients hold objects the user is asked first (the server's closing check).
+    if (TAutomationServer* server = AutomationServer(); server && !server->CanClose(UserPrompt())) {
+        e->ignore();
         return;
     }
     if (!design_.FormCloseQuery()) {

@@ -6,6 +6,7 @@
 #include "VelkoVersion.h"
 #include "app/TxAbout.h"
 #include "app/TxAutomationServer.h"
+#include "app/TxStartup.h"
 #include "files/TxErrors.h"
 #include "model/TxCondCoil.h"
 
@@ -72,12 +73,16 @@ TEST(ActivationFile, TextStartsTheProgramInAutomationMode) {
     EXPECT_EQ(ActivationFileText("/opt/Orvantis/Coils/Velko/velko"),
               "[D-BUS Service]\n"
               "Name=Velko.VelkoCoil\n"
-              "Exec='/opt/Orvantis/Coils/Velko/velko' -automation\n");
+              "Exec=\"/opt/Orvantis/Coils/Velko/velko\" -automation\n");
     // Blanks and quotes survive the daemon's command-line splitting.
     EXPECT_EQ(ActivationFileText("/home/me/My Tools/Bob's/velko"),
               "[D-BUS Service]\n"
               "Name=Velko.VelkoCoil\n"
-              "Exec='/home/me/My Tools/Bob'\\''s/velko' -automation\n");
+              "Exec=\"/home/me/My Tools/Bob's/velko\" -automation\n");
+    EXPECT_EQ(ActivationFileText("/opt/a\"b\\c$d`e/velko"),
+              "[D-BUS Service]\n"
+              "Name=Velko.VelkoCoil\n"
+              "Exec=\"/opt/a\\\"b\\\\c\\$d\\`e/velko\" -automation\n");
     EXPECT_THROW(ActivationFileText("velko"), EVelkoError);
     EXPECT_THROW(ActivationFileText(""), EVelkoError);
     // A line break would add keys of its own to the file.
@@ -299,7 +304,7 @@ TEST_F(DesignTest, SplashSettingAndAboutContent) {
     EXPECT_TRUE(about.ShowButtons);
     EXPECT_TRUE(about.ShowSplash);
     EXPECT_EQ(about.HelpPage, Folders().CommonFolder + "Coils.htm");
-    EXPECT_EQ(about.WebLink, ""); // no address unless the maker's settings give one
+    EXPECT_EQ(about.WebLink, kDefaultMakerWeb);
     Settings().WriteString("Software", "Orvantis", "web", "https://example.org/coils");
     EXPECT_EQ(AboutContent("velko", false).WebLink, "https://example.org/coils");
 
