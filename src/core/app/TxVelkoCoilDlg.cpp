@@ -13,6 +13,7 @@
 #include "geometry/TxFinAndTube.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
+#include "model/TxSizeSearch.h"
 #include "units/TxSetUnitsForm.h"
 #include "units/TxUnitCategories.h"
 
@@ -360,10 +361,30 @@ TDesignCheckContext TVelkoForm::CheckContext() const {
 }
 
 TCheckFindings TVelkoForm::CheckDesign() {
-    return CheckCondenserDesign(*FCoil, CheckContext());
+    TCheckFindings findings = CheckCondenserDesign(*FCoil, CheckContext());
+    // Coil Size: the design duty row then shows what the coil rejects, so the verdict on the
+    // duty asked for is a finding of its own.
+    if (FSizingDuty > 0) {
+        const TSearchVerdict v = MakeVerdict(smFaceArea, FSizingDuty, FCoil->Status, FCoil->Qt);
+        if (!v.Met) {
+            TCheckFinding f;
+            f.Code = "duty-not-met";
+            f.Severity = TCheckSeverity::Error;
+            f.Text = Format("The coil sized for %0.1f kW rejects %0.1f kW: the size search did "
+                            "not meet the duty",
+                            v.Duty, v.Achieved);
+            f.Value = v.Achieved;
+            f.Limit = v.Duty;
+            f.Unit = "kW";
+            f.Source = "design duty, met within 0.5 %";
+            findings.push_back(std::move(f));
+        }
+    }
+    return findings;
 }
 
 void TVelkoForm::Solve() {
+    FSizingDuty = FCalcMode == cmCoilSize ? FDesignDuty : 0;
     TCustomCoilForm::Solve();
     FFindings = CheckDesign();
 }

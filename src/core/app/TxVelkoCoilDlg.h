@@ -161,6 +161,7 @@ private:
     TDataChart FChart;
     std::string FStartupDocument;
     TCheckFindings FFindings;
+    double FSizingDuty = 0; // the duty the last Solve sized for (Coil Size), else 0
     bool FWetBulbAdjusted = false;
     double FWetBulbEntered = 0;
     std::string FMissingRefrigerant, FUsedRefrigerant;

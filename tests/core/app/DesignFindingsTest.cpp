@@ -28,11 +28,27 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 TEST_F(DesignTest, SolveLeavesTheFindingsForTheWindow) {
     TVelkoForm d(Hermetic());
+    d.ReportFindings = true;
     d.Solve();
     EXPECT_TRUE(d.Findings().empty());
     ASSERT_TRUE(d.SetRowText(vrCondensing, "30"));
     d.Solve();
     EXPECT_TRUE(Has(d.Findings(), "condensing-below-air", TCheckSeverity::Error));
+}
+
+TEST_F(DesignTest, CoilSizeSaysWhenItMissedTheDuty) {
+    TVelkoForm d(Hermetic());
+    d.ReportFindings = true;
+    d.SetRowValueAndApply(vrCalculate, cmCoilSize);
+    ASSERT_TRUE(d.SetRowText(vrDesignDuty, "30"));
+    d.Solve();
+    EXPECT_FALSE(Has(d.Findings(), "duty-not-met", TCheckSeverity::Error));
+    // A condensing temperature just above the air: beyond the largest coil the search builds.
+    ASSERT_TRUE(d.SetRowText(vrCondensing, "32.5"));
+    ASSERT_TRUE(d.SetRowText(vrDesignDuty, "500"));
+    d.Solve();
+    EXPECT_TRUE(Has(d.Findings(), "duty-not-met", TCheckSeverity::Error));
+    EXPECT_NE(d.Report().PlainText().find("duty-not-met"), std::string::npos);
 }
 
 TEST_F(DesignTest, AdjustedWetBulbIsAFinding) {
