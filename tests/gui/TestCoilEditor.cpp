@@ -14,7 +14,9 @@
 #include "geometry/TxCircuitPicture.h"
 #include "model/TxCondCoil.h"
 #include "units/TxUnitCategories.h"
+#include "units/TxUnits.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -111,6 +114,7 @@ private slots:
     void makerDialogPreselectsAndChangesTheTube();
     void settingsClampAndPersistAcrossARestart();
     void serpentineShowsTheCircuitPicture();
+    void imperialUnitsReachTheEditor();
     void cleanup();
 };
 
@@ -372,6 +376,22 @@ void TestCoilEditor::serpentineShowsTheCircuitPicture() {
         Click(ed, "RowsSpinUp");
         QVERIFY(!ed->Form().ShowingPicture());
         QVERIFY(Summary(ed).contains(QStringLiteral("tubes high")));
+    });
+}
+
+void TestCoilEditor::imperialUnitsReachTheEditor() {
+    TGuiSession s;
+    s.Window().UnitsMenu()->findChild<QAction*>(QStringLiteral("Imperial1"))->trigger();
+    OpenEditor(s, [&](TFatFormWindow* ed) {
+        // The duty and the finned length follow the design's units; the value stays.
+        const QString duty =
+            QString::fromStdString(UnitsSymbol(utDutyPrim, UnitCat("hex", "duty").UnitsValue));
+        const QString length = QString::fromStdString(
+            UnitsSymbol(utLengthMeasure, UnitCat("fat", "length").UnitsValue));
+        QVERIFY(duty != QStringLiteral("kW"));
+        QCOMPARE(Child<QLabel>(ed, "DesignDutyUnits")->text(), duty);
+        QCOMPARE(Child<QLabel>(ed, "FinnedLengthUnits")->text(), length);
+        QVERIFY(qAbs(ed->Form().Edit(TFatForm::ffFinnedLength).GetValue().AsFloat() - 1.72) < 1e-3);
     });
 }
 
