@@ -2,6 +2,7 @@
 
 #include "CliArgs.h"
 #include "Command.h"
+#include "InputUnits.h"
 
 #include "app/TxVelkoCoilDlg.h"
 #include "controls/TxInplaceEdit.h"
@@ -753,6 +754,7 @@ void DesignSession::Save(const std::string& fileName) {
 }
 
 void DesignSession::SetUnits(const std::string& units) {
+    imperial_ = units == "imperial";
     if (units == "imperial")
         design_->Imperial1Click();
     else
@@ -890,10 +892,12 @@ std::string DesignSession::ProfileCsv(double& duty) {
     c.StepByStep(duty);
     const TFloatMat& p = c.Profile;
     std::string out = "step,Fluid,Air,Surface,Dew Point\n";
+    // Temperatures in the report's units (°F with --units imperial).
     for (int j = 0; j < p.ColCount(); ++j) {
         out += std::to_string(j);
         for (int i = 0; i < 4 && i < p.RowCount(); ++i)
-            out += "," + FloatToStr(p[i][j]);
+            out += "," + FloatToStr(imperial_ ? ToSystemUnits(utTemperature, true, p[i][j])
+                                              : p[i][j]);
         out += "\n";
     }
     return out;

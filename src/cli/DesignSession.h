@@ -127,6 +127,7 @@ private:
     std::unique_ptr<TVelkoForm> design_;
     bool fresh_ = true; // nothing applied since creation
     bool tubeByName_ = false; // the coil's tube was chosen by its entry's name
+    bool imperial_ = false;   // --units imperial (the text outputs)
     bool mustRecreate_ = false;
     bool direct_ = false;    // batch rows: edits go to the model (see Edit)
     bool flowDirty_ = false; // the airflow must be applied again (face or air changed)

@@ -139,6 +139,25 @@ if block:
           "the example prints the duty and a solved state")
     check(wait_for(lambda: not daemon.NameHasOwner(NAME)), "the example's release ends Velko")
 
+# --- the splash: switched on, the program serves only after its 2 s on the screen
+settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Orvantis", "velko.ini")
+lines = open(settings).read().splitlines() if os.path.exists(settings) else []
+if "[Settings]" in lines:
+    lines.insert(lines.index("[Settings]") + 1, "SplashScreen=1")
+else:
+    lines += ["[Settings]", "SplashScreen=1"]
+with open(settings, "w") as f:
+    f.write("\n".join(lines) + "\n")
+began = time.time()
+factory = dbus.Interface(bus.get_object(NAME, "/Velko/VelkoCoil", introspect=False),
+                         "Velko.VelkoCoil")
+path = factory.Create(timeout=60)
+waited = time.time() - began
+check(waited >= 2.0, "with the splash on, the program serves after %.2f s (at least 2 s)" % waited)
+pid = int(daemon.GetConnectionUnixProcessID(NAME))
+dbus.Interface(bus.get_object(NAME, path, introspect=False), "Velko.IVelkoCoil").Release()
+check(wait_for(lambda: not alive(pid)), "and ends after its release")
+
 # --- removal
 r = maintenance("-UnRegServer")
 check(r.returncode == 0 and not os.path.exists(SERVICE_FILE), "-unregserver removes the file")

@@ -172,6 +172,15 @@ TEST(CliUnits, ImperialAndExplicitUnitsGiveTheMetricDesign) {
         EXPECT_NE(r.err.find(accepted), std::string::npos) << r.err;
     }
     EXPECT_EQ(RunCli({"rate", "--tube", "4mm"}).status, 2);
+
+    // The profile follows the units of the report.
+    auto metricProfile = ParseCsv(RunCli({"report", "--profile"}).out);
+    auto imperialProfile = ParseCsv(RunCli({"report", "--profile", "--units", "imperial"}).out);
+    ASSERT_EQ(metricProfile.size(), imperialProfile.size());
+    ASSERT_GT(metricProfile.size(), 2u);
+    for (size_t c = 1; c < 5; ++c)
+        EXPECT_NEAR(std::stod(imperialProfile[1][c]), std::stod(metricProfile[1][c]) * 1.8 + 32,
+                    1e-9);
 }
 
 TEST(CliRate, ExportRowsAndReportsOnRequest) {

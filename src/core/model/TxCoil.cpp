@@ -653,8 +653,14 @@ void TCoil::WriteDiagnostics(TRichReport& report) {
     AddReportLine(report, FormatUnitValue("Vi = %s %s", UnitCat("hex", "vol"), false, Vi));
     AddReportLine(report, "");
     AddReportLine(report, "Pipe Connections", fsBold);
-    AddReportLine(report, FormatUnitValue("Size = %s %s", UnitCat("hex", "pipe_conn"), false,
-                                          ConnectionSize()));
+    const int connection = ConnectionSize();
+    UnitRec& pipe = UnitCat("hex", "pipe_conn");
+    if (connection < 0) { // the marker -1 in every unit, never converted
+        RefreshUnitRec(pipe);
+        AddReportLine(report, "Size = -1 " + pipe.Symbol);
+    } else {
+        AddReportLine(report, FormatUnitValue("Size = %s %s", pipe, false, connection));
+    }
     AddReportLine(report, "");
     if (Status != ssNone) {
         AddReportLine(report, "NOT SOLVED", fsBold);

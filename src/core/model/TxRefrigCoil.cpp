@@ -89,8 +89,15 @@ void TRefrigCoil::WriteReport(TRichReport& report) {
                                                       fp::Div(dp, tube.EqLength)));
     AddReportLine(report,
                   "Press Drop\t" + UnitValueText(UnitCat("ref", "dp"), true, "\t", false, dp));
-    AddReportLine(report, "Pipe Conn\t" + UnitValueText(UnitCat("hex", "pipe_conn"), true, "\t",
-                                                        false, ConnectionSize()));
+    // "No size fits" is the marker -1 in every unit: converting it (to "-0.0394 inch") would
+    // pass it off as a length.
+    const int connection = ConnectionSize();
+    UnitRec& pipe = UnitCat("hex", "pipe_conn");
+    if (connection < 0) {
+        RefreshUnitRec(pipe);
+        AddReportLine(report, "Pipe Conn\t-1\t" + pipe.Symbol);
+    } else
+        AddReportLine(report, "Pipe Conn\t" + UnitValueText(pipe, true, "\t", false, connection));
 }
 
 void TRefrigCoil::WriteDiagnostics(TRichReport& report) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -50,7 +51,18 @@ TAboutBox::TAboutBox(const TAboutContent& content, std::string programBaseName, 
     setAccessibleName(Q(content.Caption));
     if (splash) setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
 
-    auto* outer = new QVBoxLayout(this);
+    // The splash stands on the desktop without a title bar: a frame of its own sets it off.
+    QWidget* body = this;
+    if (splash) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("SplashFrame"));
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* single = new QVBoxLayout(this);
+        single->setContentsMargins(0, 0, 0, 0);
+        single->addWidget(frame);
+        body = frame;
+    }
+    auto* outer = new QVBoxLayout(body);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));

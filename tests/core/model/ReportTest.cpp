@@ -132,6 +132,16 @@ TEST_F(ReportTest, NoSuitablePipePrintsMinusOne) {
     ASSERT_NE(tab, std::string::npos) << *it;
     EXPECT_DOUBLE_EQ(StrToFloat(rest.substr(0, tab)), -1) << *it;
     EXPECT_EQ(rest.substr(tab + 1), "mm") << *it;
+
+    // In inches too the marker stays -1 (it read "-0.0394 inch", a length that is none).
+    UnitRec& pipe = UnitCat("hex", "pipe_conn");
+    const int metric = pipe.UnitsValue;
+    pipe.UnitsValue = 3; // inch
+    TRichReport inches;
+    d.coil->WriteReport(inches);
+    pipe.UnitsValue = metric;
+    const auto imperial = LinesOf(inches);
+    EXPECT_NE(std::find(imperial.begin(), imperial.end(), "Pipe Conn\t-1\tinch"), imperial.end());
 }
 
 // Each value line in its default display unit: the category decides the conversion from the
