@@ -57,7 +57,8 @@ TCalibrateWindow::TCalibrateWindow(QWidget* parent) : QDialog(parent) {
         edit->Model().SetText("1.0000");
         edit->Refresh();
         edit->ArrowKeysMoveFocus = true;
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("00000.00000"));
+        // Room for the widest factor text; the layout never squeezes the edits below it.
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("00000.00000") + 12);
         caption->setBuddy(edit);
         auto* up = new QToolButton(this);
         up->setObjectName(QString(kUpDownNames[i]) + "Up");
@@ -94,7 +95,7 @@ TCalibrateWindow::TCalibrateWindow(QWidget* parent) : QDialog(parent) {
         result->setReadOnly(true);
         result->setFocusPolicy(Qt::NoFocus);
         result->setAlignment(Qt::AlignRight);
-        result->setMaximumWidth(result->fontMetrics().horizontalAdvance("0000000.000"));
+        result->setFixedWidth(result->fontMetrics().horizontalAdvance("0000000.000") + 12);
         rcaption->setBuddy(result);
         grid->addWidget(rcaption, f, 5);
         grid->addWidget(result, f, 6);
