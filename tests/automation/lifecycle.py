@@ -40,9 +40,9 @@ def check(ok, what):
         failures.append(what)
 
 
-def maintenance(switch):
+def maintenance(switch, **extra):
     # No window system at all: a program that asked for one would fail to start.
-    env = dict(os.environ, QT_QPA_PLATFORM="no-such-platform")
+    env = dict(os.environ, QT_QPA_PLATFORM="no-such-platform", **extra)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     return subprocess.run([VELKO, switch], env=env, capture_output=True, text=True, timeout=60)
@@ -82,6 +82,12 @@ daemon = dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop
 
 # --- registration
 check(not os.path.exists(SERVICE_FILE), "no activation file before -regserver")
+blocked = os.path.join(os.environ["HOME"], "not-a-folder")
+open(blocked, "w").close()
+r = maintenance("-regserver", XDG_DATA_HOME=blocked)
+check(r.returncode == 1 and r.stderr.startswith("velko: Unable to write to " + blocked),
+      "a file that cannot be written ends -regserver with the error: %d %r"
+      % (r.returncode, r.stderr))
 r = maintenance("/RegServer")
 check(r.returncode == 0, "-regserver ends with status 0 (%d %s)" % (r.returncode, r.stderr.strip()))
 text = open(SERVICE_FILE).read() if os.path.exists(SERVICE_FILE) else ""

@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,7 +204,16 @@ void WhenModal(std::function<void(QWidget*)> fn) {
         if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> dialog(w);
             fn(w);
+            // A check that failed inside fn returned early: close the dialog, or the test would
+            // wait in its loop until the time limit.
+            if (QTest::currentTestFailed() && dialog && dialog->isVisible()) {
+                if (auto* d = qobject_cast<QDialog*>(dialog.data()))
+                    d->reject();
+                else
+                    dialog->close();
+            }
         }
     });
     timer->start();
@@ -215,7 +226,9 @@ void WhenPopup(std::function<void(QWidget*)> fn) {
         if (QWidget* w = QApplication::activePopupWidget(); w && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> popup(w);
             fn(w);
+            if (QTest::currentTestFailed() && popup && popup->isVisible()) popup->close();
         }
     });
     timer->start();

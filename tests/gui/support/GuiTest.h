@@ -133,7 +133,8 @@ void ClickCell(TEntryGridView& grid, int col, int row, Qt::MouseButton button = 
 // Selects the value cell of a row by clicking it, types the text and presses Enter.
 void TypeIntoRow(TEntryGridView& grid, int row, const QString& text, bool enter = true);
 
-// Runs fn on the next modal dialog (QApplication::activeModalWidget) once one is shown.
+// Runs fn on the next modal dialog (QApplication::activeModalWidget) once one is shown. When a
+// check inside fn fails, the dialog is closed afterwards so the test does not hang in it.
 void WhenModal(std::function<void(QWidget*)> fn);
 // Runs fn on the next pop-up (QApplication::activePopupWidget) once one is shown.
 void WhenPopup(std::function<void(QWidget*)> fn);
