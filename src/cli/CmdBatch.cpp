@@ -185,7 +185,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlockRows = 1 << 16;
+    static constexpr size_t kBlockRows = 1 << 13;
     static constexpr size_t kWorkerBlockRows = 1 << 11;
 
     // The quantities and base units of the result columns, for --units.

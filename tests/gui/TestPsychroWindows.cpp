@@ -98,6 +98,7 @@ private slots:
     void airStateEditorMarksRecalculatesAndRestores();
     void airStateFileRoundTripAndShortFile();
     void windowsHaveNamedControls();
+    void pressureUnitsChangeAndSurviveARestart();
     void cleanup();
 };
 
@@ -352,6 +353,48 @@ void TestPsychroWindows::windowsHaveNamedControls() {
              QString::fromStdString(Folders().CommonFolder) + QStringLiteral("airstatedlg.htm"));
     QVERIFY(QFile::exists(QString::fromStdString(help)));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(','))));
+}
+
+void TestPsychroWindows::pressureUnitsChangeAndSurviveARestart() {
+    QString shownPsi, label, again;
+    {
+        TGuiSession s;
+        bool done = false;
+        WhenModalNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
+            auto* calc = qobject_cast<TAltBaromWindow*>(w);
+            auto* units = calc->findChild<QToolButton*>(QStringLiteral("lbPa"));
+            QVERIFY(units);
+            WhenPopup([](QWidget* popup) {
+                QTest::keyClick(popup, Qt::Key_Down);
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            units->click();
+            shownPsi = calc->PressureEdit()->text();
+            label = units->text();
+            Trigger(calc, "AcceptAction");
+            done = true;
+        });
+        OpenRowEditor(s, vrBarometer);
+        QTRY_VERIFY(done);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // The value returned is still in kPa.
+        QCOMPARE(Cell(s, 1, vrBarometer), QStringLiteral("101.325"));
+    }
+    QCOMPARE(label, QStringLiteral("Psi"));
+    QCOMPARE(shownPsi, QStringLiteral("14.6959"));
+    TSessionOptions o;
+    o.FreshSettings = false;
+    TGuiSession restart(o);
+    bool done = false;
+    WhenModalNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
+        auto* calc = qobject_cast<TAltBaromWindow*>(w);
+        again = calc->findChild<QToolButton*>(QStringLiteral("lbPa"))->text();
+        Trigger(calc, "CancelAction");
+        done = true;
+    });
+    OpenRowEditor(restart, vrBarometer);
+    QTRY_VERIFY(done);
+    QCOMPARE(again, QStringLiteral("Psi"));
 }
 
 VELKO_GUI_TEST_MAIN(TestPsychroWindows)

@@ -75,6 +75,7 @@ private slots:
     void fontIsChosenKeptAndReRendered();
     void viewerCaptionsFollowTheText();
     void chartShowsDutyRangeReadOutAndCopiesItself();
+    void chartKeepsItsPlacementBetweenRuns();
     void calibratorStepsAcceptsAndMarksTheDesign();
     void fmtEditClampsBeepsAndKeepsTheFocus();
     void clipScreenWritesAJpegAndTheClipboardPicture();
@@ -264,6 +265,27 @@ void TestResultWindows::chartShowsDutyRangeReadOutAndCopiesItself() {
     });
     TRIGGER_ACTION(&s.Window(), "Stepbystepsimulation1");
     QVERIFY(shown);
+}
+
+void TestResultWindows::chartKeepsItsPlacementBetweenRuns() {
+    {
+        TGuiSession s;
+        WhenModal([](QWidget* d) {
+            d->resize(700, 450);
+            d->close();
+        });
+        TRIGGER_ACTION(&s.Window(), "Stepbystepsimulation1");
+    }
+    TSessionOptions o;
+    o.FreshSettings = false;
+    TGuiSession again(o);
+    QSize size;
+    WhenModal([&](QWidget* d) {
+        size = d->size();
+        d->close();
+    });
+    TRIGGER_ACTION(&again.Window(), "Stepbystepsimulation1");
+    QCOMPARE(size, QSize(700, 450));
 }
 
 void TestResultWindows::calibratorStepsAcceptsAndMarksTheDesign() {
