@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
         if (bus && !bus->Start(&why))
             std::fprintf(stderr, "velko: automation is not available: %s\n", qPrintable(why));
         status = QApplication::exec();
+        // The window and the design go now; the server outlives them until the exit steps.
+        server.OnLastRelease = nullptr;
         server.SetDesign(nullptr);
     }
     start.Exit();

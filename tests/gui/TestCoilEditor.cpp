@@ -14,7 +14,9 @@
 #include "geometry/TxCircuitPicture.h"
 #include "model/TxCondCoil.h"
 #include "units/TxUnitCategories.h"
+#include "units/TxUnits.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -61,11 +64,20 @@ template <class T> T* Child(QWidget* w, const char* name) {
     return c;
 }
 
+// Gives a control the keyboard focus; its window must be the active one first, or focus changes
+// (and with them the leave rules of the fields) never happen.
+void Focus(QWidget* w) {
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    w->setFocus();
+    QTRY_VERIFY(w->hasFocus());
+}
+
 // Types into an editor field and leaves it with Tab.
 void Type(QWidget* dialog, const char* field, const QString& text) {
     auto* e = Child<TBoundFmtEdit>(dialog, field);
     QVERIFY(e);
-    e->setFocus();
+    Focus(e);
     e->selectAll();
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Tab);
@@ -102,6 +114,7 @@ private slots:
     void makerDialogPreselectsAndChangesTheTube();
     void settingsClampAndPersistAcrossARestart();
     void serpentineShowsTheCircuitPicture();
+    void imperialUnitsReachTheEditor();
     void cleanup();
 };
 
@@ -143,7 +156,7 @@ void TestCoilEditor::editorShowsTheCoreValuesAndSpins() {
         QVERIFY(qAbs(coil.GetHeight() - 8 * 0.0762) < 1e-12);
         // Rows: 3 -> 4 -> 5 -> 6 -> 8 with the arrow keys in the field, then back to 6.
         auto* rows = ed->Edit(TFatForm::ffRows);
-        rows->setFocus();
+        Focus(rows);
         for (double expect : {4.0, 5.0, 6.0, 8.0}) {
             QTest::keyClick(rows, Qt::Key_Up);
             QCOMPARE(coil.GetRows(), expect);
@@ -170,7 +183,7 @@ void TestCoilEditor::cancelLeavesCoilAndDesignByteIdentical() {
         Type(ed, "RowsEd", QStringLiteral("5"));
         Click(ed, "CircuitsSpinDown");
         auto* fin = Child<QComboBox>(ed, "FinMaterialCombo");
-        fin->setFocus();
+        Focus(fin);
         QTest::keyClick(fin, Qt::Key_Up); // Al -> Cu
         QCOMPARE(coil.Tube->Rec().Mf, 0);
         Click(ed, "CBKeepAirFlow");
@@ -298,12 +311,12 @@ void TestCoilEditor::settingsClampAndPersistAcrossARestart() {
                 QVERIFY(Child<TBoundFmtEdit>(w, "AirOnEdit")->text().startsWith("25.0/"));
                 // Enter moves to the next field like Tab.
                 auto* fluid = Child<TBoundFmtEdit>(w, "FluidInEdit");
-                fluid->setFocus();
+                Focus(fluid);
                 QTest::keyClick(fluid, Qt::Key_Return);
                 QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w, "RowsEdit"));
                 set->Pages()->setCurrentIndex(3);
                 auto* fouling = Child<QCheckBox>(w, "cbUseFouling");
-                fouling->setFocus();
+                Focus(fouling);
                 QTest::keyClick(fouling, Qt::Key_Space);
                 done = true;
                 QTest::keyClick(w, Qt::Key_Escape); // closing any way stores the settings
@@ -363,6 +376,22 @@ void TestCoilEditor::serpentineShowsTheCircuitPicture() {
         Click(ed, "RowsSpinUp");
         QVERIFY(!ed->Form().ShowingPicture());
         QVERIFY(Summary(ed).contains(QStringLiteral("tubes high")));
+    });
+}
+
+void TestCoilEditor::imperialUnitsReachTheEditor() {
+    TGuiSession s;
+    s.Window().UnitsMenu()->findChild<QAction*>(QStringLiteral("Imperial1"))->trigger();
+    OpenEditor(s, [&](TFatFormWindow* ed) {
+        // The duty and the finned length follow the design's units; the value stays.
+        const QString duty =
+            QString::fromStdString(UnitsSymbol(utDutyPrim, UnitCat("hex", "duty").UnitsValue));
+        const QString length = QString::fromStdString(
+            UnitsSymbol(utLengthMeasure, UnitCat("fat", "length").UnitsValue));
+        QVERIFY(duty != QStringLiteral("kW"));
+        QCOMPARE(Child<QLabel>(ed, "DesignDutyUnits")->text(), duty);
+        QCOMPARE(Child<QLabel>(ed, "FinnedLengthUnits")->text(), length);
+        QVERIFY(qAbs(ed->Form().Edit(TFatForm::ffFinnedLength).GetValue().AsFloat() - 1.72) < 1e-3);
     });
 }
 

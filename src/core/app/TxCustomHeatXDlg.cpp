@@ -334,6 +334,7 @@ void TCustomHeatXForm::RefreshReport() {
             WriteReportExtras(FReportForm);
         } else {
             AddReportLine(FReportForm, "Not Solved");
+            WriteReportExtras(FReportForm);
         }
     } catch (...) {
         // The user never edits the report, not even one its model failed to finish.

@@ -124,7 +124,8 @@ protected:
     TRichReport FReportForm;
     TRichReport FViewer;
 
-    // Lines a descendant adds below a solved report's footer (the design's check findings).
+    // Lines a descendant adds below the report: after a solved report's footer, or after "Not
+    // Solved" (the design's check findings; Solved() tells which).
     virtual void WriteReportExtras(TRichReport&) {}
     // Reads the model's part of an XML document / a legacy stream (after the file properties).
     virtual void ReadDocument(TXMLFile& xml, TXMLNode root);

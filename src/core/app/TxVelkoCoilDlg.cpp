@@ -385,15 +385,36 @@ TCheckFindings TVelkoForm::CheckDesign() {
 
 void TVelkoForm::Solve() {
     FSizingDuty = FCalcMode == cmCoilSize ? FDesignDuty : 0;
+    TCheckFindings faults = CheckCondenserData(*FCoil);
+    if (!faults.empty()) {
+        // Data no real refrigerant, tube or state has: refused, never rated. The report says
+        // "Not Solved" and why.
+        CommitEdit();
+        FFindings = std::move(faults);
+        FCoil->Status = ssDataError;
+        SetSolved(false);
+        RefreshRows();
+        SafeRefreshReport();
+        SetStatusText(1, kStatusDataError);
+        return;
+    }
     TCustomCoilForm::Solve();
     FFindings = CheckDesign();
 }
 
 void TVelkoForm::WriteReportExtras(TRichReport& report) {
-    FFindings = CheckDesign();
+    TCheckFindings shown;
+    if (FSolved) {
+        FFindings = CheckDesign();
+        shown = FFindings;
+    } else {
+        // Without a result only the data themselves are judged.
+        shown = CheckCondenserData(*FCoil);
+        if (shown.empty()) return;
+    }
     if (!ReportFindings) return;
     AddReportLine(report, "");
-    AddReportLine(report, "Checks: " + FindingsSummary(FFindings), fsBold);
+    AddReportLine(report, "Checks: " + FindingsSummary(shown), fsBold);
     // The report's lines are short; a finding is a sentence, so it is wrapped to their width.
     constexpr std::size_t kWidth = 62;
     auto width = [](const std::string& t) {
@@ -402,7 +423,7 @@ void TVelkoForm::WriteReportExtras(TRichReport& report) {
             if ((ch & 0xC0) != 0x80) ++n;
         return n;
     };
-    for (const TCheckFinding& f : FFindings) {
+    for (const TCheckFinding& f : shown) {
         std::string severity = CheckSeverityName(f.Severity);
         severity[0] = static_cast<char>(severity[0] - 'a' + 'A');
         std::string limit;

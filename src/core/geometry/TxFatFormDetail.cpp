@@ -573,8 +573,10 @@ void TFatForm::SaveSettings() const {
 }
 
 void TFatForm::UnitsChanged() {
-    FEdits[ffDesignDuty].SetUnitsValue(UnitCat("hex", "duty").UnitsValue);
-    FEdits[ffFinnedLength].SetUnitsValue(UnitCat("fat", "length").UnitsValue);
+    // The design tells the editor before it moves its own unit categories to the new system, so
+    // the editor takes the preferred units of the categories' quantities, which are already new.
+    FEdits[ffDesignDuty].SetUnitsValue(PreferredUnits(UnitCat("hex", "duty").UnitsType));
+    FEdits[ffFinnedLength].SetUnitsValue(PreferredUnits(UnitCat("fat", "length").UnitsType));
 }
 
 } // namespace velko

@@ -12,8 +12,12 @@ TChecksIndicator::TChecksIndicator(QWidget* parent) : QLabel(parent) {
     Show({}, false);
 }
 
-void TChecksIndicator::Show(const TCheckFindings& findings, bool solved) {
-    if (!solved) {
+void TChecksIndicator::Show(const TCheckFindings& all, bool solved) {
+    // Without a result only the data faults (which stopped the rating) are shown.
+    TCheckFindings findings;
+    for (const TCheckFinding& f : all)
+        if (solved || f.DataFault) findings.push_back(f);
+    if (findings.empty() && !solved) {
         setText(QString());
         setToolTip(QString());
         setStyleSheet(QString());

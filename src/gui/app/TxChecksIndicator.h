@@ -13,7 +13,7 @@ class TChecksIndicator : public QLabel {
     Q_OBJECT
 public:
     explicit TChecksIndicator(QWidget* parent = nullptr);
-    // Shows findings; solved false: the design has no result to judge yet.
+    // Shows findings; solved false: the design has no result to judge, so only data faults.
     void Show(const TCheckFindings& findings, bool solved);
 };
 

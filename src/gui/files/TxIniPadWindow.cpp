@@ -316,6 +316,19 @@ TIniPadWindow::TIniPadWindow(QWidget* parent) : QDialog(parent) {
     AddAction(help, "Select &Background Color...", "HelpBackground1", QKeySequence(),
               &TIniPadWindow::SelectBackground);
     AddAction(help, "&Browse Web Site", "HelpBrowse1", QKeySequence(), &TIniPadWindow::BrowseWeb);
+    // F1 is not the text area's; Ctrl+F1 opens the program's help page.
+    QAction* contextHelp = new QAction(QStringLiteral("Help"), this);
+    contextHelp->setObjectName(QStringLiteral("HelpContext1"));
+    contextHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    contextHelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(contextHelp, &QAction::triggered, this, [] {
+        try {
+            QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(Folders().CommonFolder + "Coils.htm")));
+        } catch (const EVelkoError&) {
+        }
+    });
+    addAction(contextHelp);
 
     tools_ = new QToolBar(this);
     tools_->setObjectName(QStringLiteral("ToolBar"));

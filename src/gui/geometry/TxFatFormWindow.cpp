@@ -145,6 +145,7 @@ void TFatFormWindow::Build() {
     mnf->setToolTip(tr("Coil maker and tube"));
     mnf->setAccessibleName(tr("Coil maker and tube"));
     connect(mnf, &QToolButton::clicked, this, [this] {
+        CommitFocused();
         form_.MnfButtonClick();
         ShowForm();
     });
@@ -160,6 +161,7 @@ void TFatFormWindow::Build() {
     serp_->setObjectName(QStringLiteral("SerpLabel"));
     serp_->setToolTip(tr("Show the circuit"));
     connect(serp_, &TLinkLabel::clicked, this, [this] {
+        CommitFocused();
         form_.SerpLabelClick();
         ShowForm();
     });
@@ -209,6 +211,7 @@ void TFatFormWindow::Build() {
     settingsBtn->setToolTip(tr("Settings"));
     settingsBtn->setAccessibleName(tr("Settings"));
     connect(settingsBtn, &QToolButton::clicked, this, [this] {
+        CommitFocused();
         form_.SettingsBtnClick();
         ShowForm();
     });
@@ -277,18 +280,15 @@ void TFatFormWindow::showEvent(QShowEvent* e) {
         form_.FormShow();
         keepAir_->setChecked(form_.KeepAirFlow);
         ShowForm();
+        edits_[TFatForm::ffFinHeight]->setFocus();
+        edits_[TFatForm::ffFinHeight]->selectAll();
     }
     QDialog::showEvent(e);
 }
 
 void TFatFormWindow::done(int result) {
     // The field being typed in counts as left before the window decides.
-    if (QWidget* w = focusWidget())
-        for (int f = 0; f < TFatForm::ffCount; ++f)
-            if (edits_[static_cast<std::size_t>(f)] == w &&
-                form_.Edit(static_cast<TFatForm::TField>(f)).Modified() &&
-                result == QDialog::Accepted)
-                FieldExit(static_cast<TFatForm::TField>(f));
+    if (result == QDialog::Accepted) CommitFocused();
     if (result == QDialog::Accepted)
         form_.Accept();
     else
@@ -322,12 +322,18 @@ void TFatFormWindow::Spin(TFatForm::TField field, bool up) {
     edits_[field]->selectAll();
 }
 
-void TFatFormWindow::AutoSize(TFatForm::TAutoSize search) {
+void TFatFormWindow::CommitFocused() {
+    // Buttons and link labels do not take the focus, so the field being typed in has not been
+    // left yet: it counts as left before the command runs.
     if (QWidget* w = focusWidget())
         for (int f = 0; f < TFatForm::ffCount; ++f)
             if (edits_[static_cast<std::size_t>(f)] == w &&
                 form_.Edit(static_cast<TFatForm::TField>(f)).Modified())
                 form_.FieldExit(static_cast<TFatForm::TField>(f));
+}
+
+void TFatFormWindow::AutoSize(TFatForm::TAutoSize search) {
+    CommitFocused();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     form_.AutoSize(search);
     QGuiApplication::restoreOverrideCursor();

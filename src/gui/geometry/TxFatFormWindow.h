@@ -65,6 +65,7 @@ private:
     void FieldExit(TFatForm::TField field);
     void Spin(TFatForm::TField field, bool up);
     void AutoSize(TFatForm::TAutoSize search);
+    void CommitFocused();
 
     TFatForm form_;
     std::array<TBoundFmtEdit*, TFatForm::ffCount> edits_{};

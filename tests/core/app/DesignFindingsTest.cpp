@@ -5,6 +5,7 @@
 
 #include "model/TxCondCoil.h"
 #include "model/TxDesignCheck.h"
+#include "model/TxRefrigState.h"
 
 namespace velko {
 namespace {
@@ -49,6 +50,28 @@ TEST_F(DesignTest, CoilSizeSaysWhenItMissedTheDuty) {
     d.Solve();
     EXPECT_TRUE(Has(d.Findings(), "duty-not-met", TCheckSeverity::Error));
     EXPECT_NE(d.Report().PlainText().find("duty-not-met"), std::string::npos);
+}
+
+TEST_F(DesignTest, DataNoPhysicsAllowsIsNotRated) {
+    TVelkoForm d(Hermetic());
+    d.ReportFindings = true;
+    d.Solve();
+    ASSERT_TRUE(d.Solved());
+    const double qt = d.Coil().Qt;
+    d.Coil().CondState->FPhase = -1; // as a damaged design would hold it
+    d.Solve();
+    EXPECT_FALSE(d.Solved());
+    EXPECT_EQ(d.StatusText(1), kStatusDataError);
+    EXPECT_EQ(d.Coil().Status, ssDataError);
+    EXPECT_EQ(d.Coil().Qt, qt); // not rated
+    EXPECT_TRUE(Has(d.Findings(), "state-data", TCheckSeverity::Error));
+    const std::string report = d.Report().PlainText();
+    EXPECT_EQ(report.rfind("Not Solved", 0), 0u) << report;
+    EXPECT_NE(report.find("FPhase is -1"), std::string::npos) << report;
+    d.Coil().CondState->FPhase = 5;
+    d.Solve();
+    EXPECT_TRUE(d.Solved());
+    EXPECT_TRUE(d.Findings().empty());
 }
 
 TEST_F(DesignTest, AdjustedWetBulbIsAFinding) {
