@@ -74,9 +74,7 @@ bool CsvReader::Next(CsvRecord& record) {
     }
 }
 
-namespace {
-
-void AppendField(std::string& out, std::string_view text) {
+void AppendCsvField(std::string& out, std::string_view text) {
     bool needs = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     for (char c : text)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') needs = true;
@@ -92,11 +90,9 @@ void AppendField(std::string& out, std::string_view text) {
     out += '"';
 }
 
-} // namespace
-
 std::string CsvField(std::string_view text) {
     std::string out;
-    AppendField(out, text);
+    AppendCsvField(out, text);
     return out;
 }
 
@@ -108,7 +104,7 @@ std::string CsvLine(const CsvRecord& fields) {
     out.reserve(size);
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += ',';
-        AppendField(out, fields[i]);
+        AppendCsvField(out, fields[i]);
     }
     out += '\n';
     return out;
