@@ -20,6 +20,9 @@
 #include <memory>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -221,14 +224,25 @@ private:
         return h + ",Status,StatusText,met,checks,error\n";
     }
 
-    std::string Number(int column, double value) const {
+    // ",value" at the end of the line, as JsonWriter::NumberText writes it (numbers never need
+    // quotes), without a string per cell.
+    void AppendNumber(std::string& line, int column, double value) const {
         const OutColumn& c = kNumberColumns[column];
-        if (!imperial_ || c.quantity == utNone) return JsonWriter::NumberText(value);
-        std::string symbol, format;
-        double factor = 1, offset = 0;
-        GetUnitsInfo(c.quantity, ImperialUnitsIndex(c.quantity, 0), c.baseIndex, symbol, factor,
-                     offset, format);
-        return JsonWriter::NumberText(ToDisplayUnits(value, factor, offset));
+        if (imperial_ && c.quantity != utNone) {
+            std::string symbol, format;
+            double factor = 1, offset = 0;
+            GetUnitsInfo(c.quantity, ImperialUnitsIndex(c.quantity, 0), c.baseIndex, symbol,
+                         factor, offset, format);
+            value = ToDisplayUnits(value, factor, offset);
+        }
+        line += ',';
+        if (!std::isfinite(value)) {
+            line += "null";
+            return;
+        }
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        line.append(buf, res.ptr);
     }
 
     // A block: the number of rows before it, then per row its line, whether its quotes were
@@ -293,12 +307,21 @@ private:
         return result;
     }
 
-    // Solves one row into its result line; false when the row failed.
+    // Solves one row into its result line; false when the row failed. The line is written
+    // field by field (CSV quoting where a text needs it).
     bool Solve(const DesignInputs& design, const std::string& readError, const std::string& row,
                const std::string& id, std::string& line) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
-        CsvRecord result = {row, id};
+        line.clear();
+        AppendCsvField(line, row);
+        line += ',';
+        AppendCsvField(line, id);
+        const size_t head = line.size();
+        auto field = [&line](std::string_view text) {
+            line += ',';
+            AppendCsvField(line, text);
+        };
         bool ok = true;
         try {
             if (!readError.empty()) throw UsageError(readError);
@@ -308,31 +331,45 @@ private:
             if (o.DataError) {
                 // A solve that raised leaves the off-coil air and the pressure drops of the
                 // design solved before it: no numbers, only the status and the reason.
-                result.insert(result.end(), kNumbers, std::string());
+                line.append(kNumbers, ',');
             } else {
                 const double airDp = c.AirPressureDrop();
                 const double fluidDp = c.FluidPressureDrop();
                 const int pipe = c.ConnectionSize();
                 const TModelRec& m = c.Tube->Rec();
-                result.insert(result.end(),
-                              {Number(0, c.Qt), Number(1, c.AirOut->db), Number(2, c.AirOut->wb),
-                               Number(3, airDp), Number(4, fluidDp),
-                               // No line size fits: an empty cell, not a length.
-                               pipe > 0 ? Number(5, pipe) : std::string(), c.GetModel(),
-                               Number(6, m.fHeight * 1000), Number(7, m.fLength * 1000),
-                               Number(8, m.Rows), Number(9, m.fpi), Number(10, m.Circ),
-                               Number(11, c.AirVolume), Number(12, c.FaceVelocity),
-                               Number(13, session.Design().Refrig().m)});
+                AppendNumber(line, 0, c.Qt);
+                AppendNumber(line, 1, c.AirOut->db);
+                AppendNumber(line, 2, c.AirOut->wb);
+                AppendNumber(line, 3, airDp);
+                AppendNumber(line, 4, fluidDp);
+                // No line size fits: an empty cell, not a length.
+                if (pipe > 0)
+                    AppendNumber(line, 5, pipe);
+                else
+                    line += ',';
+                field(c.GetModel());
+                AppendNumber(line, 6, m.fHeight * 1000);
+                AppendNumber(line, 7, m.fLength * 1000);
+                AppendNumber(line, 8, m.Rows);
+                AppendNumber(line, 9, m.fpi);
+                AppendNumber(line, 10, m.Circ);
+                AppendNumber(line, 11, c.AirVolume);
+                AppendNumber(line, 12, c.FaceVelocity);
+                AppendNumber(line, 13, session.Design().Refrig().m);
             }
-            result.insert(result.end(), {std::to_string(c.Status), SolveStatusName(c.Status)});
+            field(std::to_string(c.Status));
+            field(SolveStatusName(c.Status));
             // Whether a sizing met its duty (empty for a rating), and the check's findings as
             // "severity:code" separated by ";".
-            result.push_back(o.Searched ? (o.Search.Met ? "yes" : "no") : "");
+            field(o.Searched ? (o.Search.Met ? "yes" : "no") : "");
             std::string checks;
-            for (const TCheckFinding& f : o.Findings)
-                checks += (checks.empty() ? "" : ";") + std::string(CheckSeverityName(f.Severity)) +
-                          ":" + f.Code;
-            result.push_back(checks);
+            for (const TCheckFinding& f : o.Findings) {
+                if (!checks.empty()) checks += ';';
+                checks += CheckSeverityName(f.Severity);
+                checks += ':';
+                checks += f.Code;
+            }
+            field(checks);
             std::string error;
             if (o.DataError)
                 error = "Data Error...: " + o.Error;
@@ -345,15 +382,15 @@ private:
                 error = Format("the %s search ended with status %d (%s)",
                                design.by.value_or("face-area"), o.SearchStatus,
                                SolveStatusName(static_cast<std::uint8_t>(o.SearchStatus)));
-            result.push_back(error);
+            field(error);
             ok = o.ExitStatus() == 0;
         } catch (const std::exception& e) {
-            result.resize(2);
-            result.insert(result.end(), kNumbers + 4, std::string());
-            result.push_back(e.what());
+            line.resize(head);
+            line.append(kNumbers + 4, ',');
+            field(e.what());
             ok = false;
         }
-        line = CsvLine(result);
+        line += '\n';
         return ok;
     }
 

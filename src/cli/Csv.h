@@ -32,6 +32,8 @@ private:
     bool malformed_ = false;
 };
 
+// Appends the field to `out`, quoted only when it has to be (as CsvField).
+void AppendCsvField(std::string& out, std::string_view text);
 // A field quoted only when it has to be (comma, quote, CR, LF, or blanks at either end).
 std::string CsvField(std::string_view text);
 // Fields joined by "," with a LF at the end.

@@ -378,6 +378,20 @@ bool TryStrToFloat(std::string_view text, double& value) {
     }
     if (i != n)
         return false;
+    // from_chars first: like strtod it rounds correctly (to nearest), so both give the same
+    // double for the same text, and it needs neither the locale nor a terminated copy. What it
+    // does not take (a result out of range, underflow included) goes to strtod as before.
+    {
+        const char* first = clean.data();
+        const char* last = first + clean.size();
+        if (first != last && *first == '+') ++first;
+        double v = 0;
+        const auto r = std::from_chars(first, last, v, std::chars_format::general);
+        if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
     // strtod on the cleaned text: only digits, one '.', 'e' remain, so the C locale's decimal
     // point is the only one that could differ; replace it if the locale uses another.
     const char* point = std::localeconv()->decimal_point;

@@ -1,5 +1,6 @@
 #include "files/TxIniFiles.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,10 +116,13 @@ void ForEachLineOfSection(std::string_view bytes, std::string_view section, F f)
     bytes = WithoutBom(bytes);
     bool inside = false;
     std::size_t i = 0, n = bytes.size();
+    // Line ends found with memchr (find): a byte-by-byte scan of every line before the section
+    // was most of the cost of reading a key. The next CR is looked up again only once passed.
+    std::size_t nextCr = bytes.find('\r');
     while (i < n) {
         std::size_t start = i;
-        while (i < n && bytes[i] != '\n' && bytes[i] != '\r')
-            ++i;
+        if (nextCr < i) nextCr = bytes.find('\r', i);
+        i = std::min({bytes.find('\n', i), nextCr, n});
         std::string_view raw = bytes.substr(start, i - start);
         if (i < n) i += (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
         if (!inside) {

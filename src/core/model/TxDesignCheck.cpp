@@ -63,14 +63,15 @@ std::string LibraryName() {
 void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     const TRefrigLib& lib = RefrigLib();
     const std::string r = lib.GetRNumber();
-    const std::string source = "section " + r + " of the refrigerant library " + LibraryName();
+    // Written only for a finding: most designs have none, and the text costs more than the check.
+    auto source = [&] { return "section " + r + " of the refrigerant library " + LibraryName(); };
     const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
     if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi)) {
         list.Add("refrigerant-data", TCheckSeverity::Error,
                  Format("The property range of %s is empty (from %0.2f to %0.2f °C): its data "
                         "describe no refrigerant",
                         r, lo, hi),
-                 hi, lo, "°C", source)
+                 hi, lo, "°C", source())
             .DataFault = true;
         return;
     }
@@ -91,7 +92,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     } catch (const std::exception& e) {
         list.Add("refrigerant-data", TCheckSeverity::Error,
                  Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t, e.what()),
-                 t, 0, "°C", source)
+                 t, 0, "°C", source())
             .DataFault = true;
         return;
     }
@@ -100,7 +101,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
         list.Add("refrigerant-data", TCheckSeverity::Error,
                  Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
                         p.value, p.unit, t),
-                 p.value, 0, p.unit, source)
+                 p.value, 0, p.unit, source())
             .DataFault = true;
         return; // one impossible property is enough to refuse the data
     }
@@ -109,11 +110,12 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
 // The tube entry: positive sizes, a bore inside the tube and tubes that fit their pitches.
 void CheckTubeData(TCondCoil& coil, TFindingList& list) {
     const TModelRec& m = coil.Tube->Rec();
-    std::string file = CoilMakers().FileName();
-    if (const auto slash = file.find_last_of('/'); slash != std::string::npos)
-        file = file.substr(slash + 1);
-    const std::string source =
-        Format("tube %d of maker %s in the coil makers catalogue %s", m.Tube, m.Mnf, file);
+    auto source = [&] { // only for a finding
+        std::string file = CoilMakers().FileName();
+        if (const auto slash = file.find_last_of('/'); slash != std::string::npos)
+            file = file.substr(slash + 1);
+        return Format("tube %d of maker %s in the coil makers catalogue %s", m.Tube, m.Mnf, file);
+    };
     struct TSize {
         const char* name;
         double value;
@@ -127,7 +129,7 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
         list.Add("tube-data", TCheckSeverity::Error,
                  Format("The tube entry has a %s of %0.6g mm: no coil can be built with it", s.name,
                         s.value * 1000),
-                 s.value * 1000, kMaxTubeDimension * 1000, "mm", source)
+                 s.value * 1000, kMaxTubeDimension * 1000, "mm", source())
             .DataFault = true;
         return;
     }
@@ -136,7 +138,7 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
                  Format("The tube entry's inside diameter %0.3f mm is not below its outside "
                         "diameter %0.3f mm",
                         m.ID * 1000, m.OD * 1000),
-                 m.ID * 1000, m.OD * 1000, "mm", source)
+                 m.ID * 1000, m.OD * 1000, "mm", source())
             .DataFault = true;
         return;
     }
@@ -145,7 +147,7 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
                  Format("The tube entry's outside diameter %0.3f mm does not fit its tube pitch "
                         "%0.3f mm",
                         m.OD * 1000, m.Sy * 1000),
-                 m.OD * 1000, m.Sy * 1000, "mm", source)
+                 m.OD * 1000, m.Sy * 1000, "mm", source())
             .DataFault = true;
     }
 }
@@ -190,13 +192,15 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
     const double tc = coil.CondState->GetCondensingTemp();
     const double tcrit = lib.CriticalTemperature();
     const double hi = lib.MaxPropertyTemperature(), lo = lib.MinPropertyTemperature();
-    const std::string section = "section " + r + " of the refrigerant library " + LibraryName();
+    auto section = [&] { // only for a finding
+        return "section " + r + " of the refrigerant library " + LibraryName();
+    };
     if (tc >= tcrit)
         list.Add("condensing-critical", TCheckSeverity::Error,
                  Format("Condensing at %0.1f °C is at or above the critical temperature of %s, "
                         "%0.1f °C: the refrigerant cannot condense",
                         tc, r, tcrit),
-                 tc, tcrit, "°C", "critical temperature TCrit, " + section);
+                 tc, tcrit, "°C", "critical temperature TCrit, " + section());
     // The fluid's properties are clamped to the range: beyond it the rating uses the
     // properties of the range's end, not of the condensing temperature.
     if (tc > hi)
@@ -205,13 +209,13 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
                         "ends at %0.1f °C; the rating used the properties at %0.1f °C",
                         tc, r, hi, hi),
                  tc, hi, "°C",
-                 "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " + section);
+                 "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " + section());
     if (tc < lo)
         list.Add("condensing-below-range", TCheckSeverity::Warning,
                  Format("Condensing at %0.1f °C is below the range of the %s properties, which "
                         "starts at %0.1f °C; the rating used the properties at %0.1f °C",
                         tc, r, lo, lo),
-                 tc, lo, "°C", "lower end of the fitted property range (TMin), " + section);
+                 tc, lo, "°C", "lower end of the fitted property range (TMin), " + section());
     const double db = coil.AirIn->db;
     if (tc <= db)
         list.Add("condensing-below-air", TCheckSeverity::Error,

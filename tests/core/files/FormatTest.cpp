@@ -125,6 +125,52 @@ TEST(Format, IgnoresTheProcessLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+// The reader takes its doubles from from_chars and falls back to strtod: on every text both
+// accept they must give the same bits, subnormals, ties and out-of-range exponents included.
+TEST(Parse, FloatsAreTheCLibrarysBitForBit) {
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::string> texts = {"0", "-0", "+1", "5.", ".5", "1e-400", "2.4703282292062327e-324",
+                                      "2.4703282292062328e-324", "4.9406564584124654e-324",
+                                      "1.7976931348623157e308", "1.7976931348623158e308",
+                                      "9007199254740993", "0.1", "123456789012345678901234567890"};
+    char buf[64];
+    for (int i = 0; i < 20000; ++i) {
+        double v = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) {
+            std::snprintf(buf, sizeof buf, "%.17g", v);
+            texts.push_back(buf);
+            std::snprintf(buf, sizeof buf, "%.6e", v);
+            texts.push_back(buf);
+        }
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(next() % 8),
+                      static_cast<double>(next() % 100000000) / 1000.0); // typed inputs
+        texts.push_back(buf);
+        std::snprintf(buf, sizeof buf, "%llue%d", static_cast<unsigned long long>(next() % 100000),
+                      static_cast<int>(next() % 700) - 350);
+        texts.push_back(buf);
+    }
+    for (const std::string& t : texts) {
+        char* end = nullptr;
+        const double ref = std::strtod(t.c_str(), &end);
+        double got = 0;
+        const bool ok = TryStrToFloat(t, got);
+        ASSERT_EQ(ok, std::isfinite(ref)) << t;
+        if (!ok) continue;
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, &ref, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        ASSERT_EQ(a, b) << t;
+    }
+}
+
 TEST(Parse, Floats) {
     double v = 0;
     EXPECT_TRUE(TryStrToFloat(" 12.5 ", v));
