@@ -137,6 +137,7 @@ public:
         // The library file is read once per refrigerant, not at every change of refrigerant.
         RefrigLib().KeepSections(true);
         DesignSession session(useSettings);
+        session.FindingTexts(false); // the rows show the findings' codes
         session_ = &session;
         defaults_ = &defaults;
         imperial_ = defaults.units && *defaults.units == "imperial";

@@ -726,6 +726,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
                                c.Qt, o.DataError && why.empty() ? o.Error : why);
     TDesignCheckContext context = d.CheckContext();
     context.Solved = !o.DataError;
+    context.Texts = findingTexts_;
     o.Findings = CheckCondenserDesign(c, context);
     return o;
 }

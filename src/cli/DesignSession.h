@@ -91,6 +91,8 @@ public:
     void SetUnits(const std::string& units);
     // At exit: with stored settings the design writes them back as the window does at close.
     void Close();
+    // Whether Solve's findings carry their texts (default); a batch prints only their codes.
+    void FindingTexts(bool on) { findingTexts_ = on; }
 
     // The report as the report window shows it, with the tab columns aligned. A design whose
     // solve failed shows the window's "Not Solved" report, never figures of an earlier state.
@@ -132,6 +134,7 @@ private:
     bool direct_ = false;    // batch rows: edits go to the model (see Edit)
     bool flowDirty_ = false; // the airflow must be applied again (face or air changed)
     bool lastSolveFailed_ = false; // the last Solve raised: the coil's figures are stale
+    bool findingTexts_ = true;
     // First-run values a batch row falls back on.
     struct Baseline {
         std::string model, maker, airOn;

@@ -29,13 +29,16 @@ namespace {
 
 class TFindingList {
 public:
-    explicit TFindingList(TCheckFindings& out) : out_(out) {}
-    TCheckFinding& Add(const char* code, TCheckSeverity s, std::string text, double value,
+    explicit TFindingList(TCheckFindings& out, bool texts = true) : out_(out), texts_(texts) {}
+    // The text is written only when asked for: formatting its numbers costs more than the
+    // checks, and a caller that prints codes has no use for it.
+    template <class MakeText>
+    TCheckFinding& Add(const char* code, TCheckSeverity s, MakeText text, double value,
                        double limit, const char* unit, std::string source) {
         TCheckFinding f;
         f.Code = code;
         f.Severity = s;
-        f.Text = std::move(text);
+        if (texts_) f.Text = text();
         f.Value = value;
         f.Limit = limit;
         f.Unit = unit;
@@ -46,6 +49,7 @@ public:
 
 private:
     TCheckFindings& out_;
+    bool texts_;
 };
 
 bool Positive(double v) {
@@ -68,9 +72,9 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
     if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi)) {
         list.Add("refrigerant-data", TCheckSeverity::Error,
-                 Format("The property range of %s is empty (from %0.2f to %0.2f °C): its data "
+                 [&] { return std::string(Format("The property range of %s is empty (from %0.2f to %0.2f °C): its data "
                         "describe no refrigerant",
-                        r, lo, hi),
+                        r, lo, hi)); },
                  hi, lo, "°C", source())
             .DataFault = true;
         return;
@@ -91,7 +95,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                  {"vapour specific volume", "m³/kg", lib.VapourVolume(t)}};
     } catch (const std::exception& e) {
         list.Add("refrigerant-data", TCheckSeverity::Error,
-                 Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t, e.what()),
+                 [&] { return std::string(Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t, e.what())); },
                  t, 0, "°C", source())
             .DataFault = true;
         return;
@@ -99,8 +103,8 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     for (const TProp& p : props) {
         if (Positive(p.value)) continue;
         list.Add("refrigerant-data", TCheckSeverity::Error,
-                 Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
-                        p.value, p.unit, t),
+                 [&] { return std::string(Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
+                        p.value, p.unit, t)); },
                  p.value, 0, p.unit, source())
             .DataFault = true;
         return; // one impossible property is enough to refuse the data
@@ -127,26 +131,26 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
           TSize{"tube pitch", m.Sy}, TSize{"fin thickness", m.tf}}) {
         if (Positive(s.value) && s.value <= kMaxTubeDimension) continue;
         list.Add("tube-data", TCheckSeverity::Error,
-                 Format("The tube entry has a %s of %0.6g mm: no coil can be built with it", s.name,
-                        s.value * 1000),
+                 [&] { return std::string(Format("The tube entry has a %s of %0.6g mm: no coil can be built with it", s.name,
+                        s.value * 1000)); },
                  s.value * 1000, kMaxTubeDimension * 1000, "mm", source())
             .DataFault = true;
         return;
     }
     if (m.ID >= m.OD) {
         list.Add("tube-data", TCheckSeverity::Error,
-                 Format("The tube entry's inside diameter %0.3f mm is not below its outside "
+                 [&] { return std::string(Format("The tube entry's inside diameter %0.3f mm is not below its outside "
                         "diameter %0.3f mm",
-                        m.ID * 1000, m.OD * 1000),
+                        m.ID * 1000, m.OD * 1000)); },
                  m.ID * 1000, m.OD * 1000, "mm", source())
             .DataFault = true;
         return;
     }
     if (m.OD >= m.Sy) {
         list.Add("tube-data", TCheckSeverity::Error,
-                 Format("The tube entry's outside diameter %0.3f mm does not fit its tube pitch "
+                 [&] { return std::string(Format("The tube entry's outside diameter %0.3f mm does not fit its tube pitch "
                         "%0.3f mm",
-                        m.OD * 1000, m.Sy * 1000),
+                        m.OD * 1000, m.Sy * 1000)); },
                  m.OD * 1000, m.Sy * 1000, "mm", source())
             .DataFault = true;
     }
@@ -175,11 +179,11 @@ void CheckStateData(TCondCoil& coil, TFindingList& list) {
                         v.value <= v.hi;
         if (ok) continue;
         list.Add("state-data", TCheckSeverity::Error,
-                 Format(v.openLow ? "The refrigerant state's %s is %0.6g; it must be above %0.6g "
+                 [&] { return std::string(Format(v.openLow ? "The refrigerant state's %s is %0.6g; it must be above %0.6g "
                                     "and at most %0.6g"
                                   : "The refrigerant state's %s is %0.6g; it must be from %0.6g "
                                     "to %0.6g",
-                        v.name, v.value, v.lo, v.hi),
+                        v.name, v.value, v.lo, v.hi)); },
                  v.value, v.value < v.lo ? v.lo : v.hi, v.unit,
                  "physical range of the refrigerant state")
             .DataFault = true;
@@ -197,39 +201,39 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
     };
     if (tc >= tcrit)
         list.Add("condensing-critical", TCheckSeverity::Error,
-                 Format("Condensing at %0.1f °C is at or above the critical temperature of %s, "
+                 [&] { return std::string(Format("Condensing at %0.1f °C is at or above the critical temperature of %s, "
                         "%0.1f °C: the refrigerant cannot condense",
-                        tc, r, tcrit),
+                        tc, r, tcrit)); },
                  tc, tcrit, "°C", "critical temperature TCrit, " + section());
     // The fluid's properties are clamped to the range: beyond it the rating uses the
     // properties of the range's end, not of the condensing temperature.
     if (tc > hi)
         list.Add("condensing-above-range", TCheckSeverity::Warning,
-                 Format("Condensing at %0.1f °C is above the range of the %s properties, which "
+                 [&] { return std::string(Format("Condensing at %0.1f °C is above the range of the %s properties, which "
                         "ends at %0.1f °C; the rating used the properties at %0.1f °C",
-                        tc, r, hi, hi),
+                        tc, r, hi, hi)); },
                  tc, hi, "°C",
                  "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " + section());
     if (tc < lo)
         list.Add("condensing-below-range", TCheckSeverity::Warning,
-                 Format("Condensing at %0.1f °C is below the range of the %s properties, which "
+                 [&] { return std::string(Format("Condensing at %0.1f °C is below the range of the %s properties, which "
                         "starts at %0.1f °C; the rating used the properties at %0.1f °C",
-                        tc, r, lo, lo),
+                        tc, r, lo, lo)); },
                  tc, lo, "°C", "lower end of the fitted property range (TMin), " + section());
     const double db = coil.AirIn->db;
     if (tc <= db)
         list.Add("condensing-below-air", TCheckSeverity::Error,
-                 Format("Condensing at %0.1f °C is at or below the on-coil dry bulb %0.1f °C: "
+                 [&] { return std::string(Format("Condensing at %0.1f °C is at or below the on-coil dry bulb %0.1f °C: "
                         "the coil cannot reject heat to the air",
-                        tc, db),
+                        tc, db)); },
                  tc, db, "°C", "on-coil dry bulb");
     const double sc = coil.CondState->sc;
     if (tc > db && sc > tc - db)
         list.Add("subcooling-below-air", TCheckSeverity::Error,
-                 Format("Sub-cooling of %0.1f K is more than the condensing temperature minus the "
+                 [&] { return std::string(Format("Sub-cooling of %0.1f K is more than the condensing temperature minus the "
                         "on-coil air (%0.1f K): the liquid cannot leave colder than the air "
                         "cooling it",
-                        sc, tc - db),
+                        sc, tc - db)); },
                  sc, tc - db, "K", "condensing temperature minus on-coil dry bulb");
 }
 
@@ -239,22 +243,22 @@ void CheckCircuits(TCondCoil& coil, TFindingList& list) {
     const char* source = "tubes of the coil (tubes high × rows)";
     if (std::fabs(circ - std::round(circ)) > kCircuitWholeTolerance) {
         list.Add("circuits-fractional", TCheckSeverity::Error,
-                 Format("%0.6g circuits is not a whole number of circuits", circ), circ,
+                 [&] { return std::string(Format("%0.6g circuits is not a whole number of circuits", circ)); }, circ,
                  std::round(circ), "", "circuits are whole tubes joined end to end");
         return;
     }
     if (circ > tubes) {
         list.Add("circuits-exceed-tubes", TCheckSeverity::Error,
-                 Format("%0.6g circuits are more than the coil's %0.6g tubes", circ, tubes), circ,
+                 [&] { return std::string(Format("%0.6g circuits are more than the coil's %0.6g tubes", circ, tubes)); }, circ,
                  tubes, "", source);
         return;
     }
     const double rc = std::round(circ), rt = std::round(tubes);
     if (rc >= 1 && std::fabs(tubes - rt) <= kCircuitWholeTolerance && std::fmod(rt, rc) > 0.5)
         list.Add("circuits-uneven", TCheckSeverity::Warning,
-                 Format("The coil's %0.6g tubes do not divide into %0.6g equal circuits; the "
+                 [&] { return std::string(Format("The coil's %0.6g tubes do not divide into %0.6g equal circuits; the "
                         "rating assumes equal circuits",
-                        tubes, circ),
+                        tubes, circ)); },
                  tubes, rc, "", source);
 }
 
@@ -263,25 +267,25 @@ void CheckGeometryRange(TCondCoil& coil, TFindingList& list, bool solved) {
     const char* source = "range adopted for the plate-fin j-factor correlation of the air side";
     if (m.fpi < kMinCorrelationFpi || m.fpi > kMaxCorrelationFpi)
         list.Add("air-correlation-fins", TCheckSeverity::Warning,
-                 Format("%0.6g fins per inch is outside the %0.6g to %0.6g the air-side "
+                 [&] { return std::string(Format("%0.6g fins per inch is outside the %0.6g to %0.6g the air-side "
                         "correlation was fitted for",
-                        m.fpi, kMinCorrelationFpi, kMaxCorrelationFpi),
+                        m.fpi, kMinCorrelationFpi, kMaxCorrelationFpi)); },
                  m.fpi, m.fpi < kMinCorrelationFpi ? kMinCorrelationFpi : kMaxCorrelationFpi, "fpi",
                  source);
     if (m.Rows < kMinCorrelationRows || m.Rows > kMaxCorrelationRows)
         list.Add("air-correlation-rows", TCheckSeverity::Warning,
-                 Format("%0.6g rows is outside the %0.6g to %0.6g the air-side correlation was "
+                 [&] { return std::string(Format("%0.6g rows is outside the %0.6g to %0.6g the air-side correlation was "
                         "fitted for",
-                        m.Rows, kMinCorrelationRows, kMaxCorrelationRows),
+                        m.Rows, kMinCorrelationRows, kMaxCorrelationRows)); },
                  m.Rows, m.Rows < kMinCorrelationRows ? kMinCorrelationRows : kMaxCorrelationRows,
                  "", source);
     if (!solved) return;
     const double re = coil.hoDetails.Re;
     if (std::isfinite(re) && (re < kMinCorrelationRe || re > kMaxCorrelationRe))
         list.Add("air-correlation-reynolds", TCheckSeverity::Warning,
-                 Format("The air's Reynolds number between the fins, %0.0f, is outside the %0.0f "
+                 [&] { return std::string(Format("The air's Reynolds number between the fins, %0.0f, is outside the %0.0f "
                         "to %0.0f the air-side correlation was fitted for",
-                        re, kMinCorrelationRe, kMaxCorrelationRe),
+                        re, kMinCorrelationRe, kMaxCorrelationRe)); },
                  re, re < kMinCorrelationRe ? kMinCorrelationRe : kMaxCorrelationRe, "", source);
 }
 
@@ -290,9 +294,9 @@ void CheckFaceVelocity(TCondCoil& coil, TFindingList& list) {
     if (v < kMinUsualFaceVelocity || v > kMaxUsualFaceVelocity)
         list.Add(v < kMinUsualFaceVelocity ? "face-velocity-low" : "face-velocity-high",
                  TCheckSeverity::Warning,
-                 Format("A face velocity of %0.2f m/s is outside the %0.1f to %0.1f m/s "
+                 [&] { return std::string(Format("A face velocity of %0.2f m/s is outside the %0.1f to %0.1f m/s "
                         "air-cooled condensers are usually built for",
-                        v, kMinUsualFaceVelocity, kMaxUsualFaceVelocity),
+                        v, kMinUsualFaceVelocity, kMaxUsualFaceVelocity)); },
                  v, v < kMinUsualFaceVelocity ? kMinUsualFaceVelocity : kMaxUsualFaceVelocity,
                  "m/s", "usual face velocities of air-cooled condenser coils");
 }
@@ -306,9 +310,9 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
     const double G = Positive(area) ? coil.CondState->RefRatio * fluid->m / area : 0;
     if (std::isfinite(G) && (G < kMinTubeMassFlux || G > kMaxTubeMassFlux))
         list.Add(G < kMinTubeMassFlux ? "mass-flux-low" : "mass-flux-high", TCheckSeverity::Warning,
-                 Format("A refrigerant mass flux of %0.1f kg/(m²·s) in the tubes is outside the "
+                 [&] { return std::string(Format("A refrigerant mass flux of %0.1f kg/(m²·s) in the tubes is outside the "
                         "%0.0f to %0.0f kg/(m²·s) the in-tube condensing correlation holds for",
-                        G, kMinTubeMassFlux, kMaxTubeMassFlux),
+                        G, kMinTubeMassFlux, kMaxTubeMassFlux)); },
                  G, G < kMinTubeMassFlux ? kMinTubeMassFlux : kMaxTubeMassFlux, "kg/(m²·s)",
                  "range of gravity-driven film condensation in horizontal tubes");
 
@@ -322,23 +326,23 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
         const double p = lib.SatPressure(tc) * 0.001;
         if (!(dp < p)) {
             list.Add("refrigerant-dp-exceeds-pressure", TCheckSeverity::Error,
-                     Format("The refrigerant pressure drop of %0.1f kPa is not below the "
+                     [&] { return std::string(Format("The refrigerant pressure drop of %0.1f kPa is not below the "
                             "condensing pressure of %0.1f kPa",
-                            dp, p),
+                            dp, p)); },
                      dp, p, "kPa", "saturation pressure at the condensing temperature");
             return;
         }
         const double drop = tc - lib.SatTemperature((p - dp) * 1000);
         if (std::isfinite(drop) && drop > kMaxCircuitSatTempDrop)
             list.Add("refrigerant-dp-large", TCheckSeverity::Warning,
-                     Format("The refrigerant pressure drop of %0.1f kPa lowers the saturation "
+                     [&] { return std::string(Format("The refrigerant pressure drop of %0.1f kPa lowers the saturation "
                             "temperature by %0.2f K through a circuit",
-                            dp, drop),
+                            dp, drop)); },
                      drop, kMaxCircuitSatTempDrop, "K", "usual limit of condenser circuit design");
     } catch (const std::exception& e) {
         coil.CondState->Vr = savedVr;
         list.Add("refrigerant-dp-failed", TCheckSeverity::Error,
-                 std::string("The refrigerant pressure drop cannot be evaluated: ") + e.what(), 0,
+                 [&] { return std::string(std::string("The refrigerant pressure drop cannot be evaluated: ") + e.what()); }, 0,
                  0, "kPa", "refrigerant pressure drop");
     }
 }
@@ -346,22 +350,22 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
 void CheckContext(const TDesignCheckContext& c, TCondCoil& coil, TFindingList& list) {
     if (c.WetBulbAdjusted)
         list.Add("wet-bulb-adjusted", TCheckSeverity::Warning,
-                 Format("The on-coil wet bulb %0.1f °C was changed to %0.1f °C, the nearest "
+                 [&] { return std::string(Format("The on-coil wet bulb %0.1f °C was changed to %0.1f °C, the nearest "
                         "state the air can have at a dry bulb of %0.1f °C",
-                        c.WetBulbEntered, coil.AirIn->wb, coil.AirIn->db),
+                        c.WetBulbEntered, coil.AirIn->wb, coil.AirIn->db)); },
                  c.WetBulbEntered, coil.AirIn->wb, "°C",
                  "wet bulbs between 1 % relative humidity and saturation");
     if (!c.MissingRefrigerant.empty())
         list.Add("refrigerant-missing", TCheckSeverity::Warning,
-                 "The document names refrigerant " + c.MissingRefrigerant +
+                 [&] { return std::string("The document names refrigerant " + c.MissingRefrigerant +
                      ", which the refrigerant library lacks; the design uses " + c.UsedRefrigerant +
-                     " instead",
+                     " instead"); },
                  0, 0, "", "refrigerant library " + LibraryName());
     if (!c.MissingTube.empty())
         list.Add("tube-missing", TCheckSeverity::Warning,
-                 "The document names " + c.MissingTube +
+                 [&] { return std::string("The document names " + c.MissingTube +
                      ", which the coil makers catalogue lacks; the design uses " + c.UsedTube +
-                     " instead",
+                     " instead"); },
                  0, 0, "", "coil makers catalogue");
 }
 
@@ -378,7 +382,7 @@ TCheckFindings CheckCondenserData(TCondCoil& coil) {
 
 TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
     TCheckFindings out = CheckCondenserData(coil);
-    TFindingList list(out);
+    TFindingList list(out, context.Texts);
     CheckCondensing(coil, list);
     CheckCircuits(coil, list);
     CheckGeometryRange(coil, list, context.Solved);

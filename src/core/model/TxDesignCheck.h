@@ -52,6 +52,10 @@ struct TDesignCheckContext {
     std::string MissingRefrigerant, UsedRefrigerant;
     // A maker and tube a document named that the catalogue lacks, and what was used instead.
     std::string MissingTube, UsedTube;
+    // False: the design's findings come without their Text (codes, severities, numbers and
+    // sources only), for a caller that reports codes, such as a batch. Faults of the data
+    // (DataFault) keep theirs: they are what a refusal of the design says.
+    bool Texts = true;
 };
 
 // --- the limits. Each is the edge of a range the model's inputs or results are trusted in.

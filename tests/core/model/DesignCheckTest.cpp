@@ -142,6 +142,22 @@ TEST_F(DesignCheckTest, OneDesignPerFinding) {
         EXPECT_FALSE(f->Text.empty());
         EXPECT_FALSE(f->Source.empty()) << c.code;
         EXPECT_EQ(HasErrorFinding(list), WorstSeverity(list) == S::Error);
+        // Asked without texts: the same findings, numbers and sources, only the texts empty
+        // (a fault of the data keeps its text: it is what a refusal says).
+        TDesignCheckContext codesOnly = c.context;
+        codesOnly.Texts = false;
+        const TCheckFindings bare = CheckCondenserDesign(*d.coil, codesOnly);
+        ASSERT_EQ(bare.size(), list.size()) << c.code;
+        for (size_t i = 0; i < bare.size(); ++i) {
+            EXPECT_EQ(bare[i].Code, list[i].Code);
+            EXPECT_EQ(bare[i].Severity, list[i].Severity);
+            EXPECT_EQ(bare[i].Text, bare[i].DataFault ? list[i].Text : "") << bare[i].Code;
+            EXPECT_EQ(bare[i].Value, list[i].Value) << bare[i].Code;
+            EXPECT_EQ(bare[i].Limit, list[i].Limit) << bare[i].Code;
+            EXPECT_EQ(bare[i].Unit, list[i].Unit);
+            EXPECT_EQ(bare[i].Source, list[i].Source);
+            EXPECT_EQ(bare[i].DataFault, list[i].DataFault);
+        }
     }
 }
 
