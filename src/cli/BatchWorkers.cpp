@@ -174,11 +174,12 @@ void WorkerPool::Submit(std::string block) {
         }
         if (best) {
             const std::uint64_t id = nextBlock_++;
-            std::string msg;
-            msg.reserve(block.size() + 16);
-            PutU64(msg, id);
-            PutBytes(msg, block);
-            best->outgoing += msg;
+            // Straight onto what the worker is still to get (no second copy of the block).
+            if (best->outgoing.empty()) {
+                best->outgoing.reserve(block.size() + 16);
+            }
+            PutU64(best->outgoing, id);
+            PutBytes(best->outgoing, block);
             best->pending.push_back(id);
             Pump(false);
             return;
@@ -208,10 +209,16 @@ void WorkerPool::Pump(bool wait) {
         if (!fds[i].revents) continue;
         Worker& w = *who[i].first;
         if (who[i].second) {
-            const ssize_t put = write(w.toWorker, w.outgoing.data(), w.outgoing.size());
+            const ssize_t put = write(w.toWorker, w.outgoing.data() + w.outgoingSent,
+                                      w.outgoing.size() - w.outgoingSent);
             if (put < 0 && errno != EAGAIN && errno != EINTR)
                 throw std::runtime_error("batch: a worker process failed");
-            if (put > 0) w.outgoing.erase(0, static_cast<size_t>(put));
+            // What was sent is dropped once all of it is, not moved up after every write.
+            if (put > 0) w.outgoingSent += static_cast<size_t>(put);
+            if (w.outgoingSent == w.outgoing.size()) {
+                w.outgoing.clear();
+                w.outgoingSent = 0;
+            }
             continue;
         }
         char buf[1 << 16];

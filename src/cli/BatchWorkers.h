@@ -40,7 +40,8 @@ private:
     struct Worker {
         pid_t pid = -1;
         int toWorker = -1, fromWorker = -1;
-        std::string outgoing; // bytes still to send
+        std::string outgoing; // bytes to send, of which the first outgoingSent are sent
+        size_t outgoingSent = 0;
         std::string incoming; // bytes received, not yet a whole result
         std::vector<std::uint64_t> pending; // blocks sent, in order
     };
