@@ -67,8 +67,11 @@ protected:
         CreateSetUnitsForm();
         LastDewPoint().Reset();
         ResetSettings();
-        // Unit choices shared by every program of the maker: each test starts without them.
-        std::filesystem::remove(Settings().FileForKey("Software\\Orvantis\\Common\\"));
+        // Every test starts on a first run: no stored values of an earlier test in this process
+        // (the maker's user and web values, the unit choices shared by every program of the
+        // maker, a program's own settings). The store lives in the process's private home.
+        std::filesystem::remove_all(
+            std::filesystem::path(Settings().FileForKey("Software")).parent_path());
         ResetCoilDesignSettings();
         ResetFileProperties();
         savedToday_ = TPropertiesForm::Today;
