@@ -190,7 +190,7 @@ public:
 
 private:
     static constexpr size_t kBlockRows = 1 << 13;
-    static constexpr size_t kWorkerBlockRows = 1 << 11;
+    static constexpr size_t kWorkerBlockRows = 1 << 10;
 
     // The quantities and base units of the result columns, for --units.
     struct OutColumn {
