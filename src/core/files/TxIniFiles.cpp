@@ -1,5 +1,7 @@
 #include "files/TxIniFiles.h"
 
+#include "files/TxFolders.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -920,10 +922,19 @@ std::string ChangeFileExtToIni(std::string_view exePath) {
 }
 
 std::string ExeIniPath() {
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    return ChangeFileExtToIni(std::string_view(buffer, static_cast<std::size_t>(n)));
+    // The program folder and name of the folder values: the running program's own unless the
+    // start-up was given others (a test session inside its private home), so such a session
+    // never writes beside the executable that other runs share.
+    try {
+        const TFolderValues& f = Folders();
+        return f.ProgramFolder + f.ProgramBaseName + ".ini";
+    } catch (const EFileError&) {
+        // No folder values can be had (no documents folder): the executable's own path.
+        char buffer[PATH_MAX];
+        ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n <= 0) return std::string();
+        return ChangeFileExtToIni(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
 }
 
 std::string ExeBaseName(std::string_view path) {

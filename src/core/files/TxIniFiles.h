@@ -241,7 +241,7 @@ public:
 // Splits at the first "=" and trims both parts; false (name and value cleared) without "=".
 bool SplitNameValue(std::string_view line, std::string& name, std::string& value);
 
-// The program's own path with its extension replaced by ".ini".
+// The program's own INI file: its folder and base name (Folders()) with ".ini".
 std::string ExeIniPath();
 // `exePath` with its extension (after the last "." of the file name, if any) replaced by ".ini".
 std::string ChangeFileExtToIni(std::string_view exePath);
