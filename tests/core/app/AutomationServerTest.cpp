@@ -93,7 +93,8 @@ TEST(ActivationFile, TextStartsTheProgramInAutomationMode) {
 class ActivationFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(VELKO_BINARY_DIR) / "tests" / "app-scratch" /
+        const char* home = std::getenv("HOME");
+        root_ = fs::path(home ? home : VELKO_BINARY_DIR) / "scratch" /
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +39,10 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = (fs::path(VELKO_BINARY_DIR) / "tests" / "app-scratch" /
+        // Inside the process's private home (the test main gives each one its own), never in
+        // the build tree another run of the same test may be using.
+        const char* home = std::getenv("HOME");
+        root_ = (fs::path(home ? home : VELKO_BINARY_DIR) / "scratch" /
                  (std::string(info->test_suite_name()) + "." + info->name()))
                     .string();
         fs::remove_all(root_);
