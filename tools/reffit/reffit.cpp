@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "files/TxCsvLine.h"
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
 #include "fluids/TxRefrig.h"
@@ -48,33 +49,6 @@ struct TTable {
     bool Has(const std::string& name) const { return Col(name) >= 0; }
 };
 
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cur += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            out.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += c;
-        }
-    }
-    out.push_back(cur);
-    return out;
-}
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     std::ifstream in(path);

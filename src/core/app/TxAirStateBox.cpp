@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/TxAirConDlg.h"
+#include "files/TxCsvLine.h"
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
 #include "files/TxIniFiles.h"
@@ -75,34 +76,6 @@ std::string Attribute(const std::string& tag, const std::string& name) {
     const std::size_t start = at + key.size();
     const std::size_t end = tag.find('"', start);
     return end == std::string::npos ? std::string() : tag.substr(start, end - start);
-}
-
-std::vector<std::string> SplitCommaLine(const std::string& line) {
-    std::vector<std::string> cells;
-    std::string cur;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cur += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            cells.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += c;
-        }
-    }
-    cells.push_back(cur);
-    return cells;
 }
 
 } // namespace
@@ -342,7 +315,7 @@ bool TAirStateBox::ReadPastedTemperatures(const std::string& text, double& db, d
     lines.SetText(text);
     if (lines.Count() < 2) return false;
     for (int i = 0; i < lines.Count(); ++i) {
-        const std::vector<std::string> cells = SplitCommaLine(lines[i]);
+        const std::vector<std::string> cells = SplitCsvLine(lines[i]);
         double v = 0;
         if (cells.size() < 2 || !TryStrToFloat(cells[1], v)) continue;
         const std::string units = cells.size() > 2 ? cells[2] : std::string();
