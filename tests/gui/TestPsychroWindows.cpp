@@ -31,21 +31,6 @@ QString Cell(TGuiSession& s, int col, int row) {
     return QString::fromStdString(s.Design().Grid.Cells(col, row));
 }
 
-// Runs fn once a modal window of that component name is the active modal widget.
-void WhenModalNamed(const QString& name, std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && w->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
 // Opens the property editor of a design row with its button.
 void OpenRowEditor(TGuiSession& s, int row) {
     ClickCell(s.Grid(), 1, row);

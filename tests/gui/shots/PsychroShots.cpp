@@ -20,20 +20,6 @@ using namespace velko::guitest;
 
 namespace {
 
-void WhenNamed(const QString& name, std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && w->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
 void OpenRowEditor(TGuiSession& s, int row) {
     ClickCell(s.Grid(), 1, row);
     QTest::mouseClick(s.Grid().viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -56,9 +42,9 @@ void Select(TSelectLocationWindow* p, const QString& db, const QString& region,
 // calculator with the place applied.
 void PickerShot(TShotContext& ctx, const QString& db, const QString& region, const QString& place) {
     bool done = false;
-    WhenNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
+    WhenModalNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
         auto* calc = qobject_cast<TAltBaromWindow*>(w);
-        WhenNamed(QStringLiteral("SelectLocationForm"), [&](QWidget* pw) {
+        WhenModalNamed(QStringLiteral("SelectLocationForm"), [&](QWidget* pw) {
             auto* p = qobject_cast<TSelectLocationWindow*>(pw);
             Select(p, db, region, place);
             ctx.Capture(p);
@@ -77,7 +63,7 @@ void PickerShot(TShotContext& ctx, const QString& db, const QString& region, con
 
 VELKO_SCREENSHOT(AltBaromForm_altitude) {
     bool done = false;
-    WhenNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
+    WhenModalNamed(QStringLiteral("AltBaromForm"), [&](QWidget* w) {
         auto* calc = qobject_cast<TAltBaromWindow*>(w);
         calc->AltitudeEdit()->setFocus();
         calc->AltitudeEdit()->selectAll();
@@ -102,7 +88,7 @@ VELKO_SCREENSHOT(SelectLocationForm_world_place) {
 
 VELKO_SCREENSHOT(AirStateBox_marked_rows) {
     bool done = false;
-    WhenNamed(QStringLiteral("AirStateBox"), [&](QWidget* w) {
+    WhenModalNamed(QStringLiteral("AirStateBox"), [&](QWidget* w) {
         auto* ed = qobject_cast<TAirStateWindow*>(w);
         TypeIntoRow(*ed->GridView(), 7, QStringLiteral("50"));
         ClickCell(*ed->GridView(), 0, 8);
@@ -116,7 +102,7 @@ VELKO_SCREENSHOT(AirStateBox_marked_rows) {
 
 VELKO_SCREENSHOT(AirStateBox_invalid) {
     bool done = false;
-    WhenNamed(QStringLiteral("AirStateBox"), [&](QWidget* w) {
+    WhenModalNamed(QStringLiteral("AirStateBox"), [&](QWidget* w) {
         auto* ed = qobject_cast<TAirStateWindow*>(w);
         TypeIntoRow(*ed->GridView(), 4, QStringLiteral("45"));
         ctx.Capture(ed);

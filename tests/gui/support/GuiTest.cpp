@@ -219,6 +219,20 @@ void WhenModal(std::function<void(QWidget*)> fn) {
     timer->start();
 }
 
+void WhenModalNamed(const QString& name, std::function<void(QWidget*)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible() && w->objectName() == name) {
+            timer->stop();
+            timer->deleteLater();
+            fn(w);
+        }
+    });
+    timer->start();
+}
+
 void WhenPopup(std::function<void(QWidget*)> fn) {
     auto* timer = new QTimer;
     timer->setInterval(10);

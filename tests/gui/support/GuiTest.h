@@ -136,6 +136,8 @@ void TypeIntoRow(TEntryGridView& grid, int row, const QString& text, bool enter 
 // Runs fn on the next modal dialog (QApplication::activeModalWidget) once one is shown. When a
 // check inside fn fails, the dialog is closed afterwards so the test does not hang in it.
 void WhenModal(std::function<void(QWidget*)> fn);
+// Runs fn on the next modal dialog of that object name once one is shown.
+void WhenModalNamed(const QString& name, std::function<void(QWidget*)> fn);
 // Runs fn on the next pop-up (QApplication::activePopupWidget) once one is shown.
 void WhenPopup(std::function<void(QWidget*)> fn);
 
