@@ -1,6 +1,7 @@
 #include "gui/psychro/TxAltBaromWindow.h"
 
 #include "gui/app/QtServices.h"
+#include "gui/psychro/TxAcceptCancelBar.h"
 #include "gui/psychro/TxFmtLineEdit.h"
 #include "gui/psychro/TxSelectLocationWindow.h"
 
@@ -29,22 +30,11 @@ TAltBaromWindow::TAltBaromWindow(std::string programBaseName, bool useSettings,
     form_.Prompt = prompt;
     form_.LoadSettings();
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setAccessibleName(QStringLiteral("Commands"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* accept = bar->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                  QStringLiteral("&Accept"));
-    accept->setObjectName(QStringLiteral("AcceptAction"));
-    accept->setToolTip(QStringLiteral("Return pressure to calling program"));
-    auto* cancel = bar->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                  QStringLiteral("&Cancel"));
-    cancel->setObjectName(QStringLiteral("CancelAction"));
-    for (QAction* a : {accept, cancel})
-        if (QWidget* b = bar->widgetForAction(a)) {
-            b->setObjectName(QStringLiteral("Button") + a->objectName().chopped(6));
-            b->setAccessibleName(a->text().remove(QChar('&')));
-        }
+    const TAcceptCancelBar commands =
+        MakeAcceptCancelBar(this, QStringLiteral("Return pressure to calling program"));
+    QToolBar* bar = commands.Bar;
+    QAction* accept = commands.Accept;
+    QAction* cancel = commands.Cancel;
 
     edPa_ = new TFmtLineEdit(form_.edPa, this);
     edPa_->setObjectName(QStringLiteral("edPa"));

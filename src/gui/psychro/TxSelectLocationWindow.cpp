@@ -1,6 +1,7 @@
 #include "gui/psychro/TxSelectLocationWindow.h"
 
 #include "gui/app/QtServices.h"
+#include "gui/psychro/TxAcceptCancelBar.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -20,22 +21,11 @@ TSelectLocationWindow::TSelectLocationWindow(QWidget* parent) : QDialog(parent) 
     setWindowTitle(QStringLiteral("Select Location"));
     setAccessibleName(windowTitle());
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setAccessibleName(QStringLiteral("Commands"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* accept = bar->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                  QStringLiteral("&Accept"));
-    accept->setObjectName(QStringLiteral("AcceptAction"));
-    accept->setToolTip(QStringLiteral("Use the selected place"));
-    auto* cancel = bar->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                  QStringLiteral("&Cancel"));
-    cancel->setObjectName(QStringLiteral("CancelAction"));
-    for (QAction* a : {accept, cancel})
-        if (QWidget* b = bar->widgetForAction(a)) {
-            b->setObjectName(QStringLiteral("Button") + a->objectName().chopped(6));
-            b->setAccessibleName(a->text().remove(QChar('&')));
-        }
+    const TAcceptCancelBar commands =
+        MakeAcceptCancelBar(this, QStringLiteral("Use the selected place"));
+    QToolBar* bar = commands.Bar;
+    QAction* accept = commands.Accept;
+    QAction* cancel = commands.Cancel;
     connect(accept, &QAction::triggered, this, [this] { done(1); });
     connect(cancel, &QAction::triggered, this, [this] { done(2); });
 
