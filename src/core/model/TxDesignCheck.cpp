@@ -418,6 +418,17 @@ std::string FindingsSummary(const TCheckFindings& findings) {
     return out;
 }
 
+std::string FindingsBadge(const TCheckFindings& findings) {
+    if (findings.empty()) return "Checks OK";
+    const TCheckSeverity worst = WorstSeverity(findings);
+    int count = 0;
+    for (const TCheckFinding& f : findings)
+        count += f.Severity == worst ? 1 : 0;
+    static const char* const names[3][2] = {
+        {"note", "notes"}, {"warning", "warnings"}, {"error", "errors"}};
+    return std::to_string(count) + " " + names[static_cast<int>(worst)][count == 1 ? 0 : 1];
+}
+
 std::string FindingLine(const TCheckFinding& f) {
     std::string limit;
     if (f.Code != "refrigerant-missing" && f.Code != "tube-missing")

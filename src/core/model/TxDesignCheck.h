@@ -99,6 +99,9 @@ bool HasErrorFinding(const TCheckFindings& findings);
 TCheckSeverity WorstSeverity(const TCheckFindings& findings);
 // "2 errors, 1 warning" / "No check findings" - the short form a status line shows.
 std::string FindingsSummary(const TCheckFindings& findings);
+// The narrow status bar form: the count of the worst severity only ("2 errors", "1 warning"),
+// "Checks OK" for an empty list.
+std::string FindingsBadge(const TCheckFindings& findings);
 // One line per finding: "error  code  text (limit ..., source)".
 std::string FindingLine(const TCheckFinding& f);
 

@@ -25,14 +25,7 @@ void TChecksIndicator::Show(const TCheckFindings& all, bool solved) {
     }
     // The bar is narrow: the count of the worst severity, the whole summary in the tool tip.
     const TCheckSeverity worst = WorstSeverity(findings);
-    int count = 0;
-    for (const TCheckFinding& f : findings)
-        count += f.Severity == worst ? 1 : 0;
-    static const char* const names[3][2] = {
-        {"note", "notes"}, {"warning", "warnings"}, {"error", "errors"}};
-    setText(findings.empty() ? QStringLiteral("Checks OK")
-                             : QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(
-                                   names[static_cast<int>(worst)][count == 1 ? 0 : 1])));
+    setText(QString::fromStdString(FindingsBadge(findings)));
     QString tip = QString::fromStdString(FindingsSummary(findings));
     for (const TCheckFinding& f : findings)
         tip += QStringLiteral("\n") + QString::fromStdString(FindingLine(f));

@@ -331,5 +331,30 @@ TEST_F(SizeSearchTest, SearchesHonourAGivenAirflow) {
     EXPECT_NEAR(t.coil->AirVolume, volume, 1e-12);
 }
 
+TEST(FindingsBadge, CountsTheWorstSeverityOnly) {
+    auto finding = [](TCheckSeverity severity) {
+        TCheckFinding f;
+        f.Severity = severity;
+        return f;
+    };
+    const TCheckSeverity N = TCheckSeverity::Note, W = TCheckSeverity::Warning,
+                         E = TCheckSeverity::Error;
+    struct Case {
+        std::vector<TCheckSeverity> severities;
+        std::string badge;
+    };
+    const Case cases[] = {
+        {{}, "Checks OK"},      {{N}, "1 note"},          {{N, N}, "2 notes"},
+        {{N, W}, "1 warning"},  {{W, N, W}, "2 warnings"}, {{W, E, N}, "1 error"},
+        {{E, W, E, E}, "3 errors"},
+    };
+    for (const Case& c : cases) {
+        TCheckFindings list;
+        for (TCheckSeverity s : c.severities)
+            list.push_back(finding(s));
+        EXPECT_EQ(FindingsBadge(list), c.badge) << c.severities.size();
+    }
+}
+
 } // namespace
 } // namespace velko
