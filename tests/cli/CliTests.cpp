@@ -519,15 +519,27 @@ TEST(CliErrors, MessagesStayOneLineAndJsonStaysUtf8) {
 }
 
 TEST(CliSettings, StoredDesignValuesOnlyWithUseSettings) {
+    // --use-settings writes the unit choices into the installation's "Coils/units.ini", so the
+    // program runs from an installation of its own here: the staged tree that "make run" starts
+    // must never see what a test stored.
+    const std::string root = ScratchFolder("settings-install");
+    fs::create_directories(root + "Orvantis/Coils/Velko");
+    const std::string program = root + "Orvantis/Coils/Velko/velko-cli";
+    fs::copy_file(VELKO_CLI, program);
+    const std::string data = std::string(VELKO_BINARY_DIR) + "/Orvantis/Common Files/";
     const std::string config = ScratchFolder("settings");
     const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
-    RunResult first = RunCli({"rate", "--use-settings", "--velocity", "3"}, {}, env);
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", data});
+        return RunProgram(program, args, {}, env);
+    };
+    RunResult first = run({"rate", "--use-settings", "--velocity", "3"});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(fs::exists(config + "Orvantis/velko.ini"));
     // The next session starts from the last one's values; a hermetic run does not.
-    RunResult second = RunCli({"rate", "--use-settings"}, {}, env);
+    RunResult second = run({"rate", "--use-settings"});
     EXPECT_EQ(ReportNumber(second.out, "Velocity"), 3) << second.out;
-    RunResult hermetic = RunCli({"rate"}, {}, env);
+    RunResult hermetic = run({"rate"});
     EXPECT_EQ(ReportNumber(hermetic.out, "Velocity"), 2.5) << hermetic.out;
 
     // Rating does not change the stored calculate mode the desktop program starts in.
@@ -537,7 +549,7 @@ TEST(CliSettings, StoredDesignValuesOnlyWithUseSettings) {
     ASSERT_NE(mode, std::string::npos) << stored;
     stored.replace(mode, 10, "CalcMode=1");
     WriteFile(ini, stored);
-    ASSERT_EQ(RunCli({"rate", "--use-settings"}, {}, env).status, 0);
+    ASSERT_EQ(run({"rate", "--use-settings"}).status, 0);
     EXPECT_NE(ReadFile(ini).find("CalcMode=1"), std::string::npos);
 }
 
