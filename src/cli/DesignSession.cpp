@@ -446,14 +446,7 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
         TakeMnfRec(rec, *entry);
         c.Tube->SetModelRec(rec);
         tubeByName_ = true;
-        c.UpdateTubeWall();
-        c.RefreshGeometry();
-        if (direct_) {
-            flowDirty_ = true;
-        } else {
-            design_->SetRowValueAndApply(vrAirVelocity, c.FaceVelocity);
-            CheckApplied("tube", *in.tubeName);
-        }
+        AfterTubeChange("tube", *in.tubeName);
         return;
     }
     // Without a tube a maker keeps the coil's tube when it has one; a batch row takes the
@@ -470,6 +463,11 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
     if (SameText(maker, c.Tube->Rec().Mnf) && tube == c.Tube->Rec().Tube && !tubeByName_) return;
     c.Tube->SetMakerTube(maker, static_cast<std::uint8_t>(tube));
     tubeByName_ = false;
+    AfterTubeChange(in.tube ? "tube" : "maker", in.tube ? std::to_string(tube) : maker);
+}
+
+void DesignSession::AfterTubeChange(const char* option, const std::string& text) {
+    TCondCoil& c = Coil();
     c.UpdateTubeWall();
     c.RefreshGeometry();
     // The face may have changed: keep the face velocity, as every geometry edit of the design.
@@ -477,7 +475,7 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
         flowDirty_ = true;
     } else {
         design_->SetRowValueAndApply(vrAirVelocity, c.FaceVelocity);
-        CheckApplied(in.tube ? "tube" : "maker", in.tube ? std::to_string(tube) : maker);
+        CheckApplied(option, text);
     }
 }
 

@@ -123,6 +123,8 @@ private:
     TVariant HeldValue(int row, const TVariant& value);
     void Edit(int row, const TVariant& entry, const char* option, const TVariant& given);
     void CheckApplied(const char* option, const std::string& text);
+    // After a new tube: the wall, the geometry and the kept face velocity.
+    void AfterTubeChange(const char* option, const std::string& text);
 
     bool useSettings_;
     int storedCalcMode_ = 0; // the calculate mode the design started with
