@@ -284,7 +284,7 @@ private:
                     throw UsageError(Format("line %d has %d fields, the header %d",
                                             static_cast<int>(line), static_cast<int>(record.size()),
                                             static_cast<int>(columns_.size())));
-                job.design = RowInputs(*defaults_, columns_, record);
+                job.design = RowInputs(*defaults_, record);
                 job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
             } catch (const std::exception& e) {
                 job.error = e.what();
@@ -315,7 +315,7 @@ private:
 
     // Solves one row into its result line; false when the row failed. The line is written
     // field by field (CSV quoting where a text needs it).
-    bool Solve(const DesignInputs& design, const std::string& readError, const std::string& row,
+    bool Solve(DesignInputs& design, const std::string& readError, const std::string& row,
                const std::string& id, std::string& line) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
@@ -331,7 +331,7 @@ private:
         bool ok = true;
         try {
             if (!readError.empty()) throw UsageError(readError);
-            session.ApplyRow(design);
+            session.ApplyRowInPlace(design);
             SolveOutcome o = session.Solve(design, false);
             TCondCoil& c = session.Coil();
             if (o.DataError) {
@@ -400,49 +400,70 @@ private:
         return ok;
     }
 
-    static DesignInputs RowInputs(const DesignInputs& defaults,
-                                  const std::vector<std::string>& columns,
-                                  const CsvRecord& record) {
+    // The row's values over the command line's. Each column's option is resolved once (the
+    // header is fixed); a row's values are read straight from its cells.
+    DesignInputs RowInputs(const DesignInputs& defaults, const CsvRecord& record) {
+        if (readers_.empty()) {
+            const bool imperial = defaults.units && *defaults.units == "imperial";
+            readers_.reserve(columns_.size());
+            for (const std::string& name : columns_)
+                readers_.emplace_back(name, imperial);
+        }
         DesignInputs row;
         row.units = defaults.units; // the row's values are read in the same units
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] == "id") continue;
-            std::string cell = Trim(record[i]);
-            if (!cell.empty()) SetDesignOption(row, columns[i], cell);
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (static_cast<int>(i) == idColumn_) continue;
+            const std::string_view cell = TrimmedView(record[i]);
+            if (!cell.empty()) readers_[i].Set(row, cell);
         }
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
-        DesignInputs d = defaults;
-        d.texts.insert(d.texts.end(), row.texts.begin(), row.texts.end());
-        if (row.design) d.design = row.design;
-        if (row.model) d.model = row.model;
+        // Filled in place: every field of DesignInputs is named here.
+        if (!defaults.texts.empty())
+            row.texts.insert(row.texts.begin(), defaults.texts.begin(), defaults.texts.end());
+        if (!row.design) row.design = defaults.design;
+        if (!row.model) row.model = defaults.model;
         if (row.maker || row.tube || row.tubeName) {
-            d.maker = row.maker ? row.maker : defaults.maker;
-            d.tube = row.tube;
-            d.tubeName = row.tubeName;
+            if (!row.maker) row.maker = defaults.maker;
+        } else {
+            row.maker = defaults.maker;
+            row.tube = defaults.tube;
+            row.tubeName = defaults.tubeName;
         }
-        if (row.barometer || row.altitude) {
-            d.barometer = row.barometer;
-            d.altitude = row.altitude;
+        if (!row.barometer && !row.altitude) {
+            row.barometer = defaults.barometer;
+            row.altitude = defaults.altitude;
         }
-        if (row.airOn) d.airOn = row.airOn;
-        if (row.velocity || row.volume || row.massFlow) {
-            d.velocity = row.velocity;
-            d.volume = row.volume;
-            d.massFlow = row.massFlow;
+        if (!row.airOn) row.airOn = defaults.airOn;
+        if (!row.velocity && !row.volume && !row.massFlow) {
+            row.velocity = defaults.velocity;
+            row.volume = defaults.volume;
+            row.massFlow = defaults.massFlow;
         }
-        if (row.refrigerant) d.refrigerant = row.refrigerant;
-        if (row.condensing) d.condensing = row.condensing;
-        if (row.subcooling) d.subcooling = row.subcooling;
-        if (row.factors) d.factors = row.factors;
-        if (row.noFouling) d.noFouling = true;
-        if (row.duty) d.duty = row.duty;
-        if (row.by) d.by = row.by;
-        CheckDesignInputs(d);
-        return d;
+        if (!row.refrigerant) row.refrigerant = defaults.refrigerant;
+        if (!row.condensing) row.condensing = defaults.condensing;
+        if (!row.subcooling) row.subcooling = defaults.subcooling;
+        if (!row.factors) row.factors = defaults.factors;
+        row.noFouling = row.noFouling || defaults.noFouling;
+        row.save = defaults.save;
+        if (!row.duty) row.duty = defaults.duty;
+        if (!row.by) row.by = defaults.by;
+        CheckDesignInputs(row);
+        return row;
+    }
+
+    // The cell without the blanks (and control characters) around it, as Trim gives it.
+    static std::string_view TrimmedView(std::string_view s) {
+        size_t begin = 0, end = s.size();
+        while (begin < end && static_cast<unsigned char>(s[begin]) <= ' ')
+            ++begin;
+        while (end > begin && static_cast<unsigned char>(s[end - 1]) <= ' ')
+            --end;
+        return s.substr(begin, end - begin);
     }
 
     std::vector<std::string> columns_;
+    std::vector<DesignOptionReader> readers_; // one per column, made at the first row
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;
