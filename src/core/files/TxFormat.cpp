@@ -336,6 +336,44 @@ std::string FloatToStrG(double value, int digits) { return GeneralText(value, di
 std::string FloatToStrF(double value, int decimals) { return FixedText(value, decimals, false); }
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+double RoundedFixed(double value, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals >= 0 && decimals <= 6 && std::isfinite(value)) {
+        // The text rounds the 18-digit decimal of |value| half away from zero. Below 1e9 the
+        // scaled double is within 1e-7 of that decimal scaled, so unless its fraction is that
+        // close to one half both round to the same whole number n, and the text "n / 10^d"
+        // reads back as the correctly rounded quotient n / 10^d (both exact doubles).
+        const double scale = kScale[decimals];
+        const double y = std::fabs(value) * scale;
+        if (y < 1e9) {
+            const double whole = std::floor(y);
+            const double fraction = y - whole;
+            if (std::fabs(fraction - 0.5) > 1e-6) {
+                const double n = fraction > 0.5 ? whole + 1 : whole;
+                const double r = n / scale;
+                // "-" only before a non-zero text, as FixedText writes it.
+                return value < 0 && n != 0 ? -r : r;
+            }
+        }
+    }
+    return StrToFloat(FixedText(value, decimals, false));
+}
+
+void AppendShortest(std::string& out, double value) {
+    // A whole number of at most five digits is shortest as its digits: the scientific form
+    // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie.
+    if (value > -100000 && value < 100000 && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int>(value));
+        out.append(buf, r.ptr);
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace

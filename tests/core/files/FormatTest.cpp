@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -221,4 +222,81 @@ TEST(Text, Windows1252RoundTrip) {
     for (int b = 1; b < 256; ++b)
         all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+}
+
+namespace {
+
+std::uint64_t Bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Doubles a row, a report or a result line meets: typed decimals and the doubles next to the
+// decimal ties of each precision, whole numbers around the digit counts where the shortest text
+// turns scientific, both zeros, and random bit patterns.
+std::vector<double> NumbersToCompare() {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<double> v = {0.0,    -0.0,    0.05,    -0.05,    0.15,     26.25,   -26.25,
+                             0.049,  1.0,     -1.0,    99999.0,  -99999.0, 1e5,     -1e5,
+                             120000, 1.2e6,   1e6,     1e16,     1e22,     5e-324,  1e-7,
+                             0.5e9,  0.45e9,  999999999.5,       1e9,      2.5,     -2.5};
+    for (int i = 0; i < 20000; ++i) {
+        const double typed = static_cast<double>(static_cast<std::int64_t>(next() % 2000000) -
+                                                 1000000) /
+                             std::pow(10.0, static_cast<double>(next() % 6));
+        v.push_back(typed);
+        // A tie of one to four decimals and its neighbours a few steps away.
+        const int d = 1 + static_cast<int>(next() % 4);
+        double tie = (static_cast<double>(next() % 200000) - 100000 + 0.5) / std::pow(10.0, d);
+        for (int k = 0; k < 3; ++k)
+            tie = std::nextafter(tie, k % 2 ? 1e300 : -1e300);
+        for (int k = 0; k < 6; ++k) {
+            v.push_back(tie);
+            tie = std::nextafter(tie, 1e300);
+        }
+        v.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 400000) - 200000));
+        double r = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&r, &bits, sizeof r);
+        if (std::isfinite(r)) v.push_back(r);
+        v.push_back(r / 1e300 * 1e3);
+    }
+    return v;
+}
+
+} // namespace
+
+// The short ways to a fixed text's number and to the shortest text give what the long ways
+// give, bit for bit and character for character.
+TEST(Format, ShortWaysMatchTheTexts) {
+    for (double v : NumbersToCompare()) {
+        for (int d = 0; d <= 7; ++d) {
+            double want = 0;
+            bool raised = false;
+            try {
+                want = StrToFloat(FloatToStrF(v, d));
+            } catch (const EConvertError&) {
+                raised = true;
+            }
+            if (raised) {
+                EXPECT_THROW(RoundedFixed(v, d), EConvertError) << v;
+                continue;
+            }
+            ASSERT_EQ(Bits(RoundedFixed(v, d)), Bits(want)) << v << " to " << d << " decimals";
+        }
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string got = "x";
+        AppendShortest(got, v);
+        ASSERT_EQ(got, "x" + std::string(buf, r.ptr)) << v;
+    }
+    EXPECT_THROW(RoundedFixed(std::nan(""), 1), EConvertError);
+    EXPECT_THROW(RoundedFixed(-INFINITY, 1), EConvertError);
 }
