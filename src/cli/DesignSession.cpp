@@ -300,10 +300,10 @@ double DesignSession::CurrentValue(int row) {
 }
 
 void DesignSession::ApplyRowValue(int row, double value, const char* option,
-                                  const std::string& given) {
+                                  const GivenRef& given) {
     const RowRange& r = Range(row);
     if (!InRange(r, value))
-        throw UsageError(std::string("--") + option + ": '" + given + "' is outside " +
+        throw UsageError(std::string("--") + option + ": '" + given.Text() + "' is outside " +
                          RangeText(r));
     const bool flowRow = row == vrAirVolume || row == vrAirVelocity;
     const bool force = flowRow && flowDirty_;
@@ -313,11 +313,11 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
         lastEntry_[row] = value;
         lastHeld_[row] = HeldValue(row, value).AsFloat();
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
-        Edit(row, lastHeld_[row], option, TVariant(given));
+        Edit(row, lastHeld_[row], option, given);
         return;
     }
     if (!force && CurrentValue(row) == value) return;
-    Edit(row, value, option, TVariant(given));
+    Edit(row, value, option, given);
 }
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
@@ -347,10 +347,10 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
 }
 
 void DesignSession::Edit(int row, const TVariant& entry, const char* option,
-                         const TVariant& given) {
+                         const GivenRef& given) {
     if (!direct_) {
         design_->SetRowValueAndApply(row, entry);
-        CheckApplied(option, given.AsString());
+        CheckApplied(option, given.Text());
         return;
     }
     // The model operations of the design's own row edits (GridDoSetData), without the upkeep
@@ -400,7 +400,7 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
         }
     } catch (const std::exception& e) {
         throw UsageError(std::string("--") + option + ": the design cannot take '" +
-                         given.AsString() + "': " + e.what());
+                         given.Text() + "': " + e.what());
     }
 }
 
@@ -521,14 +521,14 @@ void DesignSession::Apply(const DesignInputs& in) {
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",
-                      GivenText(in, "barometer", *in.barometer));
+                      GivenRef(in, "barometer", *in.barometer));
     } else if (in.altitude) {
         double p = AtmPressure(*in.altitude);
         const RowRange& r = Range(vrBarometer);
         if (PsyStatus() != psOk || !std::isfinite(p) || !InRange(r, p))
             throw UsageError("--altitude: '" + GivenText(in, "altitude", *in.altitude) +
                              "' gives a barometer outside " + RangeText(r));
-        ApplyRowValue(vrBarometer, p, "altitude", GivenText(in, "altitude", *in.altitude));
+        ApplyRowValue(vrBarometer, p, "altitude", GivenRef(in, "altitude", *in.altitude));
     }
     if (in.airOn) {
         // "db/wb", or a dry bulb alone (the wet bulb then follows from 50 % humidity).
@@ -564,9 +564,9 @@ void DesignSession::Apply(const DesignInputs& in) {
     lastAirPressure_ = d.FPressure;
     if (in.velocity) {
         ApplyRowValue(vrAirVelocity, *in.velocity, "velocity",
-                      GivenText(in, "velocity", *in.velocity));
+                      GivenRef(in, "velocity", *in.velocity));
     } else if (in.volume) {
-        ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenText(in, "volume", *in.volume));
+        ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenRef(in, "volume", *in.volume));
         // The volume's row range alone lets a small coil take any face velocity; the face
         // velocity it gives is held to the velocity row's range, as --velocity is.
         const RowRange& r = Range(vrAirVelocity);
@@ -601,7 +601,7 @@ void DesignSession::Apply(const DesignInputs& in) {
     }
     if (in.condensing)
         ApplyRowValue(vrCondensing, *in.condensing, "condensing",
-                      GivenText(in, "condensing", *in.condensing));
+                      GivenRef(in, "condensing", *in.condensing));
     if (in.subcooling) c.CondState->sc = *in.subcooling;
     if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
                                                            c.AirDPFactor, c.FluidDPFactor}) {
@@ -676,7 +676,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
         // A search changes more of the coil than a row sets (serpentine, learned duty per air
         // volume): the next batch row starts from a fresh design.
         mustRecreate_ = true;
-        ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenText(in, "duty", *in.duty));
+        ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenRef(in, "duty", *in.duty));
         const double duty = *in.duty;
         method = SizeMethodIndex(in.by.value_or("face-area"));
         // A given airflow is the search's: a face velocity is the design face velocity the
