@@ -16,6 +16,7 @@
 #include "geometry/TxCoilMakers.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
+#include "psychro/TxAirState.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
 #include "report/TxSvgPainter.h"
@@ -361,22 +362,41 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
     TCondCoil& c = Coil();
     try {
         // Numeric entries come here already as the row holds them (ApplyRowValue).
-        const TVariant value = row == vrOnCoil ? HeldValue(row, entry) : entry;
+        const TVariant& value = entry;
         switch (row) {
         case vrModel:
             c.SetModel(value.AsString());
             flowDirty_ = true;
             break;
-        case vrBarometer:
+        case vrBarometer: {
+            // Both air states as their "%0.1f/%0.1f" texts read, at the new pressure.
             d.FPressure = value.AsFloat();
-            d.FAirOn = ParseAirState(FormatDbWb(d.FAirOn, "%0.1f"), d.FPressure, 0.5);
-            d.FAirOff = ParseAirState(FormatDbWb(d.FAirOff, "%0.1f"), d.FPressure, 0.5);
+            const TAirStateRec on = d.FAirOn, off = d.FAirOff;
+            double db = RoundedFixed(on.db, 1);
+            double wb = RoundedFixed(on.wb, 1);
+            d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+            db = RoundedFixed(off.db, 1);
+            wb = RoundedFixed(off.wb, 1);
+            d.FAirOff = AirStateOfPair(db, wb, d.FPressure);
             flowDirty_ = true;
             break;
-        case vrOnCoil:
-            d.FAirOn = ParseAirState(value.AsString(), d.FPressure, 0.5);
+        }
+        case vrOnCoil: {
+            // The numbers of what the row would hold, when they follow from the text alone.
+            double db = 0, wb = 0;
+            const auto* field = dynamic_cast<const TDelimNumField*>(d.Grid.Field(vrOnCoil));
+            const int numbers = field ? PairRowNumbers(field->FormatStr, field->Factor,
+                                                       field->Offset, value.AsString(), db, wb)
+                                      : 0;
+            if (numbers == 2)
+                d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+            else if (numbers == 1)
+                d.FAirOn = AirStateOfDryBulb(db, d.FPressure, 0.5);
+            else
+                d.FAirOn = ParseAirState(HeldValue(row, value).AsString(), d.FPressure, 0.5);
             flowDirty_ = true;
             break;
+        }
         case vrAirVolume:
             c.SetAirVolume(value.AsFloat());
             flowDirty_ = false;
@@ -550,8 +570,9 @@ void DesignSession::Apply(const DesignInputs& in) {
             // The design would move a wet bulb below the driest air's (1 % relative humidity)
             // up to it: refused, so the rating is of the air the user gave. Half the row's last
             // digit is allowed, as the row holds the entry to 0.1 °C.
-            const double lowest = WetBulb(d.FPressure, db, 0.01, pmTF);
-            if (PsyStatus() == psOk && std::isfinite(lowest) && wb < lowest - 0.05)
+            int status = psOk;
+            const double lowest = LowestWetBulb(d.FPressure, db, status);
+            if (status == psOk && std::isfinite(lowest) && wb < lowest - 0.05)
                 throw UsageError("--air-on: '" + text + "' has a wet bulb below the lowest " +
                                  Format("the air can have at a dry bulb of %0.1f °C and ", db) +
                                  Format("%0.3f kPa, %0.1f °C", d.FPressure, lowest));
