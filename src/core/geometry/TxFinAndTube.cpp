@@ -8,6 +8,7 @@
 #include "report/TxReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -195,15 +196,8 @@ void TFinAndTube::SetMakerTube(const std::string& Maker, std::uint8_t TubeCode) 
 
 namespace {
 
-// Reads the five main values of a model string. Returns 0 or the error code.
-int ParseModelString(const std::string& text, double (&values)[5]) {
-    TLineParser parser;
-    parser.SetSeparators(" ()-/Xcfrx");
-    parser.SetLine(text);
-    for (double& v : values) {
-        v = parser.ReadFloat();
-        if (parser.GetStatus() != TLineParser::psRunning || !std::isfinite(v)) return fatBadNumber;
-    }
+// The value ranges a model text must keep to, checked on what was read.
+int ModelValuesCode(const double (&values)[5]) {
     int code = fatOk;
     const double height = values[0] / 1000.0;
     const double length = values[1] / 1000.0;
@@ -215,11 +209,102 @@ int ParseModelString(const std::string& text, double (&values)[5]) {
     return code;
 }
 
+// The characters between the numbers of a model text.
+constexpr std::string_view ModelSeparators = " ()-/Xcfrx";
+
+constexpr std::array<bool, 256> ModelSeparatorTable = [] {
+    std::array<bool, 256> t{};
+    for (char c : ModelSeparators)
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+bool IsModelSeparator(unsigned char c) {
+    return ModelSeparatorTable[c];
+}
+
+bool IsDigitChar(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
 
+int ReadModelTextByLineParser(std::string_view text, double (&values)[5]) {
+    TLineParser parser;
+    parser.SetSeparators(ModelSeparators);
+    parser.SetLine(text);
+    for (double& v : values) {
+        v = parser.ReadFloat();
+        if (parser.GetStatus() != TLineParser::psRunning || !std::isfinite(v)) return fatBadNumber;
+    }
+    return ModelValuesCode(values);
+}
+
+// The line parser's tokens, read in place: a model text is read for every design of a batch.
+// A token that is not a number (a word, a quoted text, a format) goes to the line parser, which
+// decides what it reads as.
+int ReadModelText(std::string_view text, double (&values)[5]) {
+    const std::size_t n = text.size();
+    std::size_t pos = 0;
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (double& v : values) {
+        while (pos < n) {
+            const unsigned char c = at(pos);
+            if (c == ';') return fatBadNumber; // a comment: the line ends before the value
+            if (IsModelSeparator(c) || c <= ' ' || c == 255)
+                ++pos;
+            else
+                break;
+        }
+        if (pos >= n) return fatBadNumber;
+        const std::size_t start = pos;
+        const unsigned char c = at(pos);
+        if (!IsDigitChar(c) && c != '+' && c != '-') return ReadModelTextByLineParser(text, values);
+        ++pos;
+        while (pos < n && IsDigitChar(at(pos)))
+            ++pos;
+        const bool whole = IsDigitChar(c) && (pos == n || at(pos) < 32 || IsModelSeparator(at(pos)));
+        if (pos < n && at(pos) == '.') {
+            ++pos;
+            while (pos < n && IsDigitChar(at(pos)))
+                ++pos;
+        }
+        if (pos < n && (at(pos) == 'E' || at(pos) == 'e')) {
+            ++pos;
+            if (pos < n && (at(pos) == '+' || at(pos) == '-')) ++pos;
+            while (pos < n && IsDigitChar(at(pos)))
+                ++pos;
+        }
+        while (pos < n && !(at(pos) < 32 || IsModelSeparator(at(pos))))
+            ++pos;
+        const std::string_view token = text.substr(start, pos - start);
+        if (whole && token.size() <= 15) {
+            // Digits only: the number is exact in a double, as the reader would give it.
+            std::uint64_t u = 0;
+            for (char d : token)
+                u = u * 10 + static_cast<std::uint64_t>(d - '0');
+            v = static_cast<double>(u);
+        } else if (!TryStrToFloat(token, v) || !std::isfinite(v)) {
+            return fatBadNumber;
+        }
+    }
+    return ModelValuesCode(values);
+}
+
 void TFinAndTube::SetModelString(const std::string& text) {
-    double values[5] = {};
-    const int code = ParseModelString(text, values);
+    // The text last read, per thread: a design checks a model text on a geometry of its own
+    // before its coil takes it, so the same text is read twice in a row.
+    thread_local std::string lastText;
+    thread_local double lastValues[5] = {};
+    thread_local int lastCode = -1;
+    if (lastCode < 0 || text != lastText) {
+        lastCode = -1; // empty until both are written
+        lastText = text;
+        lastCode = ReadModelText(text, lastValues);
+    }
+    double values[5];
+    std::memcpy(values, lastValues, sizeof values);
+    const int code = lastCode;
     if (code != fatOk) {
         FError = code;
         return;
@@ -356,8 +441,47 @@ const std::string& TFinAndTube::ModelString() const {
     return FModelString;
 }
 
+namespace {
+
+// A number of the model text as "%0.<precision>g" writes it: a whole number below
+// 10^precision is its own digits (the usual case: millimetres, rows, fins, circuits).
+char* PutModelNumber(char* at, char* end, double v, int precision, double limit) {
+    if (std::fabs(v) < limit && static_cast<double>(static_cast<long long>(v)) == v)
+        return std::to_chars(at, end, static_cast<long long>(v)).ptr;
+    const std::string text = FloatToStrG(v, precision);
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(end - at));
+    std::memcpy(at, text.data(), n);
+    return at + n;
+}
+
+char* PutText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+} // namespace
+
 std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows, double fpi,
                                            double circ) {
+    // Five numbers of at most 13 characters each (the longest: "-1.23456E-308") and 13 of
+    // text.
+    char buf[160];
+    char* const end = buf + sizeof buf;
+    char* at = PutModelNumber(buf, end, heightM * 1000, 6, 1e6);
+    at = PutText(at, " x ");
+    at = PutModelNumber(at, end, lengthM * 1000, 6, 1e6);
+    at = PutText(at, "  ");
+    at = PutModelNumber(at, end, rows, 4, 1e4);
+    at = PutText(at, "r  ");
+    at = PutModelNumber(at, end, fpi, 6, 1e6);
+    at = PutText(at, "f  ");
+    at = PutModelNumber(at, end, circ, 4, 1e4);
+    at = PutText(at, "c");
+    return std::string(buf, at);
+}
+
+std::string TFinAndTube::FormatModelStringByFormat(double heightM, double lengthM, double rows,
+                                                   double fpi, double circ) {
     return Format("%0.6g x %0.6g  %0.4gr  %0.6gf  %0.4gc", heightM * 1000, lengthM * 1000, rows,
                   fpi, circ);
 }

@@ -136,6 +136,13 @@ inline constexpr const char* FatStreamVersion = "FAT 1.0.0.3";
 // Size of the fixed record of the oldest stream layout.
 inline constexpr int FatLegacyRecordSize = 384;
 
+// Reads the five main values of a model text ("686 1720 3r 8f 9c": height and length in mm,
+// rows, fins per inch, circuits) into values; fatOk, or the code of what is wrong with it.
+int ReadModelText(std::string_view text, double (&values)[5]);
+// The same read through the general line parser (TLineParser); kept so the tests hold the one
+// above to it.
+int ReadModelTextByLineParser(std::string_view text, double (&values)[5]);
+
 class TFinAndTube {
 public:
     // The default definition, geometry updated, no catalogue access.
@@ -224,6 +231,9 @@ public:
     // Formats the model string of five main values.
     static std::string FormatModelString(double heightM, double lengthM, double rows, double fpi,
                                          double circ);
+    // The same text through the general Format; kept so the tests hold the one above to it.
+    static std::string FormatModelStringByFormat(double heightM, double lengthM, double rows,
+                                                 double fpi, double circ);
 
 private:
     void UpdateSteps();

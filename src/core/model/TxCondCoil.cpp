@@ -188,6 +188,37 @@ void TCondCoil::StepByStep(double& Duty) {
     StepPasses = p + 1;
 }
 
+namespace {
+
+// One liquid line size: its velocity, and the saturation temperature it loses or that it loses
+// the whole saturation pressure (Over). Ps is the saturation pressure at tc, kPa.
+struct TLineDrop {
+    double V = 0;
+    double Drop = -1;
+    bool Over = false;
+};
+
+TLineDrop LineDrop(const TRefrigLib& lib, double D, double Ps, double tc, double mu, double rho,
+                   double L, double w) {
+    TLineDrop r;
+    r.V = fp::Div(fp::Div(w, rho), std::numbers::pi * D * D / 4);
+    const double Re = fp::Div(rho * r.V * D, mu);
+    int regime = 0;
+    const double f = FrictionFactor(false, Re, D, RefrigPipeRoughness, 0.013, regime);
+    const double dP = PipePressureGradient(rho, f, r.V, D) * 0.001 * L;
+    if (Ps > dP)
+        r.Drop = tc - lib.SatTemperature((Ps - dP) * 1000);
+    else
+        r.Over = true;
+    return r;
+}
+
+bool FinitePositive(double x) {
+    return std::isfinite(x) && x > 0;
+}
+
+} // namespace
+
 double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho, double L,
                                       double w) {
     const TRefrigLib& lib = RefrigLib();
@@ -210,8 +241,94 @@ int TCondCoil::ConnectionSize() {
     const double Tl = tc - CondState->sc;
     const double rho = fp::Div(1.0, lib.LiquidVolume(Tl));
     const double mu = lib.LiquidViscosity(Tl);
-    for (int row = 0; row < static_cast<int>(ConnectionSizes.size()); ++row) {
-        const double d = LineTemperatureDrop(row, tc, mu, rho, LiquidLineLength, 2 * fluid.m);
+    const double w = 2 * fluid.m;
+    constexpr int kSizes = static_cast<int>(ConnectionSizes.size());
+    // The answer is the smallest line whose saturation temperature drop lies in (0, Max]. The
+    // drop falls from size to size: the pressure drop 8 w² f L / (rho pi² D^5) at least halves
+    // from one inside diameter to the next (they grow by 14 % or more, so D^5 by 1.9 or more,
+    // while the friction factor rises far less: by Re^0.3 at most in the smooth turbulent
+    // range, and it falls across the laminar change and with the relative roughness), and the
+    // saturation temperature rises with pressure. So the lines too narrow for the limit (or
+    // losing the whole pressure) come first, and only the first line that is not, and the one
+    // before it, need evaluating. Where the numbers cannot promise that, every size is tried in
+    // turn as before.
+    double Ps = 0;
+    const double flow = w / rho; // m³/s
+    bool ordered = FinitePositive(rho) && FinitePositive(mu) && FinitePositive(w) &&
+                   flow >= 1e-30 && flow <= 1e30 && rho <= 1e30 && mu >= 1e-30;
+    if (ordered) {
+        try {
+            Ps = lib.SatPressure(tc) * 0.001;
+        } catch (const EMathError&) {
+            ordered = false; // the scan below raises it where it always did
+        }
+    }
+    // T(P) = dp1 / (ln P - dp0) - dp2 rises with P up to Ps when dp1 < 0 and no pole lies below.
+    const std::array<double, 3>& dp = lib.Data().dp;
+    if (ordered) ordered = FinitePositive(Ps) && dp[1] < 0 && std::log(Ps * 1000) < dp[0];
+    if (ordered) {
+        try {
+            std::array<TLineDrop, kSizes> drops;
+            std::array<bool, kSizes> known{};
+            auto at = [&](int row) -> const TLineDrop& {
+                if (!known[row]) {
+                    drops[row] = LineDrop(lib, ConnectionSizes[row].ID * 0.001, Ps, tc, mu, rho,
+                                          LiquidLineLength, w);
+                    known[row] = true;
+                }
+                return drops[row];
+            };
+            auto narrow = [&](int row) {
+                const TLineDrop& r = at(row);
+                return r.Over || r.Drop > MaxLineTempDrop;
+            };
+            // Where to start: the pressure drop the limit allows, and each size's with a
+            // smooth-pipe (or laminar) friction factor. Only a guess; the rows decide.
+            const double allowed =
+                Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
+            int k = 0;
+            for (; k < kSizes - 1; ++k) {
+                const double D = ConnectionSizes[k].ID * 0.001;
+                const double V = flow / (std::numbers::pi * D * D / 4);
+                const double Re = rho * V * D / mu;
+                const double f =
+                    Re < 2300 ? std::fmin(64 / Re, 1.0) : 0.3164 / std::sqrt(std::sqrt(Re));
+                if (V * V * 0.5 * rho * f / D * 0.001 * LiquidLineLength <= allowed) break;
+            }
+            if (narrow(k)) {
+                do
+                    ++k;
+                while (k < kSizes && narrow(k));
+            } else {
+                while (k > 0 && !narrow(k - 1))
+                    --k;
+            }
+            if (k == kSizes) {
+                State->Vr = drops[kSizes - 1].V;
+                return -1;
+            }
+            const TLineDrop& r = drops[k];
+            if (r.Drop > 0) {
+                State->Vr = r.V;
+                return ConnectionSizes[k].Nominal;
+            }
+            // Losing no temperature at all (to round-off): the larger sizes lose no more, but
+            // they are tried as they always were.
+            for (int row = k + 1; row < kSizes; ++row) {
+                const TLineDrop& next = at(row);
+                if (!next.Over && next.Drop > 0 && next.Drop <= MaxLineTempDrop) {
+                    State->Vr = next.V;
+                    return ConnectionSizes[row].Nominal;
+                }
+            }
+            State->Vr = drops[kSizes - 1].V;
+            return -1;
+        } catch (const EMathError&) {
+            // Not expected within the bounds above; the scan gives whatever it always gave.
+        }
+    }
+    for (int row = 0; row < kSizes; ++row) {
+        const double d = LineTemperatureDrop(row, tc, mu, rho, LiquidLineLength, w);
         if (d > 0 && d <= MaxLineTempDrop) return ConnectionSizes[row].Nominal;
     }
     return -1;

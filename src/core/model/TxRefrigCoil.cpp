@@ -9,6 +9,9 @@
 #include "report/TxReport.h"
 #include "units/TxUnitCategories.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace velko {
 
 TRefrigCoil::TRefrigCoil(const std::string& Maker, std::uint8_t TubeCode, std::uint8_t Code,
@@ -38,8 +41,17 @@ double TRefrigCoil::FluidPressureDrop() {
     const double G = fp::Div(State->RefRatio * f.m, tube.FlowArea);
     State->Vr = fp::Div(G, f.ro);
     const double Re = fp::Div(tube.ID * G, f.mu);
-    int regime = 0;
-    const double ff = FrictionFactor(false, Re, tube.ID, RefrigPipeRoughness, 0.02, regime);
+    const std::uint64_t ReBits = std::bit_cast<std::uint64_t>(Re);
+    const std::uint64_t DBits = std::bit_cast<std::uint64_t>(tube.ID);
+    if (!FTubeFriction.Valid || FTubeFriction.Re != ReBits || FTubeFriction.D != DBits) {
+        int regime = 0;
+        FTubeFriction.Valid = false;
+        FTubeFriction.f = FrictionFactor(false, Re, tube.ID, RefrigPipeRoughness, 0.02, regime);
+        FTubeFriction.Re = ReBits;
+        FTubeFriction.D = DBits;
+        FTubeFriction.Valid = true;
+    }
+    const double ff = FTubeFriction.f;
     return 0.0005 * State->FPhase * FluidDPFactor * f.ro * ff * tube.EqLength * State->Vr *
            fp::Div(State->Vr, tube.ID);
 }

@@ -31,6 +31,17 @@ protected:
     // The refrigerant state's own report lines and export rows.
     void WriteStateReport(TRichReport& report);
     std::string StateCSVRows();
+
+private:
+    // The tube-side friction factor of the last pressure drop, by the bits of the Reynolds
+    // number and bore it was evaluated for: a rating, its check and its report ask for the
+    // same pressure drop in turn.
+    struct TFrictionMemo {
+        std::uint64_t Re = 0, D = 0;
+        double f = 0;
+        bool Valid = false;
+    };
+    TFrictionMemo FTubeFriction;
 };
 
 } // namespace velko

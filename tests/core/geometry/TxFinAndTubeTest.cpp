@@ -10,7 +10,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace velko {
 namespace {
@@ -110,6 +115,83 @@ INSTANTIATE_TEST_SUITE_P(
         ModelStringCase{"686 99 3r 8f 9c", 6}, ModelStringCase{"686 51000 3r 8f 9c", 6},
         ModelStringCase{"686 1720 0.5r 8f 9c", 7}, ModelStringCase{"686 1720 3r 8f 0c", 8},
         ModelStringCase{"686 1720 3r 8f 1601c", 8}, ModelStringCase{"30000 1720 3r 8f 0c", 8}));
+
+// The in-place reader of model texts against the line parser it replaces, and the direct
+// writer against Format: the same codes and values, the same texts, bit for bit.
+TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::string> texts = {"686 1720 3r 8f 9c", "686 x 1720  3r  8f  9c", "",
+                                      "544 x 720 4r 12f  (14c) and the rest", "1 2 3 4 .5",
+                                      "'686' 1720 3 8 9", "686 1720 3 8 \"9\"", "686;1720 3 8 9",
+                                      "686 1720 3 8 %d", "+686 1720 3e0 8. 9c", "686 1720 3r 8f 9",
+                                      "0686 01720 3 8 9 ", "1e3 2e3 3 8 9", "686\t1720\r3\n8 9",
+                                      "9999999999999999 1720 3 8 9", "686 1720 3 8 9e", "686 1720 3 8 9x1",
+                                      "686mm 1720 3 8 9", "686 1720 3 8 \xff" "9"};
+    // Random texts of the characters that mean something to the reader, and typed models.
+    static constexpr char alphabet[] = "0123456789012345678901234567890123456789 ()-/Xcfrx"
+                                       ".eE+;%'\"aZ\t\x01\xff\xc3";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        const int length = static_cast<int>(next() % 30);
+        for (int k = 0; k < length; ++k)
+            t += alphabet[next() % (sizeof alphabet - 1)];
+        texts.push_back(t);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%llu%s %llu.%llu %llur %.*f f %lluc",
+                      static_cast<unsigned long long>(next() % 30000), next() % 2 ? " x" : "",
+                      static_cast<unsigned long long>(next() % 60000),
+                      static_cast<unsigned long long>(next() % 1000),
+                      static_cast<unsigned long long>(next() % 25), static_cast<int>(next() % 4),
+                      static_cast<double>(next() % 40000) / 1000.0,
+                      static_cast<unsigned long long>(next() % 2000));
+        texts.push_back(buf);
+    }
+    int valid = 0;
+    for (const std::string& t : texts) {
+        double got[5] = {}, want[5] = {};
+        const int code = ReadModelText(t, got);
+        ASSERT_EQ(code, ReadModelTextByLineParser(t, want)) << t;
+        if (code == fatBadNumber) continue;
+        if (code == fatOk) ++valid;
+        ASSERT_EQ(std::memcmp(got, want, sizeof got), 0) << t;
+    }
+    EXPECT_GT(valid, 1000); // the typed models mostly read
+
+    auto value = [&](int kind) {
+        switch (kind) {
+        case 0: return static_cast<double>(next() % 3000000) - 500000; // whole, either side
+        case 1: return static_cast<double>(next() % 60000) / 1000.0;   // metres as read
+        case 2: {
+            double v = 0;
+            const std::uint64_t bits = next();
+            std::memcpy(&v, &bits, sizeof v);
+            return v; // anything, NaN and infinities included
+        }
+        case 3: return static_cast<double>(next() % 200) / 4.0; // quarters
+        default: {
+            static constexpr double edges[] = {0.0, -0.0, 999999, 1e6, 1000001, 9999, 1e4, 10001,
+                                               999999.5, 9999.5, 1e17, 1e-5};
+            return edges[next() % std::size(edges)];
+        }
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        double v[5];
+        for (double& x : v)
+            x = value(static_cast<int>(next() % 5));
+        const double h = i % 2 ? v[0] / 1000 : static_cast<double>(next() % 30000) / 1000.0;
+        const double l = i % 3 ? v[1] / 1000 : static_cast<double>(next() % 60000) / 1000.0;
+        ASSERT_EQ(TFinAndTube::FormatModelString(h, l, v[2], v[3], v[4]),
+                  TFinAndTube::FormatModelStringByFormat(h, l, v[2], v[3], v[4]))
+            << v[0] << ' ' << v[1] << ' ' << v[2] << ' ' << v[3] << ' ' << v[4];
+    }
+}
 
 TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
     TFinAndTube fat;

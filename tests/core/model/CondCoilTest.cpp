@@ -4,7 +4,13 @@
 
 #include "files/TxErrors.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace velko {
 namespace {
@@ -61,6 +67,95 @@ TEST_F(CondCoilTest, ConnectionSizeOfR22Liquid) {
     // the line velocity of the size tried is left behind
     const double D = 0.014255;
     EXPECT_NEAR(d.coil->State->Vr, 0.2 / rho / (3.14159265358979 * D * D / 4), 1e-9);
+}
+
+// Every size tried in turn, smallest first: the connection size before it started from an
+// estimate. The size, the line velocity left behind and the error raised, if any.
+struct TLineScan {
+    int size = -1;
+    double vr = 0;
+    std::string error;
+};
+
+TLineScan ScanEveryLineSize(TCondCoil& c) {
+    TLineScan out;
+    try {
+        const TRefrigLib& lib = RefrigLib();
+        const double tc = c.CondState->GetCondensingTemp();
+        const double Tl = tc - c.CondState->sc;
+        const double rho = fp::Div(1.0, lib.LiquidVolume(Tl));
+        const double mu = lib.LiquidViscosity(Tl);
+        for (int row = 0; row < static_cast<int>(ConnectionSizes.size()); ++row) {
+            const double d =
+                c.LineTemperatureDrop(row, tc, mu, rho, LiquidLineLength, 2 * c.RefFluid()->m);
+            if (d > 0 && d <= MaxLineTempDrop) {
+                out.size = ConnectionSizes[row].Nominal;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    out.vr = c.State->Vr;
+    return out;
+}
+
+TLineScan ConnectionSizeOf(TCondCoil& c) {
+    TLineScan out;
+    try {
+        out.size = c.ConnectionSize();
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    out.vr = c.State->Vr;
+    return out;
+}
+
+// The size found from the estimate is the size the scan finds, with the same line velocity left
+// behind, for every shipped refrigerant over its whole property range, sub-cooling and mass
+// flows from a trickle to far more than any line carries.
+TEST(ConnectionSizeSearch, ChoosesWhatTheScanOfEverySizeChooses) {
+    test::ResetProcessObjects(true);
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    std::mt19937_64 gen(20);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<std::string> names = RefrigLib().RefrigerantNames();
+    ASSERT_FALSE(names.empty());
+    std::set<int> sizes;
+    for (const std::string& name : names) {
+        d.fluid->SetRefrigerant(name);
+        const TRefrigLib& lib = RefrigLib();
+        const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
+        auto compare = [&](double tc, double sc, double m) {
+            c.CondState->SetCondensingTemp(tc);
+            c.CondState->sc = sc;
+            d.fluid->m = m;
+            c.State->Vr = -7;
+            const TLineScan scan = ScanEveryLineSize(c);
+            c.State->Vr = -7;
+            const TLineScan found = ConnectionSizeOf(c);
+            sizes.insert(found.size);
+            return scan.size == found.size && scan.error == found.error &&
+                   std::bit_cast<std::uint64_t>(scan.vr) == std::bit_cast<std::uint64_t>(found.vr);
+        };
+        for (int i = 0; i < 2000; ++i) {
+            const double tc = lo + (hi - lo) * unit(gen);
+            const double sc = 30 * unit(gen);
+            const double m = std::pow(10.0, -7 + 10 * unit(gen)); // kg/s
+            ASSERT_TRUE(compare(tc, sc, m)) << name << " tc " << tc << " sc " << sc << " m " << m;
+        }
+        // the ends of the range, no flow, a flow no line carries, sub-cooling below the range
+        for (double tc : {lo, hi, 0.5 * (lo + hi)})
+            for (double m : {0.0, 1e-300, 1e-9, 0.05, 1e6, 1e300})
+                for (double sc : {0.0, 5.0, tc - lo + 1})
+                    ASSERT_TRUE(compare(tc, sc, m))
+                        << name << " tc " << tc << " sc " << sc << " m " << m;
+    }
+    // the estimate met sizes throughout the list, and no size at all
+    EXPECT_TRUE(sizes.count(-1));
+    EXPECT_TRUE(sizes.count(ConnectionSizes.front().Nominal));
+    EXPECT_TRUE(sizes.count(ConnectionSizes.back().Nominal));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +327,18 @@ TEST_F(CondCoilTest, PressureDropSetsTubeVelocity) {
     EXPECT_NEAR(vr, d.fluid->m / d.coil->TubeData.FlowArea / d.fluid->ro, 1e-12);
     d.coil->SetFluidDPFactor(2);
     EXPECT_NEAR(d.coil->FluidPressureDrop(), 2 * dp, 1e-9 * dp);
+    // Asked again after the flow or the tube changed, the drop is a fresh coil's, not the last.
+    auto fresh = [&d] {
+        TDesign other;
+        other.coil->SetModel(d.coil->GetModel());
+        other.coil->SetFluidDPFactor(2);
+        other.fluid->m = d.fluid->m;
+        return other.coil->FluidPressureDrop();
+    };
+    d.fluid->m *= 3;
+    EXPECT_EQ(d.coil->FluidPressureDrop(), fresh());
+    d.coil->SetModel("686 1720 3r 8f 3c");
+    EXPECT_EQ(d.coil->FluidPressureDrop(), fresh());
 }
 
 TEST_F(CondCoilTest, PrepareSizingCircuitsHalfTheTubesHigh) {
