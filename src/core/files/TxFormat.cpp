@@ -384,31 +384,30 @@ bool TryStrToFloat(std::string_view text, double& value) {
         ++i;
     while (n > i && IsBlank(text[n - 1]))
         --n;
-    std::string clean;
+    const size_t start = i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
-        clean += text[i++];
+        ++i;
     size_t digits = 0;
     while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        clean += text[i++];
+        ++i;
         ++digits;
     }
     if (i < n && text[i] == '.') {
-        clean += text[i++];
+        ++i;
         while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
+            ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        clean += 'e';
         ++i;
         if (i < n && (text[i] == '+' || text[i] == '-'))
-            clean += text[i++];
+            ++i;
         size_t expDigits = 0;
         while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
+            ++i;
             ++expDigits;
         }
         if (expDigits == 0)
@@ -416,13 +415,14 @@ bool TryStrToFloat(std::string_view text, double& value) {
     }
     if (i != n)
         return false;
-    // from_chars first: like strtod it rounds correctly (to nearest), so both give the same
-    // double for the same text, and it needs neither the locale nor a terminated copy. What it
-    // does not take (a result out of range, underflow included) goes to strtod as before.
+    // from_chars first, on the text as it stands (it reads "E" as "e"; only a leading "+" is
+    // not its own): like strtod it rounds correctly (to nearest), so both give the same double
+    // for the same text, and it needs neither the locale nor a terminated copy. What it does
+    // not take (a result out of range, underflow included) goes to strtod as before.
     {
-        const char* first = clean.data();
-        const char* last = first + clean.size();
-        if (first != last && *first == '+') ++first;
+        const char* first = text.data() + start;
+        const char* last = text.data() + n;
+        if (*first == '+') ++first;
         double v = 0;
         const auto r = std::from_chars(first, last, v, std::chars_format::general);
         if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
@@ -430,8 +430,11 @@ bool TryStrToFloat(std::string_view text, double& value) {
             return true;
         }
     }
-    // strtod on the cleaned text: only digits, one '.', 'e' remain, so the C locale's decimal
-    // point is the only one that could differ; replace it if the locale uses another.
+    // strtod on the checked text with "e" for the exponent: only digits, one '.', 'e' remain,
+    // so the C locale's decimal point is the only one that could differ; replace it if the
+    // locale uses another.
+    std::string clean(text.substr(start, n - start));
+    std::replace(clean.begin(), clean.end(), 'E', 'e');
     const char* point = std::localeconv()->decimal_point;
     if (point && point[0] != '.' && point[0] != '\0')
         std::replace(clean.begin(), clean.end(), '.', point[0]);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdint>
@@ -299,4 +300,109 @@ TEST(Format, ShortWaysMatchTheTexts) {
     }
     EXPECT_THROW(RoundedFixed(std::nan(""), 1), EConvertError);
     EXPECT_THROW(RoundedFixed(-INFINITY, 1), EConvertError);
+}
+
+namespace {
+
+// The reader as it was, building a cleaned copy of every text: the reader must agree with it.
+bool OldIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool OldTryStrToFloat(std::string_view text, double& value) {
+    size_t i = 0, n = text.size();
+    while (i < n && OldIsBlank(text[i]))
+        ++i;
+    while (n > i && OldIsBlank(text[n - 1]))
+        --n;
+    std::string clean;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        clean += text[i++];
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        clean += text[i++];
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        clean += text[i++];
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            clean += text[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        clean += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            clean += text[i++];
+        size_t expDigits = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            clean += text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    // from_chars first: like strtod it rounds correctly (to nearest), so both give the same
+    // double for the same text, and it needs neither the locale nor a terminated copy. What it
+    // does not take (a result out of range, underflow included) goes to strtod as before.
+    {
+        const char* first = clean.data();
+        const char* last = first + clean.size();
+        if (first != last && *first == '+') ++first;
+        double v = 0;
+        const auto r = std::from_chars(first, last, v, std::chars_format::general);
+        if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
+    // strtod on the cleaned text: only digits, one '.', 'e' remain, so the C locale's decimal
+    // point is the only one that could differ; replace it if the locale uses another.
+    const char* point = std::localeconv()->decimal_point;
+    if (point && point[0] != '.' && point[0] != '\0')
+        std::replace(clean.begin(), clean.end(), '.', point[0]);
+    char* end = nullptr;
+    double v = std::strtod(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+// Texts as typed, read from files and cells: blanks of every kind around, signs, "E", missing
+// parts, stray characters. The reader accepts what the old one accepted and gives the same bits.
+TEST(Parse, FloatsAsTheCopyingReaderReadThem) {
+    std::uint64_t state = 0x5DEECE66Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const std::vector<std::string> pieces = {"",  " ", "\t", "\r\n", "+", "-", "0", "7",
+                                             "12", ".", "5", "e", "E", "e+", "E-", "1e400",
+                                             "x", ",", "00123", "9999999999999999999", "/"};
+    std::vector<std::string> texts = {"+.5", "-.5E-3", "5.", "+5e+3", "1e", "e5", " 1 2 ", "+-5",
+                                      "-+5", "1e-400", "-1e-400", "2.5E308", "\t-0\n"};
+    for (int i = 0; i < 60000; ++i) {
+        std::string t;
+        const int parts = 1 + static_cast<int>(next() % 6);
+        for (int k = 0; k < parts; ++k)
+            t += pieces[next() % pieces.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double want = -1, got = -2;
+        const bool wantOk = OldTryStrToFloat(t, want);
+        const bool ok = TryStrToFloat(t, got);
+        ASSERT_EQ(ok, wantOk) << "'" << t << "'";
+        if (ok) {
+            ASSERT_EQ(Bits(got), Bits(want)) << "'" << t << "'";
+        }
+    }
 }
