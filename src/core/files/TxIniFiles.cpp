@@ -468,13 +468,19 @@ TDateTime TCustomIniFile::ReadTime(std::string_view section, std::string_view id
     return ParseTimePart(text, pos, fraction) && pos == text.size() ? fraction : def;
 }
 
-double TCustomIniFile::ReadFloat(std::string_view section, std::string_view ident,
-                                 double def) const {
-    std::string text = ReadString(section, ident, "");
+namespace {
+// A read number: empty or not a finite number gives `def`.
+double FloatOr(const std::string& text, double def) {
     if (text.empty()) return def;
     double value = 0;
     if (!TryStrToFloat(text, value) || !std::isfinite(value)) return def;
     return value;
+}
+} // namespace
+
+double TCustomIniFile::ReadFloat(std::string_view section, std::string_view ident,
+                                 double def) const {
+    return FloatOr(ReadString(section, ident, ""), def);
 }
 
 void TCustomIniFile::WriteDate(std::string_view section, std::string_view ident, TDateTime value) {
@@ -588,6 +594,34 @@ void TIniFile::ReadSection(std::string_view section, TStringList& strings) const
         if (line.kind == LineKind::Key && !line.name.empty()) strings.Add(std::string(line.name));
         return true;
     });
+}
+
+void TIniFile::ReadSectionKeys(std::string_view section,
+                               std::vector<std::pair<std::string, std::string>>& keys) const {
+    keys.clear();
+    std::string s = Trim(section);
+    if (s.empty()) return;
+    std::string bytes;
+    LoadBytes(bytes);
+    ForEachLineOfSection(bytes, s, [&](const LineView& line) {
+        if (line.kind == LineKind::Key && !line.name.empty())
+            keys.emplace_back(std::string(line.name),
+                              std::string(line.value.substr(0, kMaxValueLength)));
+        return true;
+    });
+}
+
+std::string TIniSection::ReadString(std::string_view ident, std::string_view def) const {
+    const std::string k = Trim(ident);
+    if (k.empty()) return std::string(def);
+    // The first key of the name, as in the file.
+    for (const auto& [name, value] : keys_)
+        if (SameText(name, k)) return value;
+    return std::string(def);
+}
+
+double TIniSection::ReadFloat(std::string_view ident, double def) const {
+    return FloatOr(ReadString(ident, ""), def);
 }
 
 void TIniFile::ReadSections(TStringList& strings) const {

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/TxStringList.h"
@@ -120,6 +121,11 @@ public:
     void DeleteKey(std::string_view section, std::string_view ident) override;
     // Nothing is kept pending, so there is nothing to flush.
     void UpdateFile() override {}
+    // The "name=value" lines of the first section of that name, in file order, names and values
+    // trimmed and values cut as ReadString cuts them (lines without a name left out): what
+    // ReadString finds in that section, from one read of the file (see TIniSection).
+    void ReadSectionKeys(std::string_view section,
+                         std::vector<std::pair<std::string, std::string>>& keys) const;
 
 protected:
     // Where the file's bytes come from and go to: the file itself. A class that stages edits
@@ -130,6 +136,23 @@ protected:
 
 private:
     std::string FileBytes() const;
+};
+
+// One section of a file-backed INI file, read once: its readers answer as TIniFile's do for
+// that section, where TIniFile reads the file again for every key (a record of forty keys).
+class TIniSection {
+public:
+    TIniSection(const TIniFile& file, std::string_view section) {
+        file.ReadSectionKeys(section, keys_);
+    }
+    // As TIniFile::SectionExists.
+    bool Exists() const { return !keys_.empty(); }
+    // As TIniFile::ReadString and ReadFloat on the section.
+    std::string ReadString(std::string_view ident, std::string_view def) const;
+    double ReadFloat(std::string_view ident, double def) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> keys_;
 };
 
 class TwIniFile : public TIniFile {

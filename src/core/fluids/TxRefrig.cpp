@@ -78,9 +78,8 @@ double WithFallback(const std::array<double, 4>& own, const std::array<double, 4
 // One coefficient key: empty keeps the array, a list of nothing but "0" items keeps it, otherwise
 // the first N items must be numbers.
 template <std::size_t N>
-void ReadCoefficients(const TIniFile& ini, const std::string& section, const char* key,
-                      std::array<double, N>& a) {
-    const std::string text = ini.ReadString(section, key, "");
+void ReadCoefficients(const TIniSection& ini, const char* key, std::array<double, N>& a) {
+    const std::string text = ini.ReadString(key, "");
     if (text.empty()) return;
     std::vector<std::string> items;
     SplitDelimited(text, ',', '"', false, items);
@@ -101,19 +100,17 @@ void ReadCoefficients(const TIniFile& ini, const std::string& section, const cha
     a = values;
 }
 
-void ReadInt(const TIniFile& ini, const std::string& section, const char* key,
-             std::int32_t& value) {
+void ReadInt(const TIniSection& ini, const char* key, std::int32_t& value) {
     int v = 0;
-    if (TryStrToInt(ini.ReadString(section, key, ""), v)) value = v;
+    if (TryStrToInt(ini.ReadString(key, ""), v)) value = v;
 }
 
-void ReadText(const TIniFile& ini, const std::string& section, const char* key,
-              std::string& value) {
-    value = ini.ReadString(section, key, value);
+void ReadText(const TIniSection& ini, const char* key, std::string& value) {
+    value = ini.ReadString(key, value);
 }
 
-void ReadNumber(const TIniFile& ini, const std::string& section, const char* key, double& value) {
-    value = ini.ReadFloat(section, key, value);
+void ReadNumber(const TIniSection& ini, const char* key, double& value) {
+    value = ini.ReadFloat(key, value);
 }
 
 } // namespace
@@ -258,8 +255,9 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
     // Read into a record of its own: a section that fails half-way must not leave a mixture of
     // two refrigerants held under the previous selection's key.
     TRefrigData d = DefaultRefrigData();
-    const TIniFile ini(FFileName);
-    const bool found = ini.SectionExists(Name);
+    // The section is read from the file once, not once per key.
+    const TIniSection ini(TIniFile(FFileName), Name);
+    const bool found = ini.Exists();
     // The key that makes the next selection of the same name a no-op. A missing section, or one
     // without its own RNumber, reports "R22" without holding the file's R22 section; keying it
     // as "R22" would let a later selection of R22 keep the wrong data (and index -1), so the key
@@ -267,42 +265,42 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
     std::string key;
     if (found) {
         // Keys in file order.
-        ReadInt(ini, Name, "InternalNumber", d.InternalNumber);
-        ReadText(ini, Name, "RNumber", d.RNumber);
-        ReadText(ini, Name, "Formula", d.Formula);
-        ReadText(ini, Name, "ChemicalName", d.ChemicalName);
-        ReadText(ini, Name, "CASNumber", d.CASNumber);
-        ReadInt(ini, Name, "Components", d.Components);
-        ReadText(ini, Name, "RefState", d.RefState);
-        ReadText(ini, Name, "SourceFile", d.SourceFile);
-        ReadText(ini, Name, "FluidType", d.FluidType);
-        ReadNumber(ini, Name, "TCrit", d.TCrit);
-        ReadNumber(ini, Name, "PCrit", d.PCrit);
-        ReadNumber(ini, Name, "DCrit", d.DCrit);
-        ReadNumber(ini, Name, "wm", d.wm);
-        ReadNumber(ini, Name, "TTrip", d.TTrip);
-        ReadNumber(ini, Name, "TBoil", d.TBoil);
-        ReadNumber(ini, Name, "TMax", d.TMax);
-        ReadNumber(ini, Name, "TMin", d.TMin);
-        ReadCoefficients(ini, Name, "dp", d.dp);
-        ReadCoefficients(ini, Name, "bp", d.bp);
-        ReadCoefficients(ini, Name, "lh", d.lh);
-        ReadCoefficients(ini, Name, "th", d.th);
-        ReadCoefficients(ini, Name, "vh", d.vh);
-        ReadCoefficients(ini, Name, "sh", d.sh);
-        ReadCoefficients(ini, Name, "vv", d.vv);
-        ReadCoefficients(ini, Name, "sv", d.sv);
-        ReadCoefficients(ini, Name, "ic", d.ic);
-        ReadCoefficients(ini, Name, "sc", d.sc);
-        ReadCoefficients(ini, Name, "lv", d.lv);
-        ReadCoefficients(ini, Name, "cl", d.cl);
-        ReadCoefficients(ini, Name, "cv", d.cv);
-        ReadCoefficients(ini, Name, "ul", d.ul);
-        ReadCoefficients(ini, Name, "uv", d.uv);
-        ReadCoefficients(ini, Name, "kl", d.kl);
-        ReadCoefficients(ini, Name, "kv", d.kv);
-        ReadCoefficients(ini, Name, "si", d.si);
-        key = ini.ReadString(Name, "RNumber", "").empty() ? Name : d.RNumber;
+        ReadInt(ini, "InternalNumber", d.InternalNumber);
+        ReadText(ini, "RNumber", d.RNumber);
+        ReadText(ini, "Formula", d.Formula);
+        ReadText(ini, "ChemicalName", d.ChemicalName);
+        ReadText(ini, "CASNumber", d.CASNumber);
+        ReadInt(ini, "Components", d.Components);
+        ReadText(ini, "RefState", d.RefState);
+        ReadText(ini, "SourceFile", d.SourceFile);
+        ReadText(ini, "FluidType", d.FluidType);
+        ReadNumber(ini, "TCrit", d.TCrit);
+        ReadNumber(ini, "PCrit", d.PCrit);
+        ReadNumber(ini, "DCrit", d.DCrit);
+        ReadNumber(ini, "wm", d.wm);
+        ReadNumber(ini, "TTrip", d.TTrip);
+        ReadNumber(ini, "TBoil", d.TBoil);
+        ReadNumber(ini, "TMax", d.TMax);
+        ReadNumber(ini, "TMin", d.TMin);
+        ReadCoefficients(ini, "dp", d.dp);
+        ReadCoefficients(ini, "bp", d.bp);
+        ReadCoefficients(ini, "lh", d.lh);
+        ReadCoefficients(ini, "th", d.th);
+        ReadCoefficients(ini, "vh", d.vh);
+        ReadCoefficients(ini, "sh", d.sh);
+        ReadCoefficients(ini, "vv", d.vv);
+        ReadCoefficients(ini, "sv", d.sv);
+        ReadCoefficients(ini, "ic", d.ic);
+        ReadCoefficients(ini, "sc", d.sc);
+        ReadCoefficients(ini, "lv", d.lv);
+        ReadCoefficients(ini, "cl", d.cl);
+        ReadCoefficients(ini, "cv", d.cv);
+        ReadCoefficients(ini, "ul", d.ul);
+        ReadCoefficients(ini, "uv", d.uv);
+        ReadCoefficients(ini, "kl", d.kl);
+        ReadCoefficients(ini, "kv", d.kv);
+        ReadCoefficients(ini, "si", d.si);
+        key = ini.ReadString("RNumber", "").empty() ? Name : d.RNumber;
     }
     FData = d;
     FSelectionKey = key;

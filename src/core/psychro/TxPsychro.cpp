@@ -1,6 +1,8 @@
 #include "psychro/TxPsychro.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace velko {
 
@@ -60,7 +62,7 @@ inline bool Finite(double x) {
 
 // Temperature (°C) at which the saturation pressure is exp(lnp) kPa, or false outside the
 // formulation's range. Newton on ln(pws) from a Magnus estimate: three or four steps.
-bool SatTemperatureLn(double lnp, double& t) {
+bool SatTemperatureLnOf(double lnp, double& t) {
     if (!(lnp >= kLnPwsMin - 1e-12) || !(lnp <= kLnPwsMax + 1e-12)) return false;
     const bool ice = lnp <= kLnPwsTriple;
     const double g = lnp - (ice ? kLnMagnusIce : kLnMagnusWater);
@@ -77,6 +79,29 @@ bool SatTemperatureLn(double lnp, double& t) {
     if (!ice && t < kTriple) t = kTriple;
     t = std::fmin(std::fmax(t, kPsyMinTemp), kPsyMaxTemp);
     return Finite(t);
+}
+
+// The last dew point asked for on this thread, by the bits of ln p: the off-coil air has the
+// moisture content, so the vapour pressure and the dew point, of the on-coil air.
+struct TSatTemperatureMemo {
+    std::uint64_t lnp = 0;
+    double t = 0;
+    bool valid = false;
+};
+thread_local TSatTemperatureMemo tSatTemperatureMemo;
+
+bool SatTemperatureLn(double lnp, double& t) {
+    TSatTemperatureMemo& m = tSatTemperatureMemo;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(lnp);
+    if (m.valid && m.lnp == bits) {
+        t = m.t;
+        return true;
+    }
+    double r = t;
+    const bool ok = SatTemperatureLnOf(lnp, r);
+    t = r;
+    if (ok) m = {bits, r, true}; // a failure is not kept: it may leave t as it was
+    return ok;
 }
 
 bool SatTemperature(double p, double& t) {
@@ -769,7 +794,10 @@ int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
     return FStatus;
 }
 
-double TPsychroLib::WetBulb(double pa, double v1, double v2, int mode) {
+namespace {
+
+// The wet bulb of (pa, v1, v2, mode) and its status.
+double WetBulbOf(double pa, double v1, double v2, int mode, int& FStatus) {
     if (mode != pmTF) {
         TAirStateRec scratch;
         FStatus = Compute(scratch, pa, v1, v2, mode);
@@ -797,6 +825,34 @@ double TPsychroLib::WetBulb(double pa, double v1, double v2, int mode) {
         FStatus = st;
         return v1;
     }
+    return wb;
+}
+
+// The last wet bulb asked for on this thread, by the bits of its inputs: a design checks the
+// driest air at its dry bulb and then sets its air state from the same dry bulb, which asks
+// the same question again.
+struct TWetBulbMemo {
+    std::uint64_t pa = 0, v1 = 0, v2 = 0;
+    int mode = -1;
+    double wb = 0;
+    int status = psOk;
+    bool valid = false;
+};
+thread_local TWetBulbMemo tWetBulbMemo;
+
+} // namespace
+
+double TPsychroLib::WetBulb(double pa, double v1, double v2, int mode) {
+    TWetBulbMemo& m = tWetBulbMemo;
+    const std::uint64_t bpa = std::bit_cast<std::uint64_t>(pa);
+    const std::uint64_t b1 = std::bit_cast<std::uint64_t>(v1);
+    const std::uint64_t b2 = std::bit_cast<std::uint64_t>(v2);
+    if (m.valid && m.mode == mode && m.pa == bpa && m.v1 == b1 && m.v2 == b2) {
+        FStatus = m.status;
+        return m.wb;
+    }
+    const double wb = WetBulbOf(pa, v1, v2, mode, FStatus);
+    m = {bpa, b1, b2, mode, wb, FStatus, true};
     return wb;
 }
 

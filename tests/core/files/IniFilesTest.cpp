@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -134,6 +135,43 @@ TEST_P(IniRead, BrokenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, IniRead, ::testing::Values(Kind::FileBacked, Kind::InMemory),
                          KindName);
+
+// A section read once answers every key as the file-backed reads of the same section do.
+TEST(IniSection, AnswersAsTheFileDoes) {
+    static const char kJunk[] = "\x00\x01[bin]\x02\n\xff=\xfe\n\x80\x81\x82";
+    const std::vector<std::string> files = {
+        "; comment\nstray=before\n[air]\n t = 1 \n  [ Spaced Name ]  \r\n  key  =  two words  \r\n",
+        "[v]\nhex=0x1F\nbad=12abc\nneg=-7\nempty=\nf=1.5E-3\ncomma=1,5\nhuge=1e999\nnan=nan\n",
+        "[a]\nx=1\n[A]\nx=2\ny=3\n[b]\n=5\n==\nk==v\nX=dup\nx=first?\n",
+        "[empty]\n; only a comment\n\n[keyless]\njust text\n[full]\nk=v\n",
+        "[a]\rx=1\ry=2\r[b]\r\nz= 3 \r\n",
+        "\xEF\xBB\xBF[a]\nx=1\n[long]\nv=" + std::string(3000, 'x') + "\n",
+        std::string(kJunk, sizeof kJunk - 1),
+        "[a]",
+        "",
+    };
+    const std::vector<std::string> sections = {"air", "SPACED NAME", "v", "a", "A", "b", "empty",
+                                               "keyless", "full", "long", "bin", "missing", " ", ""};
+    const std::vector<std::string> keys = {"t", "KEY", "stray", "hex", "bad", "neg", "empty",
+                                           "f", "comma", "huge", "nan", "x", "X", "y", "k", "z",
+                                           "v", "\xff", "", " ", "missing"};
+    TempFolder dir;
+    const std::string path = dir.File("s.ini");
+    for (const std::string& text : files) {
+        WriteBytes(path, text);
+        const TIniFile ini(path);
+        for (const std::string& s : sections) {
+            const TIniSection once(ini, s);
+            SCOPED_TRACE(text.substr(0, 40) + " [" + s + "]");
+            EXPECT_EQ(once.Exists(), ini.SectionExists(s));
+            for (const std::string& k : keys) {
+                EXPECT_EQ(once.ReadString(k, "<d>"), ini.ReadString(s, k, "<d>")) << k;
+                const double a = once.ReadFloat(k, -0.25), b = ini.ReadFloat(s, k, -0.25);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << k;
+            }
+        }
+    }
+}
 
 // --- file-backed writes ----------------------------------------------------------------------
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -397,6 +399,55 @@ TEST(PsychroLib, WetBulbOutOfRangeHumidityAnswersTheNearestAndFlagsIt) {
     EXPECT_EQ(PsyStatus(), psSupersaturated);
     EXPECT_EQ(WetBulb(std::nan(""), 25, 0.5), 25);
     EXPECT_EQ(PsyStatus(), psNotFinite);
+}
+
+// The answers do not depend on what was asked before: each question, asked again after others
+// (a failing one among them), gives the same bits and the same status as the first time.
+TEST(PsychroLib, RepeatedQuestionsGiveTheFirstAnswerAndStatus) {
+    struct TQuestion {
+        double pa, v1, v2;
+        int mode;
+    };
+    const TQuestion questions[] = {{101.325, 35, 0.01, pmTF}, {101.325, 35, 0.5, pmTF},
+                                   {101.325, 25, 1.4, pmTF},  {90, 35, 0.01, pmTF},
+                                   {101.325, 35, 24, pmTB},   {101.325, 300, 0.5, pmTF}};
+    struct TAnswer {
+        std::uint64_t wb, td;
+        int wbStatus, stateStatus;
+    };
+    auto ask = [](const TQuestion& q) {
+        TAnswer a;
+        a.wb = std::bit_cast<std::uint64_t>(WetBulb(q.pa, q.v1, q.v2, q.mode));
+        a.wbStatus = PsyStatus();
+        TAirStateRec rec;
+        a.stateStatus = SetState(rec, q.pa, q.v1, q.v2, q.mode);
+        a.td = std::bit_cast<std::uint64_t>(rec.td);
+        return a;
+    };
+    std::vector<TAnswer> first;
+    for (const TQuestion& q : questions)
+        first.push_back(ask(q));
+    for (std::size_t i = 0; i < std::size(questions); ++i)
+        for (std::size_t j = 0; j < std::size(questions); ++j) {
+            ask(questions[j]);
+            for (int twice = 0; twice < 2; ++twice) {
+                TAirStateRec bad; // leaves a status of its own behind
+                ASSERT_EQ(SetState(bad, 0.1, 20, 10, pmTB), psBadPressure);
+                const TAnswer a = ask(questions[i]);
+                EXPECT_EQ(a.wb, first[i].wb) << i << " after " << j;
+                EXPECT_EQ(a.wbStatus, first[i].wbStatus) << i << " after " << j;
+                EXPECT_EQ(a.stateStatus, first[i].stateStatus) << i << " after " << j;
+                EXPECT_EQ(a.td, first[i].td) << i << " after " << j;
+            }
+        }
+    // and the air leaving a coil (same moisture, warmer) has the dew point of the air entering
+    TAirStateRec on, off;
+    ASSERT_EQ(SetState(on, 101.325, 30, 20, pmTB), psOk);
+    off = on;
+    off.db = 40;
+    TAirStateRec completed;
+    ASSERT_EQ(AirState(completed, off, pmTW), psOk);
+    EXPECT_EQ(completed.td, on.td);
 }
 
 } // namespace
