@@ -366,12 +366,12 @@ void AppendShortest(std::string& out, double value) {
         !(value == 0 && std::signbit(value))) {
         char buf[8];
         const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int>(value));
-        out.append(buf, r.ptr);
+        out.append(buf, static_cast<size_t>(r.ptr - buf));
         return;
     }
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 namespace {
@@ -548,7 +548,15 @@ std::string TrimRight(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(std::string_view s) {
+    // One copy of what is kept, not one per side.
+    size_t i = 0, n = s.size();
+    while (i < n && static_cast<unsigned char>(s[i]) <= ' ')
+        ++i;
+    while (n > i && static_cast<unsigned char>(s[n - 1]) <= ' ')
+        --n;
+    return std::string(s.substr(i, n - i));
+}
 
 std::string UpperCase(std::string_view s) {
     std::string r(s);

@@ -209,6 +209,10 @@ TEST(Text, CaseAndTrim) {
     EXPECT_FALSE(SameText("Air", "Airs"));
     EXPECT_LT(CompareText("abc", "ABD"), 0);
     EXPECT_EQ(Trim("  a b \t"), "a b");
+    for (const char* blank : {"", " ", "\r\n\t \x01"})
+        EXPECT_EQ(Trim(blank), "") << blank;
+    EXPECT_EQ(Trim("\x01\x7F x\x1F"), "\x7F x");
+    EXPECT_EQ(Trim("a longer text than a short string holds  "), "a longer text than a short string holds");
     EXPECT_EQ(UpperCase("r134a"), "R134A");
 }
 
