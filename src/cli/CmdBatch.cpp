@@ -28,6 +28,10 @@
 #include <fstream>
 #include <iostream>
 
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velko::cli {
 
 namespace {
@@ -90,27 +94,35 @@ public:
                 throw UsageError("--jobs: '" + *j + "' is not a number of processes (1 to 1024)");
         }
 
-        std::ifstream fileStream;
-        std::istream* in = &std::cin;
+        int fd = STDIN_FILENO;
         if (file != "-") {
             std::error_code ec;
             if (std::filesystem::is_directory(file, ec))
                 throw FileError("batch: cannot read '" + file + "': it is a folder");
-            fileStream.open(file, std::ios::binary);
-            if (!fileStream) throw FileError("batch: cannot read '" + file + "'");
-            in = &fileStream;
+            fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) throw FileError("batch: cannot read '" + file + "'");
         }
+        struct CloseInput {
+            int fd;
+            ~CloseInput() {
+                if (fd != STDIN_FILENO) ::close(fd);
+            }
+        } closeInput{fd};
+        // The input is read in large pieces and handed on in blocks of whole records; the
+        // records are taken apart where the block is solved (in a worker, with --jobs).
+        CsvBlockReader reader(fd);
         // A read that fails part way is a file that cannot be read, not the end of the designs.
         auto checkRead = [&] {
-            if (in->bad()) throw FileError("batch: cannot read '" + file + "': a read failed");
+            if (reader.Failed())
+                throw FileError("batch: cannot read '" + file + "': a read failed");
         };
-        CsvReader reader(*in);
         CsvRecord header;
-        const bool gotHeader = reader.Next(header);
+        bool headerMalformed = false;
+        const bool gotHeader = reader.Header(header, headerMalformed);
         checkRead();
         if (!gotHeader || (header.size() == 1 && Trim(header[0]).empty()))
             throw UsageError("batch: '" + file + "' has no header row");
-        if (reader.Malformed())
+        if (headerMalformed)
             throw UsageError("batch: the header row of '" + file + "' has unbalanced quotes");
         // Column names: the option names, case and "--" ignored.
         for (auto& h : header) {
@@ -148,32 +160,25 @@ public:
         // spread over worker processes (--jobs), each solving whole blocks.
         bool anyFailed = false;
         long long rowsBefore = 0;
-        bool more = true;
         std::unique_ptr<WorkerPool> pool;
         auto writeResult = [&](const BlockResult& r) {
             out << r.text;
             anyFailed = anyFailed || r.failed;
         };
         const size_t blockRows = jobs > 1 ? kWorkerBlockRows : kBlockRows;
-        while (more) {
+        for (;;) {
             std::string block;
             PutU64(block, static_cast<std::uint64_t>(rowsBefore));
-            size_t count = 0;
-            CsvRecord record;
-            while (count < blockRows && (more = reader.Next(record))) {
+            PutU64(block, 0); // the block's first line, once known
+            size_t firstLine = 0, count = 0;
+            if (!reader.NextBlock(blockRows, block, firstLine, count)) {
                 checkRead();
-                if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
-                PutU64(block, reader.Line());
-                PutU64(block, reader.Malformed() ? 1 : 0);
-                PutU64(block, record.size());
-                for (const std::string& f : record)
-                    PutBytes(block, f);
-                ++count;
+                break;
             }
-            checkRead();
-            if (count == 0) break;
+            const std::uint64_t line = firstLine;
+            std::memcpy(block.data() + 8, &line, sizeof line);
             rowsBefore += static_cast<long long>(count);
-            if (jobs > 1 && (pool || more)) {
+            if (jobs > 1 && (pool || !reader.AtEnd())) {
                 if (!pool)
                     pool = std::make_unique<WorkerPool>(
                         jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
@@ -246,8 +251,8 @@ private:
         line.append(buf, res.ptr);
     }
 
-    // A block: the number of rows before it, then per row its line, whether its quotes were
-    // unbalanced, and its fields. The rows are solved grouped by refrigerant (a change of
+    // A block: the number of rows before it, the line it starts on, then its records as CSV
+    // bytes (whole records, blank ones included). The rows are solved grouped by refrigerant (a change of
     // refrigerant costs more than anything else a row changes) and written in their own order.
     // A row's numbers do not depend on the rows solved before it (see DesignSession), so the
     // grouping and the split into blocks change nothing but the time.
@@ -261,14 +266,14 @@ private:
         };
         size_t at = 0;
         const long long rowsBefore = static_cast<long long>(GetU64(block, at));
+        const size_t firstLine = static_cast<size_t>(GetU64(block, at));
+        CsvReader reader(std::string_view(block).substr(at), firstLine);
         std::vector<Job> jobs;
         CsvRecord record;
-        while (at < block.size()) {
-            const std::uint64_t line = GetU64(block, at);
-            const bool malformed = GetU64(block, at) != 0;
-            record.resize(static_cast<size_t>(GetU64(block, at)));
-            for (std::string& f : record)
-                f = GetBytes(block, at);
+        while (reader.Next(record)) {
+            if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
+            const size_t line = reader.Line();
+            const bool malformed = reader.Malformed();
             Job job;
             if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
                 job.id = record[static_cast<size_t>(idColumn_)];
@@ -279,7 +284,7 @@ private:
                     throw UsageError(Format("line %d has %d fields, the header %d",
                                             static_cast<int>(line), static_cast<int>(record.size()),
                                             static_cast<int>(columns_.size())));
-                job.design = RowInputs(*defaults_, columns_, record);
+                job.design = RowInputs(*defaults_, record);
                 job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
             } catch (const std::exception& e) {
                 job.error = e.what();
@@ -310,7 +315,7 @@ private:
 
     // Solves one row into its result line; false when the row failed. The line is written
     // field by field (CSV quoting where a text needs it).
-    bool Solve(const DesignInputs& design, const std::string& readError, const std::string& row,
+    bool Solve(DesignInputs& design, const std::string& readError, const std::string& row,
                const std::string& id, std::string& line) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
@@ -326,7 +331,7 @@ private:
         bool ok = true;
         try {
             if (!readError.empty()) throw UsageError(readError);
-            session.ApplyRow(design);
+            session.ApplyRowInPlace(design);
             SolveOutcome o = session.Solve(design, false);
             TCondCoil& c = session.Coil();
             if (o.DataError) {
@@ -395,49 +400,70 @@ private:
         return ok;
     }
 
-    static DesignInputs RowInputs(const DesignInputs& defaults,
-                                  const std::vector<std::string>& columns,
-                                  const CsvRecord& record) {
+    // The row's values over the command line's. Each column's option is resolved once (the
+    // header is fixed); a row's values are read straight from its cells.
+    DesignInputs RowInputs(const DesignInputs& defaults, const CsvRecord& record) {
+        if (readers_.empty()) {
+            const bool imperial = defaults.units && *defaults.units == "imperial";
+            readers_.reserve(columns_.size());
+            for (const std::string& name : columns_)
+                readers_.emplace_back(name, imperial);
+        }
         DesignInputs row;
         row.units = defaults.units; // the row's values are read in the same units
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] == "id") continue;
-            std::string cell = Trim(record[i]);
-            if (!cell.empty()) SetDesignOption(row, columns[i], cell);
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (static_cast<int>(i) == idColumn_) continue;
+            const std::string_view cell = TrimmedView(record[i]);
+            if (!cell.empty()) readers_[i].Set(row, cell);
         }
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
-        DesignInputs d = defaults;
-        d.texts.insert(d.texts.end(), row.texts.begin(), row.texts.end());
-        if (row.design) d.design = row.design;
-        if (row.model) d.model = row.model;
+        // Filled in place: every field of DesignInputs is named here.
+        if (!defaults.texts.empty())
+            row.texts.insert(row.texts.begin(), defaults.texts.begin(), defaults.texts.end());
+        if (!row.design) row.design = defaults.design;
+        if (!row.model) row.model = defaults.model;
         if (row.maker || row.tube || row.tubeName) {
-            d.maker = row.maker ? row.maker : defaults.maker;
-            d.tube = row.tube;
-            d.tubeName = row.tubeName;
+            if (!row.maker) row.maker = defaults.maker;
+        } else {
+            row.maker = defaults.maker;
+            row.tube = defaults.tube;
+            row.tubeName = defaults.tubeName;
         }
-        if (row.barometer || row.altitude) {
-            d.barometer = row.barometer;
-            d.altitude = row.altitude;
+        if (!row.barometer && !row.altitude) {
+            row.barometer = defaults.barometer;
+            row.altitude = defaults.altitude;
         }
-        if (row.airOn) d.airOn = row.airOn;
-        if (row.velocity || row.volume || row.massFlow) {
-            d.velocity = row.velocity;
-            d.volume = row.volume;
-            d.massFlow = row.massFlow;
+        if (!row.airOn) row.airOn = defaults.airOn;
+        if (!row.velocity && !row.volume && !row.massFlow) {
+            row.velocity = defaults.velocity;
+            row.volume = defaults.volume;
+            row.massFlow = defaults.massFlow;
         }
-        if (row.refrigerant) d.refrigerant = row.refrigerant;
-        if (row.condensing) d.condensing = row.condensing;
-        if (row.subcooling) d.subcooling = row.subcooling;
-        if (row.factors) d.factors = row.factors;
-        if (row.noFouling) d.noFouling = true;
-        if (row.duty) d.duty = row.duty;
-        if (row.by) d.by = row.by;
-        CheckDesignInputs(d);
-        return d;
+        if (!row.refrigerant) row.refrigerant = defaults.refrigerant;
+        if (!row.condensing) row.condensing = defaults.condensing;
+        if (!row.subcooling) row.subcooling = defaults.subcooling;
+        if (!row.factors) row.factors = defaults.factors;
+        row.noFouling = row.noFouling || defaults.noFouling;
+        row.save = defaults.save;
+        if (!row.duty) row.duty = defaults.duty;
+        if (!row.by) row.by = defaults.by;
+        CheckDesignInputs(row);
+        return row;
+    }
+
+    // The cell without the blanks (and control characters) around it, as Trim gives it.
+    static std::string_view TrimmedView(std::string_view s) {
+        size_t begin = 0, end = s.size();
+        while (begin < end && static_cast<unsigned char>(s[begin]) <= ' ')
+            ++begin;
+        while (end > begin && static_cast<unsigned char>(s[end - 1]) <= ' ')
+            --end;
+        return s.substr(begin, end - begin);
     }
 
     std::vector<std::string> columns_;
+    std::vector<DesignOptionReader> readers_; // one per column, made at the first row
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;

@@ -92,8 +92,14 @@ std::string GivenText(const DesignInputs& in, const std::string& name, double va
     return FloatToStr(value);
 }
 
+// The options GivenText quotes: those whose value is a number.
+bool KeepsText(const std::string& name) {
+    return name == "barometer" || name == "altitude" || name == "velocity" || name == "volume" ||
+           name == "mass-flow" || name == "condensing" || name == "subcooling" || name == "duty";
+}
+
 void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value) {
-    in.texts.emplace_back(name, value);
+    if (KeepsText(name)) in.texts.emplace_back(name, value);
     if (name == "design") {
         in.design = NonEmpty(name, value);
     } else if (name == "model") {
@@ -168,6 +174,83 @@ void SetDesignOption(DesignInputs& in, const std::string& name, const std::strin
     } else {
         throw UsageError("unknown design option '" + name + "'");
     }
+}
+
+DesignOptionReader::DesignOptionReader(std::string name, bool imperial)
+    : name_(std::move(name)), imperial_(imperial), quantity_(name_, imperial) {
+    using Text = std::optional<std::string> DesignInputs::*;
+    using Number = std::optional<double> DesignInputs::*;
+    static const std::pair<const char*, Text> texts[] = {{"design", &DesignInputs::design},
+                                                          {"model", &DesignInputs::model},
+                                                          {"maker", &DesignInputs::maker},
+                                                          {"refrigerant", &DesignInputs::refrigerant}};
+    static const std::pair<const char*, Number> positives[] = {
+        {"barometer", &DesignInputs::barometer}, {"velocity", &DesignInputs::velocity},
+        {"volume", &DesignInputs::volume},       {"mass-flow", &DesignInputs::massFlow},
+        {"duty", &DesignInputs::duty}};
+    static const std::pair<const char*, Number> finites[] = {
+        {"altitude", &DesignInputs::altitude}, {"condensing", &DesignInputs::condensing}};
+    for (const auto& [n, field] : texts)
+        if (name_ == n) {
+            kind_ = Kind::Text;
+            text_ = field;
+        }
+    for (const auto& [n, field] : positives)
+        if (name_ == n) {
+            kind_ = Kind::Positive;
+            number_ = field;
+        }
+    for (const auto& [n, field] : finites)
+        if (name_ == n) {
+            kind_ = Kind::Finite;
+            number_ = field;
+        }
+    if (name_ == "subcooling") {
+        kind_ = Kind::Subcooling;
+        number_ = &DesignInputs::subcooling;
+    }
+    if (name_ == "air-on") kind_ = Kind::AirOn;
+}
+
+void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
+    // What the general path would read differently (blanks around the value, another unit
+    // system than the one resolved, an empty text) goes to it.
+    const bool trimmed = !value.empty() && static_cast<unsigned char>(value.front()) > ' ' &&
+                         static_cast<unsigned char>(value.back()) > ' ';
+    const bool imperial = in.units && *in.units == "imperial";
+    if (trimmed && imperial == imperial_) {
+        switch (kind_) {
+        case Kind::Text:
+            in.*text_ = std::string(value);
+            return;
+        case Kind::AirOn: {
+            // Metric and without units: passed on as typed (AirOnText).
+            bool plain = !imperial;
+            for (char c : value)
+                if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
+                    plain = false;
+            if (plain) {
+                in.airOn = std::string(value);
+                return;
+            }
+            break;
+        }
+        case Kind::Positive:
+        case Kind::Finite:
+        case Kind::Subcooling: {
+            double v = 0;
+            if (!quantity_.Read(value, v)) break;
+            if (kind_ == Kind::Positive && !(v > 0)) break;
+            if (kind_ == Kind::Subcooling && (v < 0 || v > 50)) break;
+            in.texts.emplace_back(name_, value);
+            in.*number_ = v;
+            return;
+        }
+        case Kind::Other:
+            break;
+        }
+    }
+    SetDesignOption(in, name_, std::string(value));
 }
 
 void CheckDesignInputs(const DesignInputs& in) {

@@ -4,10 +4,13 @@
 // option and the text; values that read but lie outside what the design accepts are refused
 // later, by the design's own rows (see DesignSession).
 
+#include "InputUnits.h"
+
 #include <array>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,10 +42,11 @@ struct DesignInputs {
     std::optional<double> duty; // --duty KW
     // --by face-area|height|length|rows|fins|rows-fins|condensing|airflow
     std::optional<std::string> by;
-    // The texts the options were given as, so a message quotes what the user wrote.
-    // (name, text) pairs; a later pair of the same name wins. A flat list, because batches
-    // copy these inputs for every row.
+    // The texts the options with a number were given as, so a message quotes what the user
+    // wrote (GivenText). (name, text) pairs; a later pair of the same name wins. A flat list,
+    // because batches build these inputs for every row.
     std::vector<std::pair<std::string, std::string>> texts;
+    // (A batch row's merge with the command line, BatchCommand::RowInputs, names every field.)
 };
 
 // The text an option was given as, else the number written out.
@@ -56,6 +60,27 @@ const std::set<std::string>& DesignFlagOptions();
 // "1", "yes", "true", "0", "no", "false", empty). Throws UsageError for an unknown name or an
 // unreadable value; a later value of the same option replaces an earlier one.
 void SetDesignOption(DesignInputs& in, const std::string& name, const std::string& value);
+
+// One option's reader, resolved once for a batch column, which reads the same option in every
+// row: Set gives what SetDesignOption gives (the same values, texts and messages), reading the
+// usual forms (a plain number in the unit system's unit, a text) without the general path.
+class DesignOptionReader {
+public:
+    // imperial: the unit system the values are read in (DesignInputs::units).
+    DesignOptionReader(std::string name, bool imperial);
+    const std::string& Name() const { return name_; }
+    // As SetDesignOption(in, Name(), value), for a value with the row's units (in.units).
+    void Set(DesignInputs& in, std::string_view value) const;
+
+private:
+    enum class Kind { Other, Text, AirOn, Positive, Finite, Subcooling };
+    std::string name_;
+    bool imperial_;
+    Kind kind_ = Kind::Other;
+    std::optional<std::string> DesignInputs::*text_ = nullptr;
+    std::optional<double> DesignInputs::*number_ = nullptr;
+    PlainQuantityReader quantity_;
+};
 
 // The design options of a parsed command line, with the cross-checks (--barometer with
 // --altitude, more than one of --velocity, --volume, --mass-flow).

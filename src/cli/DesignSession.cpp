@@ -622,6 +622,11 @@ void DesignSession::Apply(const DesignInputs& in) {
 }
 
 void DesignSession::ApplyRow(const DesignInputs& in) {
+    DesignInputs row = in;
+    ApplyRowInPlace(row);
+}
+
+void DesignSession::ApplyRowInPlace(DesignInputs& in) {
     if (!fresh_ && (mustRecreate_ || in.design))
         Create(); // a document brings details no row resets
     mustRecreate_ = in.design.has_value();
@@ -629,21 +634,47 @@ void DesignSession::ApplyRow(const DesignInputs& in) {
         Apply(in); // through the rows, as an opened document is edited
         return;
     }
-    DesignInputs full = in;
-    if (!full.maker) full.maker = base_.maker;
-    if (!full.tube && !full.tubeName && SameText(*full.maker, base_.maker)) full.tube = base_.tube;
-    if (!full.model) full.model = base_.model;
-    if (!full.barometer && !full.altitude) full.barometer = base_.pressure;
-    if (!full.airOn) full.airOn = base_.airOn;
-    if (!full.velocity && !full.volume && !full.massFlow) full.velocity = base_.velocity;
-    if (!full.refrigerant) full.refrigerant = base_.refrigerant;
-    if (!full.condensing) full.condensing = base_.condensing;
-    if (!full.subcooling) full.subcooling = base_.subcooling;
-    if (!full.factors) full.factors = base_.factors;
+    // What the row leaves out takes the first-run value while the row is applied, and is taken
+    // out again after (also when the row is refused): the caller's inputs come back as they
+    // were, so its solve still tells a given value from a first-run one.
+    struct Restore {
+        DesignInputs& in;
+        bool maker = false, tube = false, model = false, barometer = false, airOn = false,
+             velocity = false, refrigerant = false, condensing = false, subcooling = false,
+             factors = false;
+        ~Restore() {
+            if (maker) in.maker.reset();
+            if (tube) in.tube.reset();
+            if (model) in.model.reset();
+            if (barometer) in.barometer.reset();
+            if (airOn) in.airOn.reset();
+            if (velocity) in.velocity.reset();
+            if (refrigerant) in.refrigerant.reset();
+            if (condensing) in.condensing.reset();
+            if (subcooling) in.subcooling.reset();
+            if (factors) in.factors.reset();
+        }
+    } filled{in};
+    auto fill = [](auto& field, const auto& value, bool& flag) {
+        field = value;
+        flag = true;
+    };
+    if (!in.maker) fill(in.maker, base_.maker, filled.maker);
+    if (!in.tube && !in.tubeName && SameText(*in.maker, base_.maker))
+        fill(in.tube, base_.tube, filled.tube);
+    if (!in.model) fill(in.model, base_.model, filled.model);
+    if (!in.barometer && !in.altitude) fill(in.barometer, base_.pressure, filled.barometer);
+    if (!in.airOn) fill(in.airOn, base_.airOn, filled.airOn);
+    if (!in.velocity && !in.volume && !in.massFlow)
+        fill(in.velocity, base_.velocity, filled.velocity);
+    if (!in.refrigerant) fill(in.refrigerant, base_.refrigerant, filled.refrigerant);
+    if (!in.condensing) fill(in.condensing, base_.condensing, filled.condensing);
+    if (!in.subcooling) fill(in.subcooling, base_.subcooling, filled.subcooling);
+    if (!in.factors) fill(in.factors, base_.factors, filled.factors);
     Coil().UseFouling = base_.fouling;
     direct_ = true;
     try {
-        Apply(full);
+        Apply(in);
     } catch (...) {
         direct_ = false;
         mustRecreate_ = true; // half applied: the next row starts afresh

@@ -79,6 +79,9 @@ public:
     // Applies every input of a batch row: what the row leaves out takes the first-run value, so
     // one row never inherits another's. Rows that load a document start from a fresh design.
     void ApplyRow(const DesignInputs& in);
+    // The same without a copy of the inputs: what the row leaves out is filled in `in` while
+    // it is applied and taken out again, so `in` comes back as it was given.
+    void ApplyRowInPlace(DesignInputs& in);
 
     // Rates the coil, or sizes it first when in.duty is given (by in.by, face area by default).
     // viewRefresh: through the design's Solve (rows and report rebuilt, as in the window);

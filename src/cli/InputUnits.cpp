@@ -106,6 +106,25 @@ double ReadQuantity(const std::string& option, const std::string& text, bool imp
     return FromDisplayUnits(value, factor, offset);
 }
 
+PlainQuantityReader::PlainQuantityReader(const std::string& option, bool imperial)
+    : quantity_(OptionQuantity(option)) {
+    if (quantity_ == utNone) return;
+    const int index = SystemUnitsIndex(quantity_, imperial);
+    std::string symbol, format;
+    GetUnitsInfo(quantity_, index, kBaseIndex, symbol, factor_, offset_, format);
+    convert_ = index != kBaseIndex;
+}
+
+bool PlainQuantityReader::Read(std::string_view text, double& value) const {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!IsNumberChar(c)) return false;
+    double v = 0;
+    if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
+    value = convert_ ? FromDisplayUnits(v, factor_, offset_) : v;
+    return true;
+}
+
 double ToSystemUnits(TUnitsType quantity, bool imperial, double base) {
     std::string symbol, format;
     double factor = 1, offset = 0;

@@ -22,6 +22,22 @@ int SystemUnitsIndex(TUnitsType quantity, bool imperial);
 // number or a unit outside the quantity's table (the message names the accepted units).
 double ReadQuantity(const std::string& option, const std::string& text, bool imperial);
 
+// ReadQuantity's answer for a plain number (digits, a point, an exponent; no unit), with the
+// option's conversion looked up once: a batch column reads the same option in every row.
+class PlainQuantityReader {
+public:
+    PlainQuantityReader() = default;
+    PlainQuantityReader(const std::string& option, bool imperial);
+    // text without blanks around it. False for anything but a plain number that reads, which
+    // ReadQuantity then reads or refuses.
+    bool Read(std::string_view text, double& value) const;
+
+private:
+    TUnitsType quantity_ = utNone;
+    bool convert_ = false; // entered in another unit than the base one
+    double factor_ = 1, offset_ = 0;
+};
+
 // A base value in a system's display unit, and that unit's symbol.
 double ToSystemUnits(TUnitsType quantity, bool imperial, double base);
 std::string SystemSymbol(TUnitsType quantity, bool imperial);
