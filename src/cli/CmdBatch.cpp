@@ -28,6 +28,10 @@
 #include <fstream>
 #include <iostream>
 
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velko::cli {
 
 namespace {
@@ -90,27 +94,35 @@ public:
                 throw UsageError("--jobs: '" + *j + "' is not a number of processes (1 to 1024)");
         }
 
-        std::ifstream fileStream;
-        std::istream* in = &std::cin;
+        int fd = STDIN_FILENO;
         if (file != "-") {
             std::error_code ec;
             if (std::filesystem::is_directory(file, ec))
                 throw FileError("batch: cannot read '" + file + "': it is a folder");
-            fileStream.open(file, std::ios::binary);
-            if (!fileStream) throw FileError("batch: cannot read '" + file + "'");
-            in = &fileStream;
+            fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) throw FileError("batch: cannot read '" + file + "'");
         }
+        struct CloseInput {
+            int fd;
+            ~CloseInput() {
+                if (fd != STDIN_FILENO) ::close(fd);
+            }
+        } closeInput{fd};
+        // The input is read in large pieces and handed on in blocks of whole records; the
+        // records are taken apart where the block is solved (in a worker, with --jobs).
+        CsvBlockReader reader(fd);
         // A read that fails part way is a file that cannot be read, not the end of the designs.
         auto checkRead = [&] {
-            if (in->bad()) throw FileError("batch: cannot read '" + file + "': a read failed");
+            if (reader.Failed())
+                throw FileError("batch: cannot read '" + file + "': a read failed");
         };
-        CsvReader reader(*in);
         CsvRecord header;
-        const bool gotHeader = reader.Next(header);
+        bool headerMalformed = false;
+        const bool gotHeader = reader.Header(header, headerMalformed);
         checkRead();
         if (!gotHeader || (header.size() == 1 && Trim(header[0]).empty()))
             throw UsageError("batch: '" + file + "' has no header row");
-        if (reader.Malformed())
+        if (headerMalformed)
             throw UsageError("batch: the header row of '" + file + "' has unbalanced quotes");
         // Column names: the option names, case and "--" ignored.
         for (auto& h : header) {
@@ -148,32 +160,25 @@ public:
         // spread over worker processes (--jobs), each solving whole blocks.
         bool anyFailed = false;
         long long rowsBefore = 0;
-        bool more = true;
         std::unique_ptr<WorkerPool> pool;
         auto writeResult = [&](const BlockResult& r) {
             out << r.text;
             anyFailed = anyFailed || r.failed;
         };
         const size_t blockRows = jobs > 1 ? kWorkerBlockRows : kBlockRows;
-        while (more) {
+        for (;;) {
             std::string block;
             PutU64(block, static_cast<std::uint64_t>(rowsBefore));
-            size_t count = 0;
-            CsvRecord record;
-            while (count < blockRows && (more = reader.Next(record))) {
+            PutU64(block, 0); // the block's first line, once known
+            size_t firstLine = 0, count = 0;
+            if (!reader.NextBlock(blockRows, block, firstLine, count)) {
                 checkRead();
-                if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
-                PutU64(block, reader.Line());
-                PutU64(block, reader.Malformed() ? 1 : 0);
-                PutU64(block, record.size());
-                for (const std::string& f : record)
-                    PutBytes(block, f);
-                ++count;
+                break;
             }
-            checkRead();
-            if (count == 0) break;
+            const std::uint64_t line = firstLine;
+            std::memcpy(block.data() + 8, &line, sizeof line);
             rowsBefore += static_cast<long long>(count);
-            if (jobs > 1 && (pool || more)) {
+            if (jobs > 1 && (pool || !reader.AtEnd())) {
                 if (!pool)
                     pool = std::make_unique<WorkerPool>(
                         jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
@@ -246,8 +251,8 @@ private:
         line.append(buf, res.ptr);
     }
 
-    // A block: the number of rows before it, then per row its line, whether its quotes were
-    // unbalanced, and its fields. The rows are solved grouped by refrigerant (a change of
+    // A block: the number of rows before it, the line it starts on, then its records as CSV
+    // bytes (whole records, blank ones included). The rows are solved grouped by refrigerant (a change of
     // refrigerant costs more than anything else a row changes) and written in their own order.
     // A row's numbers do not depend on the rows solved before it (see DesignSession), so the
     // grouping and the split into blocks change nothing but the time.
@@ -261,14 +266,14 @@ private:
         };
         size_t at = 0;
         const long long rowsBefore = static_cast<long long>(GetU64(block, at));
+        const size_t firstLine = static_cast<size_t>(GetU64(block, at));
+        CsvReader reader(std::string_view(block).substr(at), firstLine);
         std::vector<Job> jobs;
         CsvRecord record;
-        while (at < block.size()) {
-            const std::uint64_t line = GetU64(block, at);
-            const bool malformed = GetU64(block, at) != 0;
-            record.resize(static_cast<size_t>(GetU64(block, at)));
-            for (std::string& f : record)
-                f = GetBytes(block, at);
+        while (reader.Next(record)) {
+            if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
+            const size_t line = reader.Line();
+            const bool malformed = reader.Malformed();
             Job job;
             if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
                 job.id = record[static_cast<size_t>(idColumn_)];

@@ -1,14 +1,24 @@
 #include "Csv.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
 namespace velko::cli {
 
 bool CsvReader::Next(CsvRecord& record) {
+    return in_ ? NextFromStream(record) : NextFromBytes(record);
+}
+
+bool CsvReader::NextFromStream(CsvRecord& record) {
     // The stream's buffer directly: a sentry per character cost more than the rest of the read.
-    std::streambuf* sb = in_.rdbuf();
+    std::streambuf* sb = in_->rdbuf();
     record.clear();
     malformed_ = false;
     if (!sb) {
-        in_.setstate(std::ios::badbit);
+        in_->setstate(std::ios::badbit);
         return false;
     }
     using Traits = std::char_traits<char>;
@@ -16,7 +26,7 @@ bool CsvReader::Next(CsvRecord& record) {
     try {
         int c = sb->sbumpc();
         if (c == kEof) {
-            in_.setstate(std::ios::eofbit);
+            in_->setstate(std::ios::eofbit);
             return false;
         }
         startLine_ = line_;
@@ -26,7 +36,7 @@ bool CsvReader::Next(CsvRecord& record) {
         bool afterQuote = false; // a quoted part has just closed
         for (;; c = sb->sbumpc()) {
             if (c == kEof) {
-                in_.setstate(std::ios::eofbit);
+                in_->setstate(std::ios::eofbit);
                 if (quoted) malformed_ = true;
                 break;
             }
@@ -69,8 +79,267 @@ bool CsvReader::Next(CsvRecord& record) {
         return true;
     } catch (...) {
         // What istream::get does with a buffer that throws: the stream is bad, the caller says so.
-        in_.setstate(std::ios::badbit);
+        in_->setstate(std::ios::badbit);
         return false;
+    }
+}
+
+// The same records as from a stream, taken a run of bytes at a time: the text between quotes,
+// and the unquoted text up to the next comma or line end, are appended whole. The record's
+// strings are reused, so a block of rows allocates little.
+bool CsvReader::NextFromBytes(CsvRecord& record) {
+    malformed_ = false;
+    const char* b = bytes_.data();
+    const std::size_t n = bytes_.size();
+    std::size_t p = at_;
+    if (p >= n) {
+        record.clear();
+        return false;
+    }
+    startLine_ = line_;
+    std::size_t count = 0;
+    for (;;) {
+        if (count == record.size()) record.emplace_back();
+        std::string& field = record[count++];
+        field.clear();
+        bool afterQuote = false;
+        if (p < n && b[p] == '"') {
+            ++p;
+            for (;;) {
+                const void* q = std::memchr(b + p, '"', n - p);
+                const std::size_t close = q ? static_cast<std::size_t>(static_cast<const char*>(q) - b) : n;
+                for (const char* s = b + p;
+                     (s = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(b + close - s))));
+                     ++s)
+                    ++line_;
+                field.append(b + p, close - p);
+                if (!q) { // the quote never closes: the rest of the input is the field
+                    malformed_ = true;
+                    at_ = n;
+                    record.resize(count);
+                    return true;
+                }
+                p = close + 1;
+                if (p < n && b[p] == '"') { // a doubled quote
+                    field += '"';
+                    ++p;
+                    continue;
+                }
+                break;
+            }
+            afterQuote = true;
+        }
+        std::size_t s = p;
+        while (s < n && b[s] != ',' && b[s] != '\n' && b[s] != '\r')
+            ++s;
+        if (s > p) {
+            if (afterQuote) malformed_ = true; // text after the closing quote
+            field.append(b + p, s - p);
+        }
+        p = s;
+        if (p == n) break; // the last record has no line end
+        const char c = b[p++];
+        if (c == ',') continue;
+        if (c == '\r' && p < n && b[p] == '\n') ++p;
+        ++line_;
+        break;
+    }
+    at_ = p;
+    record.resize(count);
+    return true;
+}
+
+bool IsBlankRecord(const CsvRecord& record) {
+    if (record.size() != 1) return false;
+    for (char c : record[0])
+        if (static_cast<unsigned char>(c) > ' ') return false;
+    return true;
+}
+
+CsvRecordScanner::CsvRecordScanner(std::string_view bytes, std::size_t firstLine, bool atEnd)
+    : bytes_(bytes), line_(firstLine), atEnd_(atEnd) {
+    nextQuote_ = bytes_.find('"');
+    nextCr_ = bytes_.find('\r');
+    if (nextQuote_ == std::string_view::npos) nextQuote_ = bytes_.size();
+    if (nextCr_ == std::string_view::npos) nextCr_ = bytes_.size();
+}
+
+bool CsvRecordScanner::Next() {
+    const char* b = bytes_.data();
+    const std::size_t n = bytes_.size();
+    if (at_ >= n) return false;
+    auto find = [&](char c, std::size_t from) {
+        const void* f = std::memchr(b + from, c, n - from);
+        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - b) : n;
+    };
+    // Most records hold neither quotes nor CRs: they end at the next LF. The next quote and the
+    // next CR are looked up again only once passed.
+    const std::size_t lf = find('\n', at_);
+    if (nextQuote_ < at_) nextQuote_ = find('"', at_);
+    if (nextCr_ < at_) nextCr_ = find('\r', at_);
+    const bool crLf = lf < n && nextCr_ + 1 == lf; // its only CR is that of a CR LF
+    if (nextQuote_ >= lf && (nextCr_ >= lf || crLf)) {
+        if (lf == n && !atEnd_) return false; // the last line may go on
+        const std::size_t end = crLf ? lf - 1 : lf;
+        blank_ = true;
+        for (std::size_t i = at_; i < end; ++i)
+            if (static_cast<unsigned char>(b[i]) > ' ') {
+                blank_ = false;
+                break;
+            }
+        if (lf < n) {
+            ++line_;
+            at_ = lf + 1;
+        } else {
+            at_ = n;
+        }
+        return true;
+    }
+    // Quotes or CRs: the reader's own rules, character by character.
+    std::size_t p = at_, line = line_;
+    bool fieldStart = true, quoted = false, comma = false, content = false;
+    for (;;) {
+        if (p == n) {
+            if (!atEnd_) return false;
+            break;
+        }
+        if (quoted) {
+            const std::size_t close = find('"', p);
+            for (std::size_t i = p; i < close; ++i) {
+                const unsigned char c = static_cast<unsigned char>(b[i]);
+                if (c == '\n') ++line;
+                if (c > ' ') content = true;
+            }
+            if (close == n) { // never closes: to the end of the input
+                if (!atEnd_) return false;
+                p = n;
+                break;
+            }
+            if (close + 1 == n && !atEnd_) return false; // a doubled quote could follow
+            if (close + 1 < n && b[close + 1] == '"') {
+                content = true;
+                p = close + 2;
+            } else {
+                quoted = false;
+                p = close + 1;
+            }
+            continue;
+        }
+        const char c = b[p];
+        if (c == ',') {
+            comma = true;
+            fieldStart = true;
+            ++p;
+            continue;
+        }
+        if (c == '\n') {
+            ++p;
+            ++line;
+            break;
+        }
+        if (c == '\r') {
+            if (p + 1 == n && !atEnd_) return false; // a LF could follow
+            p += (p + 1 < n && b[p + 1] == '\n') ? 2 : 1;
+            ++line;
+            break;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+            ++p;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) > ' ') content = true;
+        fieldStart = false;
+        ++p;
+    }
+    blank_ = !comma && !content;
+    at_ = p;
+    line_ = line;
+    return true;
+}
+
+void CsvBlockReader::Fill() {
+    // What was handed on is dropped once the room after the bytes held runs short.
+    if (at_ > 0 && store_.size() - have_ < kPiece) {
+        std::memmove(store_.data(), store_.data() + at_, have_ - at_);
+        have_ -= at_;
+        scanFrom_ -= std::min(scanFrom_, at_);
+        at_ = 0;
+    }
+    // At least as much as is held: a record longer than a piece (a huge field) is scanned again
+    // only a few times, not once per piece.
+    const std::size_t want = std::max(kPiece, have_ - at_);
+    if (store_.size() < have_ + want) store_.resize(have_ + want);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd_, store_.data() + have_ + got, want - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            atEnd_ = true;
+            break;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd p{fd_, POLLIN, 0}; // an input opened without waiting: wait here
+            ::poll(&p, 1, -1);
+        } else {
+            failed_ = true;
+            break;
+        }
+    }
+    have_ += got;
+}
+
+bool CsvBlockReader::Header(CsvRecord& header, bool& malformed) {
+    for (;;) {
+        CsvRecordScanner scan(std::string_view(store_.data(), have_), 1, atEnd_);
+        if (scan.Next()) {
+            CsvReader reader(std::string_view(store_.data(), scan.Position()));
+            reader.Next(header);
+            malformed = reader.Malformed();
+            at_ = scan.Position();
+            line_ = scan.Line();
+            return true;
+        }
+        if (atEnd_ || failed_) return false;
+        Fill();
+    }
+}
+
+bool CsvBlockReader::NextBlock(std::size_t rows, std::string& block, std::size_t& firstLine,
+                               std::size_t& count) {
+    for (;;) {
+        if (!scanner_) {
+            scanFrom_ = std::max(scanFrom_, at_);
+            if (scanFrom_ == at_) scanLine_ = line_;
+            scanner_.emplace(std::string_view(store_.data() + scanFrom_, have_ - scanFrom_),
+                             scanLine_, atEnd_);
+        }
+        bool full = false;
+        while (!full && scanner_->Next())
+            full = !scanner_->Blank() && ++rows_ == rows;
+        const std::size_t end = scanFrom_ + scanner_->Position();
+        if (full || (atEnd_ && rows_ > 0)) {
+            block.append(store_.data() + at_, end - at_);
+            firstLine = line_;
+            count = rows_;
+            at_ = end;
+            line_ = scanner_->Line();
+            rows_ = 0;
+            return true;
+        }
+        if (atEnd_) { // blank records only, to the end
+            at_ = end;
+            return false;
+        }
+        if (failed_) return false;
+        // More input: the scan goes on from where it stopped.
+        scanLine_ = scanner_->Line();
+        scanFrom_ = end;
+        scanner_.reset();
+        Fill();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,16 @@ namespace velko::cli {
 
 using CsvRecord = std::vector<std::string>;
 
-// Reads one record at a time from a stream, keeping track of the line it started on. A quote
-// that never closes takes the rest of the input into its field and is reported by Malformed().
+// Reads one record at a time from a stream, or from bytes in memory, keeping track of the line
+// it started on. A quote that never closes takes the rest of the input into its field and is
+// reported by Malformed().
 class CsvReader {
 public:
-    explicit CsvReader(std::istream& in) : in_(in) {}
+    explicit CsvReader(std::istream& in) : in_(&in) {}
+    // The records of `bytes` (which must outlive the reader), the first starting on `firstLine`.
+    // The end of the bytes is the end of the input.
+    explicit CsvReader(std::string_view bytes, std::size_t firstLine = 1)
+        : bytes_(bytes), line_(firstLine) {}
 
     // False at the end of the input. Blank lines are records with one empty field.
     bool Next(CsvRecord& record);
@@ -24,12 +30,88 @@ public:
     std::size_t Line() const { return startLine_; }
     // The last record had an unterminated quote or text after a closing quote.
     bool Malformed() const { return malformed_; }
+    // Reading bytes: where the next record starts.
+    std::size_t Position() const { return at_; }
+    // The line the next record starts on.
+    std::size_t NextLine() const { return line_; }
 
 private:
-    std::istream& in_;
+    bool NextFromStream(CsvRecord& record);
+    bool NextFromBytes(CsvRecord& record);
+
+    std::istream* in_ = nullptr;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
     std::size_t line_ = 1;
     std::size_t startLine_ = 0;
     bool malformed_ = false;
+};
+
+// A blank record is skipped: one field of nothing but blanks (what a blank line reads as).
+bool IsBlankRecord(const CsvRecord& record);
+
+// Where the records of some bytes end, without taking their fields apart: for a reader that
+// hands whole records on to others. Ends, line counts and blank records are CsvReader's, on any
+// bytes (quotes, CR LF, a lone CR, a last line without a line end).
+class CsvRecordScanner {
+public:
+    // `bytes` start at the start of a record, on line `firstLine`; `atEnd`: nothing follows them
+    // (else a record that reaches their end is not taken: more input could make it longer).
+    CsvRecordScanner(std::string_view bytes, std::size_t firstLine, bool atEnd);
+
+    // Passes one record; false when there is none left, or none that is known to be whole.
+    bool Next();
+    // Where the next record starts, and its line.
+    std::size_t Position() const { return at_; }
+    std::size_t Line() const { return line_; }
+    // The record just passed is blank (IsBlankRecord).
+    bool Blank() const { return blank_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    std::size_t line_;
+    bool atEnd_;
+    bool blank_ = false;
+    std::size_t nextQuote_, nextCr_; // the next quote and CR, or the size
+};
+
+// Reads CSV input from a file descriptor in large pieces and hands it on in blocks of whole
+// records, for a reader that takes the records apart elsewhere (CsvReader on the block's bytes
+// gives the records, lines and quote faults the whole input gives). Memory stays bounded by the
+// piece size and the longest record, however long the input.
+class CsvBlockReader {
+public:
+    explicit CsvBlockReader(int fd) : fd_(fd) {}
+    CsvBlockReader(const CsvBlockReader&) = delete;
+    CsvBlockReader& operator=(const CsvBlockReader&) = delete;
+
+    // The first record: false when the input holds none (or a read failed: Failed()).
+    bool Header(CsvRecord& header, bool& malformed);
+    // Appends the bytes of the next records to `block`, up to and with the `rows`-th one that is
+    // not blank (blank records are passed on too); `firstLine` is the line the block starts on,
+    // `count` the records in it that are not blank. False when no such record is left, or when
+    // a read failed (Failed(); the records after the last whole block are then not handed on).
+    bool NextBlock(std::size_t rows, std::string& block, std::size_t& firstLine,
+                   std::size_t& count);
+    bool Failed() const { return failed_; }
+    // Nothing is left after what was handed on.
+    bool AtEnd() const { return atEnd_ && at_ == have_; }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+    void Fill();
+
+    int fd_;
+    std::string store_;
+    std::size_t have_ = 0;     // bytes of store_ in use
+    std::size_t at_ = 0;       // the first byte not handed on
+    std::size_t line_ = 1;     // its line
+    std::size_t rows_ = 0;     // rows (not blank) between at_ and where the scan is
+    std::optional<CsvRecordScanner> scanner_; // over the bytes read, from scanFrom_
+    std::size_t scanFrom_ = 0;
+    std::size_t scanLine_ = 1;
+    bool atEnd_ = false, failed_ = false;
 };
 
 // Appends the field to `out`, quoted only when it has to be (as CsvField).

@@ -755,6 +755,52 @@ TEST(CliBatch, JobsGiveTheSameBytesInInputOrder) {
     EXPECT_EQ(RunCli({"batch", "-", "--jobs", "0"}, csv).status, 2);
 }
 
+// Blocks are cut from the raw input at record ends: quoted line breaks, CR LF and lone CR line
+// ends and blank lines across many blocks give the same rows, row numbers and line numbers for
+// any number of workers and from standard input.
+TEST(CliBatch, BlocksKeepRowsAndLinesOfAnyInput) {
+    const std::string dir = ScratchFolder("batch-blocks");
+    std::string csv = "\xEF\xBB\xBFid,air-on,velocity\r\n";
+    size_t line = 2, badLine = 0;
+    const int badRow = 2500;
+    for (int i = 1; i <= 3000; ++i) {
+        const char* eol = i % 2 ? "\r\n" : (i % 5 ? "\n" : "\r");
+        if (i % 11 == 0) {
+            csv += i % 3 ? " \t" : "\"\"";
+            csv += eol;
+            ++line;
+        }
+        std::string id = std::to_string(i);
+        if (i % 7 == 0) {
+            id = "\"" + id + ", two\nlines\"";
+            ++line; // the quoted line break
+        }
+        if (i == badRow) {
+            badLine = line;
+            csv += id + ",30/20" + eol;
+        } else {
+            csv += id + "," + std::to_string(20 + i % 15) + "/15," + (i % 4 ? "2.5" : "") + eol;
+        }
+        ++line;
+    }
+    WriteFile(dir + "/quirks.csv", csv);
+    RunResult one = RunCli({"batch", dir + "/quirks.csv", "--jobs", "1"});
+    EXPECT_EQ(one.status, 1) << one.err; // the short row
+    auto rows = ParseCsv(one.out);
+    ASSERT_EQ(rows.size(), 3001u);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i][0], std::to_string(i));
+        EXPECT_EQ(rows[i][1].substr(0, std::to_string(i).size()), std::to_string(i));
+    }
+    EXPECT_EQ(rows[badRow].back(), "line " + std::to_string(badLine) + " has 2 fields, the header 3");
+    EXPECT_EQ(rows[7][1], "7, two\nlines");
+    for (const char* jobs : {"3", "15"}) {
+        RunResult many = RunCli({"batch", dir + "/quirks.csv", "--jobs", jobs});
+        EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs << " differs from --jobs 1";
+    }
+    EXPECT_TRUE(RunCli({"batch", "-"}, csv).out == one.out);
+}
+
 // With --units the rows are read and written in that system's units.
 TEST(CliBatch, ImperialRowsAndColumns) {
     RunResult metric = RunCli({"batch", "-"}, "id,air-on,velocity,condensing\na,35/24,3,50\n");

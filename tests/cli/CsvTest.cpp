@@ -1,0 +1,117 @@
+// The batch's CSV reading: records read from bytes in memory are those read from a stream, and
+// the record scanner that cuts the input into blocks finds the reader's record ends, lines and
+// blank records on any bytes, and on any part of them.
+
+#include "Csv.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace velko::cli {
+namespace {
+
+struct Read {
+    CsvRecord fields;
+    std::size_t line = 0, end = 0, nextLine = 0;
+    bool malformed = false;
+    bool operator==(const Read&) const = default;
+};
+
+std::vector<Read> FromStream(const std::string& text) {
+    std::istringstream in(text);
+    CsvReader reader(in);
+    std::vector<Read> out;
+    Read r;
+    while (reader.Next(r.fields)) {
+        r.line = reader.Line();
+        r.malformed = reader.Malformed();
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Read> FromBytes(std::string_view text, std::size_t firstLine = 1) {
+    CsvReader reader(text, firstLine);
+    std::vector<Read> out;
+    Read r;
+    while (reader.Next(r.fields)) {
+        r.line = reader.Line();
+        r.malformed = reader.Malformed();
+        r.end = reader.Position();
+        r.nextLine = reader.NextLine();
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Texts made of what matters to the rules, many times over, and the cases that broke readers.
+std::vector<std::string> Texts() {
+    std::vector<std::string> texts = {
+        "", "\n", "\r", "\r\n", "a", "a\n", "a,", ",", "\"", "\"\"", "\"\"\"", "\"a\"b,c\n",
+        "\"a\nb\",c\r\nd", "\"a\r\nb\"\r", " \t\n\"  \"\n\"\"\n\" \n \"\n", "a\r\rb\n\r\n",
+        "\"x\"\"\",\"\"\"\"\n", "a,\"b\nc", "\xEF\xBB\xBFid,x\n1,2", "a \"b\" c,\"d\" \"e\n",
+    };
+    std::mt19937 random(20);
+    const char alphabet[] = {'a', ' ', ',', '"', '\r', '\n', '\t', '"', '\n'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string t(random() % 24, ' ');
+        for (char& c : t)
+            c = alphabet[random() % sizeof alphabet];
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST(BatchCsv, BytesReadAsTheStreamDoes) {
+    for (const std::string& text : Texts()) {
+        std::vector<Read> stream = FromStream(text), bytes = FromBytes(text);
+        for (Read& r : bytes)
+            r.end = r.nextLine = 0;
+        EXPECT_EQ(bytes, stream) << '"' << text << '"';
+    }
+}
+
+TEST(BatchCsv, TheScannerFindsTheReadersRecords) {
+    for (const std::string& text : Texts()) {
+        SCOPED_TRACE('"' + text + '"');
+        const std::vector<Read> records = FromBytes(text, 7);
+        // The whole input.
+        CsvRecordScanner all(text, 7, true);
+        std::size_t i = 0;
+        for (; all.Next(); ++i) {
+            ASSERT_LT(i, records.size());
+            EXPECT_EQ(all.Position(), records[i].end);
+            EXPECT_EQ(all.Line(), records[i].nextLine);
+            EXPECT_EQ(all.Blank(), IsBlankRecord(records[i].fields));
+        }
+        EXPECT_EQ(i, records.size());
+        // Any first part of it, more to come: only records that are whole, every record with a
+        // byte after it, and the parts between those ends read alone as they do in the whole.
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            CsvRecordScanner part(std::string_view(text).substr(0, cut), 7, false);
+            std::size_t j = 0, from = 0, line = 7;
+            for (; part.Next(); ++j) {
+                ASSERT_LT(j, records.size());
+                ASSERT_EQ(part.Position(), records[j].end) << cut;
+                EXPECT_EQ(part.Line(), records[j].nextLine);
+                EXPECT_EQ(part.Blank(), IsBlankRecord(records[j].fields));
+            }
+            for (std::size_t k = j; k < records.size(); ++k)
+                EXPECT_GE(records[k].end, cut) << "record " << k << " not passed in " << cut;
+            if (j == 0) continue;
+            const std::vector<Read> alone =
+                FromBytes(std::string_view(text).substr(from, part.Position() - from), line);
+            ASSERT_EQ(alone.size(), j);
+            for (std::size_t k = 0; k < j; ++k) {
+                EXPECT_EQ(alone[k].fields, records[k].fields);
+                EXPECT_EQ(alone[k].line, records[k].line);
+                EXPECT_EQ(alone[k].malformed, records[k].malformed);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velko::cli
