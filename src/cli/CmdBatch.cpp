@@ -20,6 +20,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -232,23 +233,26 @@ private:
 
     // ",value" at the end of the line, as JsonWriter::NumberText writes it (numbers never need
     // quotes), without a string per cell.
-    void AppendNumber(std::string& line, int column, double value) const {
+    void AppendNumber(std::string& line, int column, double value) {
         const OutColumn& c = kNumberColumns[column];
         if (imperial_ && c.quantity != utNone) {
-            std::string symbol, format;
-            double factor = 1, offset = 0;
-            GetUnitsInfo(c.quantity, ImperialUnitsIndex(c.quantity, 0), c.baseIndex, symbol,
-                         factor, offset, format);
-            value = ToDisplayUnits(value, factor, offset);
+            // The unit choices stay as they are for the whole run: each column's conversion
+            // is looked up once.
+            Conversion& k = conversions_[static_cast<size_t>(column)];
+            if (!k.known) {
+                std::string symbol, format;
+                GetUnitsInfo(c.quantity, ImperialUnitsIndex(c.quantity, 0), c.baseIndex, symbol,
+                             k.factor, k.offset, format);
+                k.known = true;
+            }
+            value = ToDisplayUnits(value, k.factor, k.offset);
         }
         line += ',';
         if (!std::isfinite(value)) {
             line += "null";
             return;
         }
-        char buf[32];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value);
-        line.append(buf, res.ptr);
+        AppendShortest(line, value);
     }
 
     // A block: the number of rows before it, the line it starts on, then its records as CSV
@@ -477,6 +481,11 @@ private:
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;
     bool imperial_ = false;
+    struct Conversion {
+        bool known = false;
+        double factor = 1, offset = 0;
+    };
+    std::array<Conversion, std::size(kNumberColumns)> conversions_{};
 };
 
 } // namespace

@@ -86,7 +86,7 @@ int SizeMethodIndex(const std::string& name) {
     return -1;
 }
 
-std::string GivenText(const DesignInputs& in, const std::string& name, double value) {
+std::string GivenText(const DesignInputs& in, std::string_view name, double value) {
     for (auto it = in.texts.rbegin(); it != in.texts.rend(); ++it)
         if (it->first == name) return Trim(it->second);
     return FloatToStr(value);

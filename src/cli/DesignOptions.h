@@ -50,7 +50,23 @@ struct DesignInputs {
 };
 
 // The text an option was given as, else the number written out.
-std::string GivenText(const DesignInputs& in, const std::string& name, double value);
+std::string GivenText(const DesignInputs& in, std::string_view name, double value);
+
+// Where a message finds the text an option was given as: a text, or the option's entry in the
+// inputs (GivenText), looked up only when a message is written.
+class GivenRef {
+public:
+    GivenRef(const std::string& text) : text_(&text) {}
+    GivenRef(const DesignInputs& in, const char* name, double value)
+        : in_(&in), name_(name), value_(value) {}
+    std::string Text() const { return text_ ? *text_ : GivenText(*in_, name_, value_); }
+
+private:
+    const std::string* text_ = nullptr;
+    const DesignInputs* in_ = nullptr;
+    const char* name_ = "";
+    double value_ = 0;
+};
 
 // Options with a value / bare flags of the design commands (names without "--").
 const std::set<std::string>& DesignValuedOptions();

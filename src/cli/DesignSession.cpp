@@ -16,6 +16,7 @@
 #include "geometry/TxCoilMakers.h"
 #include "model/TxCondCoil.h"
 #include "model/TxRefrigState.h"
+#include "psychro/TxAirState.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
 #include "report/TxSvgPainter.h"
@@ -300,10 +301,10 @@ double DesignSession::CurrentValue(int row) {
 }
 
 void DesignSession::ApplyRowValue(int row, double value, const char* option,
-                                  const std::string& given) {
+                                  const GivenRef& given) {
     const RowRange& r = Range(row);
     if (!InRange(r, value))
-        throw UsageError(std::string("--") + option + ": '" + given + "' is outside " +
+        throw UsageError(std::string("--") + option + ": '" + given.Text() + "' is outside " +
                          RangeText(r));
     const bool flowRow = row == vrAirVolume || row == vrAirVelocity;
     const bool force = flowRow && flowDirty_;
@@ -313,11 +314,11 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
         lastEntry_[row] = value;
         lastHeld_[row] = HeldValue(row, value).AsFloat();
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
-        Edit(row, lastHeld_[row], option, TVariant(given));
+        Edit(row, lastHeld_[row], option, given);
         return;
     }
     if (!force && CurrentValue(row) == value) return;
-    Edit(row, value, option, TVariant(given));
+    Edit(row, value, option, given);
 }
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {
@@ -347,10 +348,10 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
 }
 
 void DesignSession::Edit(int row, const TVariant& entry, const char* option,
-                         const TVariant& given) {
+                         const GivenRef& given) {
     if (!direct_) {
         design_->SetRowValueAndApply(row, entry);
-        CheckApplied(option, given.AsString());
+        CheckApplied(option, given.Text());
         return;
     }
     // The model operations of the design's own row edits (GridDoSetData), without the upkeep
@@ -361,22 +362,41 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
     TCondCoil& c = Coil();
     try {
         // Numeric entries come here already as the row holds them (ApplyRowValue).
-        const TVariant value = row == vrOnCoil ? HeldValue(row, entry) : entry;
+        const TVariant& value = entry;
         switch (row) {
         case vrModel:
             c.SetModel(value.AsString());
             flowDirty_ = true;
             break;
-        case vrBarometer:
+        case vrBarometer: {
+            // Both air states as their "%0.1f/%0.1f" texts read, at the new pressure.
             d.FPressure = value.AsFloat();
-            d.FAirOn = ParseAirState(FormatDbWb(d.FAirOn, "%0.1f"), d.FPressure, 0.5);
-            d.FAirOff = ParseAirState(FormatDbWb(d.FAirOff, "%0.1f"), d.FPressure, 0.5);
+            const TAirStateRec on = d.FAirOn, off = d.FAirOff;
+            double db = RoundedFixed(on.db, 1);
+            double wb = RoundedFixed(on.wb, 1);
+            d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+            db = RoundedFixed(off.db, 1);
+            wb = RoundedFixed(off.wb, 1);
+            d.FAirOff = AirStateOfPair(db, wb, d.FPressure);
             flowDirty_ = true;
             break;
-        case vrOnCoil:
-            d.FAirOn = ParseAirState(value.AsString(), d.FPressure, 0.5);
+        }
+        case vrOnCoil: {
+            // The numbers of what the row would hold, when they follow from the text alone.
+            double db = 0, wb = 0;
+            const auto* field = dynamic_cast<const TDelimNumField*>(d.Grid.Field(vrOnCoil));
+            const int numbers = field ? PairRowNumbers(field->FormatStr, field->Factor,
+                                                       field->Offset, value.AsString(), db, wb)
+                                      : 0;
+            if (numbers == 2)
+                d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+            else if (numbers == 1)
+                d.FAirOn = AirStateOfDryBulb(db, d.FPressure, 0.5);
+            else
+                d.FAirOn = ParseAirState(HeldValue(row, value).AsString(), d.FPressure, 0.5);
             flowDirty_ = true;
             break;
+        }
         case vrAirVolume:
             c.SetAirVolume(value.AsFloat());
             flowDirty_ = false;
@@ -400,7 +420,7 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
         }
     } catch (const std::exception& e) {
         throw UsageError(std::string("--") + option + ": the design cannot take '" +
-                         given.AsString() + "': " + e.what());
+                         given.Text() + "': " + e.what());
     }
 }
 
@@ -521,14 +541,14 @@ void DesignSession::Apply(const DesignInputs& in) {
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",
-                      GivenText(in, "barometer", *in.barometer));
+                      GivenRef(in, "barometer", *in.barometer));
     } else if (in.altitude) {
         double p = AtmPressure(*in.altitude);
         const RowRange& r = Range(vrBarometer);
         if (PsyStatus() != psOk || !std::isfinite(p) || !InRange(r, p))
             throw UsageError("--altitude: '" + GivenText(in, "altitude", *in.altitude) +
                              "' gives a barometer outside " + RangeText(r));
-        ApplyRowValue(vrBarometer, p, "altitude", GivenText(in, "altitude", *in.altitude));
+        ApplyRowValue(vrBarometer, p, "altitude", GivenRef(in, "altitude", *in.altitude));
     }
     if (in.airOn) {
         // "db/wb", or a dry bulb alone (the wet bulb then follows from 50 % humidity).
@@ -550,8 +570,9 @@ void DesignSession::Apply(const DesignInputs& in) {
             // The design would move a wet bulb below the driest air's (1 % relative humidity)
             // up to it: refused, so the rating is of the air the user gave. Half the row's last
             // digit is allowed, as the row holds the entry to 0.1 °C.
-            const double lowest = WetBulb(d.FPressure, db, 0.01, pmTF);
-            if (PsyStatus() == psOk && std::isfinite(lowest) && wb < lowest - 0.05)
+            int status = psOk;
+            const double lowest = LowestWetBulb(d.FPressure, db, status);
+            if (status == psOk && std::isfinite(lowest) && wb < lowest - 0.05)
                 throw UsageError("--air-on: '" + text + "' has a wet bulb below the lowest " +
                                  Format("the air can have at a dry bulb of %0.1f °C and ", db) +
                                  Format("%0.3f kPa, %0.1f °C", d.FPressure, lowest));
@@ -564,9 +585,9 @@ void DesignSession::Apply(const DesignInputs& in) {
     lastAirPressure_ = d.FPressure;
     if (in.velocity) {
         ApplyRowValue(vrAirVelocity, *in.velocity, "velocity",
-                      GivenText(in, "velocity", *in.velocity));
+                      GivenRef(in, "velocity", *in.velocity));
     } else if (in.volume) {
-        ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenText(in, "volume", *in.volume));
+        ApplyRowValue(vrAirVolume, *in.volume, "volume", GivenRef(in, "volume", *in.volume));
         // The volume's row range alone lets a small coil take any face velocity; the face
         // velocity it gives is held to the velocity row's range, as --velocity is.
         const RowRange& r = Range(vrAirVelocity);
@@ -601,7 +622,7 @@ void DesignSession::Apply(const DesignInputs& in) {
     }
     if (in.condensing)
         ApplyRowValue(vrCondensing, *in.condensing, "condensing",
-                      GivenText(in, "condensing", *in.condensing));
+                      GivenRef(in, "condensing", *in.condensing));
     if (in.subcooling) c.CondState->sc = *in.subcooling;
     if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
                                                            c.AirDPFactor, c.FluidDPFactor}) {
@@ -707,7 +728,7 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
         // A search changes more of the coil than a row sets (serpentine, learned duty per air
         // volume): the next batch row starts from a fresh design.
         mustRecreate_ = true;
-        ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenText(in, "duty", *in.duty));
+        ApplyRowValue(vrDesignDuty, *in.duty, "duty", GivenRef(in, "duty", *in.duty));
         const double duty = *in.duty;
         method = SizeMethodIndex(in.by.value_or("face-area"));
         // A given airflow is the search's: a face velocity is the design face velocity the

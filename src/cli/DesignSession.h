@@ -121,10 +121,10 @@ public:
 private:
     void Create();
     void ApplyMakerTube(const DesignInputs& in);
-    void ApplyRowValue(int row, double value, const char* option, const std::string& given);
+    void ApplyRowValue(int row, double value, const char* option, const GivenRef& given);
     double CurrentValue(int row);
     TVariant HeldValue(int row, const TVariant& value);
-    void Edit(int row, const TVariant& entry, const char* option, const TVariant& given);
+    void Edit(int row, const TVariant& entry, const char* option, const GivenRef& given);
     void CheckApplied(const char* option, const std::string& text);
     // After a new tube: the wall, the geometry and the kept face velocity.
     void AfterTubeChange(const char* option, const std::string& text);

@@ -37,6 +37,15 @@ std::string AutoFormatStr(double value, int sigDigs);
 std::string FormatNumber(std::string_view fmt, double value);
 std::string FormatPair(std::string_view fmt, double first, double second);
 
+// The numbers a pair row ("%0.Nf/%0.Nf", shown as value × factor + offset) gives for an entry
+// set as text and read back (the entry grid's SetValue then GetValue), as read from the text the
+// row gives: each half shown at the row's precision, taken back to the value's units and shown
+// again. 2 for "a/b" (first, second); 1 for a lone number on an unconverted "%0.1f/%0.1f" row
+// (first; the row gives it back as "%0.04g"). 0 when the row would treat the entry otherwise
+// (another format, a half that does not read, a value it cannot show): ask the row then.
+int PairRowNumbers(std::string_view fmt, double factor, double offset, std::string_view entry,
+                   double& first, double& second);
+
 // The display text of one number by the format and the format type (integer formats round).
 std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType, int sigDigs);
 

@@ -336,6 +336,44 @@ std::string FloatToStrG(double value, int digits) { return GeneralText(value, di
 std::string FloatToStrF(double value, int decimals) { return FixedText(value, decimals, false); }
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+double RoundedFixed(double value, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals >= 0 && decimals <= 6 && std::isfinite(value)) {
+        // The text rounds the 18-digit decimal of |value| half away from zero. Below 1e9 the
+        // scaled double is within 1e-7 of that decimal scaled, so unless its fraction is that
+        // close to one half both round to the same whole number n, and the text "n / 10^d"
+        // reads back as the correctly rounded quotient n / 10^d (both exact doubles).
+        const double scale = kScale[decimals];
+        const double y = std::fabs(value) * scale;
+        if (y < 1e9) {
+            const double whole = std::floor(y);
+            const double fraction = y - whole;
+            if (std::fabs(fraction - 0.5) > 1e-6) {
+                const double n = fraction > 0.5 ? whole + 1 : whole;
+                const double r = n / scale;
+                // "-" only before a non-zero text, as FixedText writes it.
+                return value < 0 && n != 0 ? -r : r;
+            }
+        }
+    }
+    return StrToFloat(FixedText(value, decimals, false));
+}
+
+void AppendShortest(std::string& out, double value) {
+    // A whole number of at most five digits is shortest as its digits: the scientific form
+    // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie.
+    if (value > -100000 && value < 100000 && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int>(value));
+        out.append(buf, static_cast<size_t>(r.ptr - buf));
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
@@ -346,31 +384,30 @@ bool TryStrToFloat(std::string_view text, double& value) {
         ++i;
     while (n > i && IsBlank(text[n - 1]))
         --n;
-    std::string clean;
+    const size_t start = i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
-        clean += text[i++];
+        ++i;
     size_t digits = 0;
     while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        clean += text[i++];
+        ++i;
         ++digits;
     }
     if (i < n && text[i] == '.') {
-        clean += text[i++];
+        ++i;
         while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
+            ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        clean += 'e';
         ++i;
         if (i < n && (text[i] == '+' || text[i] == '-'))
-            clean += text[i++];
+            ++i;
         size_t expDigits = 0;
         while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
+            ++i;
             ++expDigits;
         }
         if (expDigits == 0)
@@ -378,13 +415,14 @@ bool TryStrToFloat(std::string_view text, double& value) {
     }
     if (i != n)
         return false;
-    // from_chars first: like strtod it rounds correctly (to nearest), so both give the same
-    // double for the same text, and it needs neither the locale nor a terminated copy. What it
-    // does not take (a result out of range, underflow included) goes to strtod as before.
+    // from_chars first, on the text as it stands (it reads "E" as "e"; only a leading "+" is
+    // not its own): like strtod it rounds correctly (to nearest), so both give the same double
+    // for the same text, and it needs neither the locale nor a terminated copy. What it does
+    // not take (a result out of range, underflow included) goes to strtod as before.
     {
-        const char* first = clean.data();
-        const char* last = first + clean.size();
-        if (first != last && *first == '+') ++first;
+        const char* first = text.data() + start;
+        const char* last = text.data() + n;
+        if (*first == '+') ++first;
         double v = 0;
         const auto r = std::from_chars(first, last, v, std::chars_format::general);
         if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
@@ -392,8 +430,11 @@ bool TryStrToFloat(std::string_view text, double& value) {
             return true;
         }
     }
-    // strtod on the cleaned text: only digits, one '.', 'e' remain, so the C locale's decimal
-    // point is the only one that could differ; replace it if the locale uses another.
+    // strtod on the checked text with "e" for the exponent: only digits, one '.', 'e' remain,
+    // so the C locale's decimal point is the only one that could differ; replace it if the
+    // locale uses another.
+    std::string clean(text.substr(start, n - start));
+    std::replace(clean.begin(), clean.end(), 'E', 'e');
     const char* point = std::localeconv()->decimal_point;
     if (point && point[0] != '.' && point[0] != '\0')
         std::replace(clean.begin(), clean.end(), '.', point[0]);
@@ -507,7 +548,15 @@ std::string TrimRight(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(std::string_view s) {
+    // One copy of what is kept, not one per side.
+    size_t i = 0, n = s.size();
+    while (i < n && static_cast<unsigned char>(s[i]) <= ' ')
+        ++i;
+    while (n > i && static_cast<unsigned char>(s[n - 1]) <= ' ')
+        --n;
+    return std::string(s.substr(i, n - i));
+}
 
 std::string UpperCase(std::string_view s) {
     std::string r(s);

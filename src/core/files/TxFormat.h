@@ -61,6 +61,12 @@ std::string FloatToStrG(double value, int digits);
 // Fixed notation with `decimals` decimals, rounded half away from zero.
 std::string FloatToStrF(double value, int decimals);
 std::string IntToStr(std::int64_t value);
+// StrToFloat(FloatToStrF(value, decimals)): the number the fixed text holds, without the text
+// where the rounding is clear (non-finite values raise EConvertError as the text's reading does).
+double RoundedFixed(double value, int decimals);
+// Appends the shortest text that reads back as the same double, as std::to_chars writes it
+// ("0.1", "1e+06", "-0"); whole numbers below 100000 take a short way to the same text.
+void AppendShortest(std::string& out, double value);
 
 // Number parsing: optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. Nothing else (no thousands separators, no "inf"/"nan").

@@ -1,6 +1,10 @@
 #include "psychro/TxAirState.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "files/TxFormat.h"
 #include "psychro/TxPsychro.h"
@@ -20,22 +24,71 @@ double ClampDb(double db) {
 
 } // namespace
 
-TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault) {
-    double db, wb;
-    const std::size_t slash = text.find('/');
-    if (slash != std::string_view::npos) {
-        db = ClampDb(StrToFloat(text.substr(0, slash)));
-        wb = StrToFloat(text.substr(slash + 1));
-        if (wb > db) wb = db;
-        const double wmin = WetBulb(pa, db, 0.01, pmTF);
-        if (wb < wmin) wb = wmin;
-    } else {
-        db = ClampDb(StrToFloat(text));
-        wb = WetBulb(pa, db, rhDefault, pmTF);
+double LowestWetBulb(double pa, double db, int& status) {
+    // The answers of recent inputs, by their exact bits: the solve is a pure function of them.
+    // Two per slot, the more recent first.
+    struct Entry {
+        std::uint64_t pa = 0, db = 0;
+        double wb = 0;
+        int status = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kSlots = 512;
+    thread_local std::array<std::array<Entry, 2>, kSlots> kept;
+    std::uint64_t pb = 0, dbb = 0;
+    std::memcpy(&pb, &pa, sizeof pb);
+    std::memcpy(&dbb, &db, sizeof dbb);
+    // Every bit mixed into the slot: decimal fractions repeat their low mantissa bits.
+    std::uint64_t h = dbb ^ (pb * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    std::array<Entry, 2>& slot = kept[h % kSlots];
+    for (int i = 0; i < 2; ++i) {
+        const Entry& e = slot[static_cast<std::size_t>(i)];
+        if (e.used && e.pa == pb && e.db == dbb) {
+            status = e.status;
+            const double wb = e.wb;
+            if (i == 1) std::swap(slot[0], slot[1]);
+            return wb;
+        }
     }
+    const double wb = WetBulb(pa, db, 0.01, pmTF);
+    status = PsyStatus();
+    slot[1] = slot[0];
+    slot[0] = Entry{pb, dbb, wb, status, true};
+    return wb;
+}
+
+TAirStateRec AirStateOfPair(double db, double wb, double pa) {
+    db = ClampDb(db);
+    if (wb > db) wb = db;
+    int status = 0;
+    const double wmin = LowestWetBulb(pa, db, status);
+    if (wb < wmin) wb = wmin;
     TAirStateRec rec;
     SetState(rec, pa, db, wb, pmTB);
     return rec;
+}
+
+TAirStateRec AirStateOfDryBulb(double db, double pa, double rhDefault) {
+    db = ClampDb(db);
+    const double wb = WetBulb(pa, db, rhDefault, pmTF);
+    TAirStateRec rec;
+    SetState(rec, pa, db, wb, pmTB);
+    return rec;
+}
+
+TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault) {
+    const std::size_t slash = text.find('/');
+    if (slash != std::string_view::npos) {
+        const double db = StrToFloat(text.substr(0, slash));
+        const double wb = StrToFloat(text.substr(slash + 1));
+        return AirStateOfPair(db, wb, pa);
+    }
+    return AirStateOfDryBulb(StrToFloat(text), pa, rhDefault);
 }
 
 std::string AirStateMessage(const TAirStateRec& rec) {

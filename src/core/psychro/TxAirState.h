@@ -56,6 +56,15 @@ inline double AirField(const TAirStateRec& rec, int index) {
 // wet bulb to the range between the 1 % humidity wet bulb and the dry bulb; a lone dry bulb takes
 // the wet bulb at rhDefault (fraction). An unreadable number raises EConvertError.
 TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault);
+// The same from the numbers such a text reads as: a dry bulb and wet bulb, or a lone dry bulb.
+TAirStateRec AirStateOfPair(double db, double wb, double pa);
+TAirStateRec AirStateOfDryBulb(double db, double pa, double rhDefault);
+
+// The wet bulb of the driest air the states allow (1 % relative humidity) at dry bulb db and
+// pressure pa, with the property library's status of that solve: WetBulb(pa, db, 0.01, pmTF)
+// and PsyStatus() after it. Recent answers are kept (per thread, a fixed number), as batches ask
+// for the same dry bulbs again and again; a kept answer leaves the library's status as it was.
+double LowestWetBulb(double pa, double db, int& status);
 
 // Empty when the record is an acceptable state, else the reason (texts shown to the user). The
 // last check asks the property library whether its last operation failed.

@@ -2,11 +2,17 @@
 // units, the row operations and the editing behaviour a view drives.
 
 #include <tuple>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "controls/TxEntryGrid.h"
+#include "controls/TxInplaceEdit.h"
 #include "controls/TxUnitsForm.h"
+#include "files/TxFormat.h"
 #include "files/TxUserPrompt.h"
 
 namespace velko {
@@ -600,6 +606,82 @@ TEST(UnitsFormTest, ListsTheQuantitysSymbols) {
     EXPECT_EQ(form.PopupHeight(13), 85);
     EXPECT_EQ(TUnitsForm::PopupWidth(20), 60);
     EXPECT_EQ(TUnitsForm::PopupWidth(70), 80);
+}
+
+
+// The numbers an air entry gives through the on-coil row (set, then read back) follow from the
+// entry alone: the same bits as the row's own texts give, in °C and in °F, for typed entries,
+// rounding ties, negatives, one digit, a wet bulb above the dry bulb and a lone dry bulb. Where
+// the row does something else with the entry, the short way declines.
+TEST_F(EntryGridTest, PairRowNumbersAreWhatTheRowGivesBack) {
+    LoadCondenser();
+    std::vector<std::string> entries = {
+        "26.25/19.35", "26.35/19.45", "-0.05/-0.15", "-0.04/0.04", "5/3",      "20/25",
+        " 35 / 24 ",   "+5/-3",       "2.5e1/1.5E1", "35.25/24.13", "0/0",     "99.95/-60.05",
+        "30",          "26.25",       "-0.05",       " 7 ",         "-59.95",  "99.94",
+        "0.05",        "1e1",         "24.999999999999996/0.15000000000000002"};
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    auto typed = [&] {
+        const int decimals = static_cast<int>(next() % 5);
+        const double v = (static_cast<double>(next() % 170000) - 65000) / 1000.0;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        return std::string(buf);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        entries.push_back(typed() + "/" + typed());
+        entries.push_back(typed());
+        // A tie of the row's last digit, as the text of the double nearest to it.
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g/%.17g",
+                      (static_cast<double>(next() % 1600) - 600 + 0.5) / 10.0,
+                      (static_cast<double>(next() % 1600) - 600 + 0.5) / 10.0);
+        entries.push_back(buf);
+    }
+    const std::vector<std::string> declined = {"1/2/3", "abc/1", "/5", "35C/24C", "1e400/2",
+                                               "", "x", "1e400"};
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const bool fahrenheit : {false, true}) {
+        if (fahrenheit) grid.SetRowUnits(rOnCoil, utTemperature, 0, 1, ft_Fixed);
+        const auto* f = dynamic_cast<const TDelimNumField*>(grid.Field(rOnCoil));
+        ASSERT_NE(f, nullptr);
+        for (const std::string& entry : entries) {
+            double first = 0, second = 0;
+            const int n = PairRowNumbers(f->FormatStr, f->Factor, f->Offset, entry, first, second);
+            const bool pair = entry.find('/') != std::string::npos;
+            // A lone number of 100 or more comes back from the row in 4 significant digits.
+            const bool lone = !pair && !fahrenheit && std::fabs(StrToFloat(entry)) < 99.95;
+            ASSERT_EQ(n, pair ? 2 : lone ? 1 : 0) << entry;
+            if (n == 0) continue;
+            grid.SetValue(1, rOnCoil, TVariant(entry));
+            const std::string held = grid.GetValue(1, rOnCoil).AsString();
+            const size_t slash = held.find('/');
+            ASSERT_EQ(slash != std::string::npos, pair) << entry << " -> " << held;
+            EXPECT_EQ(bits(first), bits(StrToFloat(held.substr(0, slash)))) << entry << " -> " << held;
+            if (pair) {
+                EXPECT_EQ(bits(second), bits(StrToFloat(held.substr(slash + 1))))
+                    << entry << " -> " << held;
+            }
+        }
+        for (const std::string& entry : declined) {
+            double first = 0, second = 0;
+            EXPECT_EQ(PairRowNumbers(f->FormatStr, f->Factor, f->Offset, entry, first, second), 0)
+                << entry;
+        }
+    }
+    double first = 0, second = 0;
+    EXPECT_EQ(PairRowNumbers("%0.3f", 1, 0, "1/2", first, second), 0);
+    EXPECT_EQ(PairRowNumbers("%d/%d", 1, 0, "1/2", first, second), 0);
 }
 
 } // namespace

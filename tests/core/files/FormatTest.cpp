@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +209,10 @@ TEST(Text, CaseAndTrim) {
     EXPECT_FALSE(SameText("Air", "Airs"));
     EXPECT_LT(CompareText("abc", "ABD"), 0);
     EXPECT_EQ(Trim("  a b \t"), "a b");
+    for (const char* blank : {"", " ", "\r\n\t \x01"})
+        EXPECT_EQ(Trim(blank), "") << blank;
+    EXPECT_EQ(Trim("\x01\x7F x\x1F"), "\x7F x");
+    EXPECT_EQ(Trim("a longer text than a short string holds  "), "a longer text than a short string holds");
     EXPECT_EQ(UpperCase("r134a"), "R134A");
 }
 
@@ -221,4 +227,186 @@ TEST(Text, Windows1252RoundTrip) {
     for (int b = 1; b < 256; ++b)
         all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+}
+
+namespace {
+
+std::uint64_t Bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Doubles a row, a report or a result line meets: typed decimals and the doubles next to the
+// decimal ties of each precision, whole numbers around the digit counts where the shortest text
+// turns scientific, both zeros, and random bit patterns.
+std::vector<double> NumbersToCompare() {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<double> v = {0.0,    -0.0,    0.05,    -0.05,    0.15,     26.25,   -26.25,
+                             0.049,  1.0,     -1.0,    99999.0,  -99999.0, 1e5,     -1e5,
+                             120000, 1.2e6,   1e6,     1e16,     1e22,     5e-324,  1e-7,
+                             0.5e9,  0.45e9,  999999999.5,       1e9,      2.5,     -2.5};
+    for (int i = 0; i < 20000; ++i) {
+        const double typed = static_cast<double>(static_cast<std::int64_t>(next() % 2000000) -
+                                                 1000000) /
+                             std::pow(10.0, static_cast<double>(next() % 6));
+        v.push_back(typed);
+        // A tie of one to four decimals and its neighbours a few steps away.
+        const int d = 1 + static_cast<int>(next() % 4);
+        double tie = (static_cast<double>(next() % 200000) - 100000 + 0.5) / std::pow(10.0, d);
+        for (int k = 0; k < 3; ++k)
+            tie = std::nextafter(tie, k % 2 ? 1e300 : -1e300);
+        for (int k = 0; k < 6; ++k) {
+            v.push_back(tie);
+            tie = std::nextafter(tie, 1e300);
+        }
+        v.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 400000) - 200000));
+        double r = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&r, &bits, sizeof r);
+        if (std::isfinite(r)) v.push_back(r);
+        v.push_back(r / 1e300 * 1e3);
+    }
+    return v;
+}
+
+} // namespace
+
+// The short ways to a fixed text's number and to the shortest text give what the long ways
+// give, bit for bit and character for character.
+TEST(Format, ShortWaysMatchTheTexts) {
+    for (double v : NumbersToCompare()) {
+        for (int d = 0; d <= 7; ++d) {
+            double want = 0;
+            bool raised = false;
+            try {
+                want = StrToFloat(FloatToStrF(v, d));
+            } catch (const EConvertError&) {
+                raised = true;
+            }
+            if (raised) {
+                EXPECT_THROW(RoundedFixed(v, d), EConvertError) << v;
+                continue;
+            }
+            ASSERT_EQ(Bits(RoundedFixed(v, d)), Bits(want)) << v << " to " << d << " decimals";
+        }
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string got = "x";
+        AppendShortest(got, v);
+        ASSERT_EQ(got, "x" + std::string(buf, r.ptr)) << v;
+    }
+    EXPECT_THROW(RoundedFixed(std::nan(""), 1), EConvertError);
+    EXPECT_THROW(RoundedFixed(-INFINITY, 1), EConvertError);
+}
+
+namespace {
+
+// The reader as it was, building a cleaned copy of every text: the reader must agree with it.
+bool OldIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool OldTryStrToFloat(std::string_view text, double& value) {
+    size_t i = 0, n = text.size();
+    while (i < n && OldIsBlank(text[i]))
+        ++i;
+    while (n > i && OldIsBlank(text[n - 1]))
+        --n;
+    std::string clean;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        clean += text[i++];
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        clean += text[i++];
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        clean += text[i++];
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            clean += text[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        clean += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            clean += text[i++];
+        size_t expDigits = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            clean += text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    // from_chars first: like strtod it rounds correctly (to nearest), so both give the same
+    // double for the same text, and it needs neither the locale nor a terminated copy. What it
+    // does not take (a result out of range, underflow included) goes to strtod as before.
+    {
+        const char* first = clean.data();
+        const char* last = first + clean.size();
+        if (first != last && *first == '+') ++first;
+        double v = 0;
+        const auto r = std::from_chars(first, last, v, std::chars_format::general);
+        if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
+    // strtod on the cleaned text: only digits, one '.', 'e' remain, so the C locale's decimal
+    // point is the only one that could differ; replace it if the locale uses another.
+    const char* point = std::localeconv()->decimal_point;
+    if (point && point[0] != '.' && point[0] != '\0')
+        std::replace(clean.begin(), clean.end(), '.', point[0]);
+    char* end = nullptr;
+    double v = std::strtod(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+// Texts as typed, read from files and cells: blanks of every kind around, signs, "E", missing
+// parts, stray characters. The reader accepts what the old one accepted and gives the same bits.
+TEST(Parse, FloatsAsTheCopyingReaderReadThem) {
+    std::uint64_t state = 0x5DEECE66Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const std::vector<std::string> pieces = {"",  " ", "\t", "\r\n", "+", "-", "0", "7",
+                                             "12", ".", "5", "e", "E", "e+", "E-", "1e400",
+                                             "x", ",", "00123", "9999999999999999999", "/"};
+    std::vector<std::string> texts = {"+.5", "-.5E-3", "5.", "+5e+3", "1e", "e5", " 1 2 ", "+-5",
+                                      "-+5", "1e-400", "-1e-400", "2.5E308", "\t-0\n"};
+    for (int i = 0; i < 60000; ++i) {
+        std::string t;
+        const int parts = 1 + static_cast<int>(next() % 6);
+        for (int k = 0; k < parts; ++k)
+            t += pieces[next() % pieces.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double want = -1, got = -2;
+        const bool wantOk = OldTryStrToFloat(t, want);
+        const bool ok = TryStrToFloat(t, got);
+        ASSERT_EQ(ok, wantOk) << "'" << t << "'";
+        if (ok) {
+            ASSERT_EQ(Bits(got), Bits(want)) << "'" << t << "'";
+        }
+    }
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <utility>
+#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "files/TxErrors.h"
@@ -72,6 +76,41 @@ TEST(ParseAirState, LoneDryBulbTakesTheDefaultHumidity) {
 TEST(ParseAirState, UnreadableNumbersRaiseTheConversionError) {
     for (const char* text : {"", "abc", "25/", "/17", "25/x", "25/17/3", "25,5/17", "nan/1"})
         EXPECT_THROW(ParseAirState(text, kStd, 0.5), EConvertError) << text;
+}
+
+// The kept answers of the driest air's wet bulb are the solve's, status included, whether an
+// input comes back at once, after many others or never; failing inputs (a pressure or dry bulb
+// out of range, NaN) keep their own answer and status too.
+TEST(LowestWetBulb, KeptAnswersAreTheSolves) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::pair<double, double>> inputs = {
+        {kStd, 26.7}, {kStd, 26.7}, {kStd, -0.0}, {kStd, 0.0}, {kStd, 99}, {kStd, -60},
+        {10.0, 20.0}, {kStd, 500.0}, {kStd, std::nan("")}, {kStd, 26.7}, {69.65, 0.01}};
+    for (int i = 0; i < 6000; ++i) {
+        const double pa = (next() % 4 == 0) ? 70 + static_cast<double>(next() % 5000) / 100.0 : kStd;
+        const double db = (static_cast<double>(next() % 1600) - 600) / 10.0; // repeats often
+        inputs.push_back({pa, db});
+        if (next() % 8 == 0) inputs.push_back(inputs[next() % inputs.size()]);
+    }
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const auto& [pa, db] : inputs) {
+        const double want = WetBulb(pa, db, 0.01, pmTF);
+        const int wantStatus = PsyStatus();
+        int status = -1;
+        const double got = LowestWetBulb(pa, db, status);
+        ASSERT_EQ(bits(got), bits(want)) << pa << " " << db;
+        ASSERT_EQ(status, wantStatus) << pa << " " << db;
+    }
 }
 
 TEST(NormaliseAirText, NumbersAndTexts) {
