@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,6 +161,14 @@ private:
     std::array<double, 10> lastHeld_{};
     std::string lastAirText_;
     double lastAirPressure_ = 0;
+    // Batch: the numbers Apply read the on-coil text as, for the edit that follows (count 2 for
+    // "db/wb", 1 for a lone dry bulb, 0 when the row must read the text itself).
+    struct ReadAir {
+        int count = 0;
+        double db = 0, wb = 0;
+    } readAir_;
+    // Batch: the on-coil text the row would show now, had the texts gone through it (see Edit).
+    std::optional<std::string> airCell_;
 };
 
 // The "checks" member: one object per finding (code, severity, text, value, limit, unit, source).
