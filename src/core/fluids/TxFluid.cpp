@@ -1,5 +1,6 @@
 #include "fluids/TxFluid.h"
 
+#include <bit>
 #include <cmath>
 
 #include "files/TxErrors.h"
@@ -209,17 +210,32 @@ double TRefrigFluid::GetPressure() const {
 
 void TRefrigFluid::UpdateProperties() {
     const TRefrigLib& lib = RefrigLib();
-    double T = t;
-    if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
-    if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
-    Cp = lib.LiquidCp(T) * 0.001;
-    ro = fp::Div(1, lib.LiquidVolume(T));
-    Ko = lib.LiquidConductivity(T) * 0.001;
-    mu = lib.LiquidViscosity(T);
-    mug = lib.VapourViscosity(T);
-    vv = lib.VapourVolume(T);
-    hfg = (lib.VapourEnthalpy(T) - lib.LiquidEnthalpy(T)) * 0.001;
-    Pr = fp::Div(Cp * mu, Ko);
+    TPropertyMemo& m = FProperties;
+    const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
+    if (m.Valid && m.Generation == lib.DataGeneration() && m.T == tBits) {
+        Cp = m.Cp;
+        ro = m.ro;
+        Ko = m.Ko;
+        mu = m.mu;
+        mug = m.mug;
+        vv = m.vv;
+        hfg = m.hfg;
+        Pr = m.Pr;
+    } else {
+        m.Valid = false;
+        double T = t;
+        if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
+        if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
+        Cp = lib.LiquidCp(T) * 0.001;
+        ro = fp::Div(1, lib.LiquidVolume(T));
+        Ko = lib.LiquidConductivity(T) * 0.001;
+        mu = lib.LiquidViscosity(T);
+        mug = lib.VapourViscosity(T);
+        vv = lib.VapourVolume(T);
+        hfg = (lib.VapourEnthalpy(T) - lib.LiquidEnthalpy(T)) * 0.001;
+        Pr = fp::Div(Cp * mu, Ko);
+        m = {lib.DataGeneration(), tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
+    }
     if (!(Flux > 0))
         Flux = 10;
     else if (Flux > 1e6)

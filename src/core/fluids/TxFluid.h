@@ -6,6 +6,7 @@
 // Units: temperatures °C, pressure Pa, mass flow kg/s, density kg/m³, specific heat kJ/(kg·K),
 // viscosity Pa·s, conductivity kW/(m·K), latent heat kJ/kg, vapour volume m³/kg.
 
+#include <cstdint>
 #include <string>
 
 #include "files/TxXMLFile.h"
@@ -101,6 +102,17 @@ public:
     void SetRefrigerant(const std::string& Name);
     void SetRefrigerantIndex(int Index);
     int RefrigerantIndex() const;
+
+private:
+    // The properties of the last update, by the library record (its generation) and the bits of
+    // the temperature they are for: a design sets its condensing temperature and then rates,
+    // and both update.
+    struct TPropertyMemo {
+        std::uint64_t Generation = 0, T = 0;
+        double Cp = 0, ro = 0, Ko = 0, mu = 0, mug = 0, vv = 0, hfg = 0, Pr = 0;
+        bool Valid = false;
+    };
+    TPropertyMemo FProperties;
 };
 
 class TCondensingRefrig : public TRefrigFluid {

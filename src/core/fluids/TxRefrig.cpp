@@ -1,5 +1,6 @@
 #include "fluids/TxRefrig.h"
 
+#include <atomic>
 #include <cmath>
 #include <span>
 
@@ -220,8 +221,14 @@ double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts) {
 
 } // namespace refcalc
 
+void TRefrigLib::DataReplaced() {
+    static std::atomic<std::uint64_t> generations{0};
+    FGeneration = ++generations;
+}
+
 TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
     FData = DefaultRefrigData();
+    DataReplaced();
     FSelectionKey.clear();
     TStringList sections;
     TIniFile(FFileName).ReadSections(sections);
@@ -237,6 +244,7 @@ TRefrigLib::TRefrigLib(std::string fileName) : FFileName(std::move(fileName)) {
         SelectRefrigerant("R22");
     } catch (const EVelkoError&) {
         FData = DefaultRefrigData();
+        DataReplaced();
         FSelectionKey.clear();
         FRefIndex = -1;
     }
@@ -248,6 +256,7 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
         for (const TKeptSection& k : FKept)
             if (k.Name == Name) {
                 FData = k.Data;
+                DataReplaced();
                 FSelectionKey = k.Key;
                 FRefIndex = k.Index;
                 return;
@@ -303,6 +312,7 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
         key = ini.ReadString("RNumber", "").empty() ? Name : d.RNumber;
     }
     FData = d;
+    DataReplaced();
     FSelectionKey = key;
     FRefIndex = -1;
     for (std::size_t i = 0; i < FNames.size(); ++i)

@@ -126,6 +126,9 @@ public:
     const std::vector<std::string>& RefrigerantNames() const { return FNames; }
     // The held record (the "held" keys are exposed here).
     const TRefrigData& Data() const { return FData; }
+    // Changes whenever the held record is replaced, and is never the same for two records of
+    // any libraries of the process: what is worked out from the record can be kept by it.
+    std::uint64_t DataGeneration() const { return FGeneration; }
 
     double SatPressure(double T) const { return refcalc::SatPressure(FData, T); }
     double SatTemperature(double P) const { return refcalc::SatTemperature(FData, P); }
@@ -161,8 +164,11 @@ public:
     }
 
 private:
+    void DataReplaced();
+
     std::string FFileName;
     TRefrigData FData;
+    std::uint64_t FGeneration = 0;
     std::string FSelectionKey;
     int FRefIndex = -1;
     std::vector<std::string> FNames;

@@ -9,6 +9,9 @@
 #include "model/TxRefrigState.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 
@@ -62,50 +65,83 @@ std::string LibraryName() {
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+// The six properties the data check reads, at the last record (its generation) and temperature
+// (its bits) they were evaluated for on this thread: a design checks its data before the
+// rating and again with the rating's findings.
+struct TRefrigDataMemo {
+    std::uint64_t Generation = 0, T = 0;
+    std::array<double, 6> Values{};
+    bool Valid = false;
+};
+thread_local TRefrigDataMemo tRefrigDataMemo;
+
 // The refrigerant's properties at the temperature the fluid evaluates them at: each must be a
 // real fluid's (positive, finite), or the rating is arithmetic on impossible numbers.
 void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     const TRefrigLib& lib = RefrigLib();
-    const std::string r = lib.GetRNumber();
+    const std::string& r = lib.Data().RNumber;
     // Written only for a finding: most designs have none, and the text costs more than the check.
     auto source = [&] { return "section " + r + " of the refrigerant library " + LibraryName(); };
     const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
     if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi)) {
-        list.Add("refrigerant-data", TCheckSeverity::Error,
-                 [&] { return std::string(Format("The property range of %s is empty (from %0.2f to %0.2f °C): its data "
+        list.Add(
+                "refrigerant-data", TCheckSeverity::Error,
+                [&] {
+                    return std::string(Format(
+                        "The property range of %s is empty (from %0.2f to %0.2f °C): its data "
                         "describe no refrigerant",
-                        r, lo, hi)); },
-                 hi, lo, "°C", source())
+                        r, lo, hi));
+                },
+                hi, lo, "°C", source())
             .DataFault = true;
         return;
     }
     const double t = std::clamp(coil.CondState->GetCondensingTemp(), lo, hi);
-    struct TProp {
+    static constexpr struct {
         const char* name;
         const char* unit;
-        double value;
-    };
-    std::vector<TProp> props;
-    try {
-        props = {{"saturation pressure", "Pa", lib.SatPressure(t)},
-                 {"liquid density", "kg/m³", 1 / lib.LiquidVolume(t)},
-                 {"liquid viscosity", "Pa·s", lib.LiquidViscosity(t)},
-                 {"liquid conductivity", "W/(m·K)", lib.LiquidConductivity(t)},
-                 {"latent heat", "J/kg", lib.VapourEnthalpy(t) - lib.LiquidEnthalpy(t)},
-                 {"vapour specific volume", "m³/kg", lib.VapourVolume(t)}};
-    } catch (const std::exception& e) {
-        list.Add("refrigerant-data", TCheckSeverity::Error,
-                 [&] { return std::string(Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t, e.what())); },
-                 t, 0, "°C", source())
-            .DataFault = true;
-        return;
+    } kProps[] = {{"saturation pressure", "Pa"}, {"liquid density", "kg/m³"},
+                  {"liquid viscosity", "Pa·s"},  {"liquid conductivity", "W/(m·K)"},
+                  {"latent heat", "J/kg"},       {"vapour specific volume", "m³/kg"}};
+    TRefrigDataMemo& memo = tRefrigDataMemo;
+    const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
+    if (!memo.Valid || memo.Generation != lib.DataGeneration() || memo.T != tBits) {
+        memo.Valid = false;
+        try {
+            memo.Values = {lib.SatPressure(t),
+                           1 / lib.LiquidVolume(t),
+                           lib.LiquidViscosity(t),
+                           lib.LiquidConductivity(t),
+                           lib.VapourEnthalpy(t) - lib.LiquidEnthalpy(t),
+                           lib.VapourVolume(t)};
+        } catch (const std::exception& e) {
+            list.Add(
+                    "refrigerant-data", TCheckSeverity::Error,
+                    [&] {
+                        return std::string(
+                            Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t,
+                                   e.what()));
+                    },
+                    t, 0, "°C", source())
+                .DataFault = true;
+            return;
+        }
+        memo.Generation = lib.DataGeneration();
+        memo.T = tBits;
+        memo.Valid = true;
     }
-    for (const TProp& p : props) {
-        if (Positive(p.value)) continue;
-        list.Add("refrigerant-data", TCheckSeverity::Error,
-                 [&] { return std::string(Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
-                        p.value, p.unit, t)); },
-                 p.value, 0, p.unit, source())
+    for (std::size_t i = 0; i < memo.Values.size(); ++i) {
+        const double value = memo.Values[i];
+        if (Positive(value)) continue;
+        const auto& p = kProps[i];
+        list.Add(
+                "refrigerant-data", TCheckSeverity::Error,
+                [&] {
+                    return std::string(
+                        Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
+                               value, p.unit, t));
+                },
+                value, 0, p.unit, source())
             .DataFault = true;
         return; // one impossible property is enough to refuse the data
     }
@@ -192,7 +228,7 @@ void CheckStateData(TCondCoil& coil, TFindingList& list) {
 
 void CheckCondensing(TCondCoil& coil, TFindingList& list) {
     const TRefrigLib& lib = RefrigLib();
-    const std::string r = lib.GetRNumber();
+    const std::string& r = lib.Data().RNumber;
     const double tc = coil.CondState->GetCondensingTemp();
     const double tcrit = lib.CriticalTemperature();
     const double hi = lib.MaxPropertyTemperature(), lo = lib.MinPropertyTemperature();
@@ -237,6 +273,15 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
                  sc, tc - db, "K", "condensing temperature minus on-coil dry bulb");
 }
 
+// fmod of two whole numbers, rc >= 1: the remainder is exact either way, so within the range
+// where doubles hold every whole number the integer remainder is the same value.
+double WholeRemainder(double rt, double rc) {
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (rt >= 0 && rt < kExact && rc < kExact)
+        return static_cast<double>(static_cast<std::int64_t>(rt) % static_cast<std::int64_t>(rc));
+    return std::fmod(rt, rc);
+}
+
 void CheckCircuits(TCondCoil& coil, TFindingList& list) {
     const TModelRec& m = coil.Tube->Rec();
     const double circ = m.Circ, tubes = coil.Tube->TubeCount();
@@ -254,7 +299,7 @@ void CheckCircuits(TCondCoil& coil, TFindingList& list) {
         return;
     }
     const double rc = std::round(circ), rt = std::round(tubes);
-    if (rc >= 1 && std::fabs(tubes - rt) <= kCircuitWholeTolerance && std::fmod(rt, rc) > 0.5)
+    if (rc >= 1 && std::fabs(tubes - rt) <= kCircuitWholeTolerance && WholeRemainder(rt, rc) > 0.5)
         list.Add("circuits-uneven", TCheckSeverity::Warning,
                  [&] { return std::string(Format("The coil's %0.6g tubes do not divide into %0.6g equal circuits; the "
                         "rating assumes equal circuits",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "FluidsFixture.h"
 #include "files/TxErrors.h"
@@ -140,6 +141,36 @@ TEST_F(FluidWithLibrary, SettersSelectAndSetTheCaption) {
     EXPECT_EQ(f.Caption, "R22");
     EXPECT_EQ(f.RefrigerantIndex(), -1);
     EXPECT_THROW(f.SetRefrigerantIndex(1000), EListError);
+}
+
+// The properties are those of the refrigerant held and the temperature at the time of the
+// update, whatever was updated before.
+TEST_F(FluidWithLibrary, PropertiesFollowTheHeldRefrigerant) {
+    auto properties = [](const TCondensingRefrig& f) {
+        return std::vector<double>{f.Cp, f.ro, f.Ko, f.mu, f.mug, f.vv, f.hfg, f.Pr};
+    };
+    auto fresh = [&](const std::string& name, double t) {
+        TCondensingRefrig other("Condensing Refrig", 0, name);
+        other.SetTemperature(t);
+        return properties(other);
+    };
+    TCondensingRefrig f("Condensing Refrig", 0, "R22");
+    f.SetTemperature(40);
+    const std::vector<double> r22 = properties(f);
+    f.SetRefrigerant("R134a");
+    f.UpdateProperties();
+    EXPECT_EQ(properties(f), fresh("R134a", 40));
+    EXPECT_NE(properties(f), r22);
+    f.SetRefrigerant("R22");
+    f.ro = 0; // changed from outside: the update gives it back
+    f.UpdateProperties();
+    EXPECT_EQ(properties(f), r22);
+    f.SetTemperature(45);
+    EXPECT_EQ(properties(f), fresh("R22", 45));
+    CreateRefrigLib(velko::test::ShippedLibraryFile()); // another library, the same record
+    f.SetRefrigerant("R22");
+    f.SetTemperature(45);
+    EXPECT_EQ(properties(f), fresh("R22", 45));
 }
 
 TEST_F(FluidWithLibrary, StreamRoundTripSelectsByInternalNumber) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -133,6 +134,31 @@ TEST_F(Selection, SameNameIsANoOpUntilAnotherIsSelected) {
     lib.SelectRefrigerant("zeta");
     lib.SelectRefrigerant("R22");
     EXPECT_DOUBLE_EQ(lib.CriticalTemperature(), 50);
+}
+
+// The generation marks the held record: a new one for every record taken, the same while a
+// selection is a no-op, never one another library of the process has had.
+TEST_F(Selection, DataGenerationFollowsTheHeldRecord) {
+    TRefrigLib& lib = UseFile("generation.rdf", kTwoFluids);
+    const std::uint64_t first = lib.DataGeneration();
+    lib.SelectRefrigerant("r22");
+    EXPECT_EQ(lib.DataGeneration(), first);
+    lib.SelectRefrigerant("zeta");
+    const std::uint64_t zeta = lib.DataGeneration();
+    EXPECT_NE(zeta, first);
+    lib.SelectRefrigerant("R22");
+    EXPECT_NE(lib.DataGeneration(), zeta);
+    EXPECT_NE(lib.DataGeneration(), first);
+    const std::uint64_t last = lib.DataGeneration();
+    lib.KeepSections(true);
+    lib.SelectRefrigerant("zeta");
+    lib.SelectRefrigerant("R22");
+    lib.SelectRefrigerant("zeta"); // from memory
+    EXPECT_NE(lib.DataGeneration(), last);
+    const std::uint64_t kept = lib.DataGeneration();
+    TRefrigLib other(lib.FileName());
+    EXPECT_NE(other.DataGeneration(), kept);
+    EXPECT_NE(other.DataGeneration(), first);
 }
 
 TEST_F(Selection, CoefficientListRules) {

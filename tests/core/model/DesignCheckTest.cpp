@@ -216,6 +216,45 @@ TEST_F(DesignCheckTest, NegatedRefrigerantDataIsADataFault) {
     EXPECT_NE(f->Source.find("negated.rdf"), std::string::npos) << f->Source;
 }
 
+// Two sections alike but for the liquid volume, negated in the second: the same property range,
+// so the same temperature, and the check must still judge the record held at the time.
+TEST_F(DesignCheckTest, DataCheckJudgesTheRecordHeldNow) {
+    const std::string dir = test::ScratchDataFolder();
+    std::ifstream in(dir + "RefLib8.rdf");
+    std::stringstream good, bad;
+    std::string line;
+    bool inR22 = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') inR22 = line.rfind("[R22]", 0) == 0;
+        if (!inR22 || line.empty() || line[0] == '[') continue;
+        good << line << "\n";
+        if (line.rfind("lv=", 0) == 0) {
+            std::stringstream items(line.substr(3));
+            std::string item, neg;
+            while (std::getline(items, item, ','))
+                neg += (neg.empty() ? "" : ",") + std::to_string(-std::strtod(item.c_str(), nullptr));
+            bad << "lv=" << neg << "\n";
+        } else if (line.rfind("RNumber=", 0) == 0) {
+            bad << "RNumber=R22X\n";
+        } else {
+            bad << line << "\n";
+        }
+    }
+    std::ofstream(dir + "twins.rdf") << "[R22]\n" << good.str() << "[R22X]\n" << bad.str();
+    CreateRefrigLib(dir + "twins.rdf");
+    TDesign d;
+    auto liquidDensityFault = [&d] {
+        const TCheckFindings list = CheckCondenserData(*d.coil);
+        const TCheckFinding* f = Find(list, "refrigerant-data");
+        return f != nullptr && f->Text.find("liquid density") != std::string::npos;
+    };
+    EXPECT_FALSE(liquidDensityFault());
+    d.fluid->SetRefrigerant("R22X");
+    EXPECT_TRUE(liquidDensityFault());
+    d.fluid->SetRefrigerant("R22");
+    EXPECT_FALSE(liquidDensityFault());
+}
+
 // --- searches
 
 class SizeSearchTest : public DesignCheckTest {};
