@@ -280,6 +280,7 @@ void DesignSession::Create() {
     base_.fluxSeed = design_->Refrig().Flux;
     lastAirText_ = base_.airOn;
     lastAirPressure_ = base_.pressure;
+    NoteAirTexts();
     airCell_.reset(); // a new design's row shows its own first text
     fresh_ = true;
     tubeByName_ = false;
@@ -360,6 +361,19 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     return held;
 }
 
+void DesignSession::NoteAirTexts() {
+    // What HeldValue would have done with each text in turn: a text new to the table is set
+    // into the row (which then shows it) and kept.
+    auto& table = heldTexts_[vrOnCoil];
+    for (std::string& text : airTexts_) {
+        if (table.find(text) != table.end()) continue;
+        if (table.size() >= kHeldLimit) table.clear();
+        airCell_ = text;
+        table.emplace(std::move(text), TVariant());
+    }
+    airTexts_.clear();
+}
+
 void DesignSession::Edit(int row, const TVariant& entry, const char* option,
                          const GivenRef& given) {
     if (!direct_) {
@@ -407,17 +421,14 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
                                          value.AsString(), db, wb);
             readAir_ = {};
             if (numbers) {
-                // The row is left as it is, but noted as it would be: an entry it cannot show
-                // keeps the text of the last one it took (HeldValue), and that stays so.
-                auto& table = heldTexts_[row];
-                std::string text = value.AsString();
-                if (table.find(text) == table.end()) {
-                    if (table.size() >= kHeldLimit) table.clear();
-                    table.emplace(text, TVariant());
-                    airCell_ = std::move(text);
-                }
-            } else if (airCell_) {
-                design_->SetRowValue(row, TVariant(*airCell_));
+                // The row is left as it is, but what it would show is kept track of: an entry
+                // it cannot show keeps the text of the last one it took (HeldValue), and that
+                // stays so.
+                airTexts_.push_back(value.AsString());
+                if (airTexts_.size() >= kAirTextsNoted) NoteAirTexts();
+            } else {
+                NoteAirTexts();
+                if (airCell_) design_->SetRowValue(row, TVariant(*airCell_));
                 airCell_.reset();
             }
             if (numbers == 2)
