@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <stdexcept>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -23,17 +24,6 @@ bool ReadAll(int fd, char* data, size_t n) {
         if (got <= 0) return false;
         data += got;
         n -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        const ssize_t put = write(fd, data, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        n -= static_cast<size_t>(put);
     }
     return true;
 }
@@ -114,11 +104,24 @@ void WorkerPool::WorkerMain(int in, int out, const BlockFunction& work) {
         } catch (...) {
             _exit(1);
         }
-        std::string msg;
-        PutU64(msg, id);
-        PutU64(msg, r.failed ? 1 : 0);
-        PutBytes(msg, r.text);
-        if (!WriteAll(out, msg.data(), msg.size())) _exit(1);
+        // The head and the text in one write, the text not copied.
+        char msg[24];
+        const std::uint64_t fields[3] = {id, r.failed ? 1u : 0u, r.text.size()};
+        std::memcpy(msg, fields, sizeof msg);
+        iovec parts[2] = {{msg, sizeof msg}, {r.text.data(), r.text.size()}};
+        int first = 0;
+        while (first < 2) {
+            const ssize_t put = writev(out, parts + first, 2 - first);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) _exit(1);
+            size_t left = static_cast<size_t>(put);
+            while (first < 2 && left >= parts[first].iov_len)
+                left -= parts[first++].iov_len;
+            if (first < 2) {
+                parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+                parts[first].iov_len -= left;
+            }
+        }
     }
 }
 
@@ -150,6 +153,9 @@ void WorkerPool::Start() {
     }
     close(down[0]);
     close(up[1]);
+    // Room for a whole block's results, so a worker seldom waits for the parent to read
+    // (best effort: the system may refuse, the default works too).
+    fcntl(up[0], F_SETPIPE_SZ, 1 << 18);
     fcntl(down[1], F_SETFL, fcntl(down[1], F_GETFL) | O_NONBLOCK);
     fcntl(up[0], F_SETFL, fcntl(up[0], F_GETFL) | O_NONBLOCK);
     fcntl(down[1], F_SETFD, FD_CLOEXEC);
@@ -221,30 +227,45 @@ void WorkerPool::Pump(bool wait) {
             }
             continue;
         }
-        char buf[1 << 16];
-        const ssize_t got = read(w.fromWorker, buf, sizeof buf);
-        if (got == 0) throw std::runtime_error("batch: a worker process failed");
-        if (got < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            throw std::runtime_error("batch: a worker process failed");
-        }
-        w.incoming.append(buf, static_cast<size_t>(got));
-        // Whole results: id, failed, length, text.
-        while (w.incoming.size() >= 24) {
-            const std::uint64_t len = LoadU64(w.incoming.data() + 16);
-            if (w.incoming.size() < 24 + len) break;
-            const std::uint64_t id = LoadU64(w.incoming.data());
-            if (w.pending.empty() || w.pending.front() != id)
-                throw std::runtime_error("batch: a worker process failed");
-            BlockResult r;
-            r.failed = LoadU64(w.incoming.data() + 8) != 0;
-            r.text = w.incoming.substr(24, static_cast<size_t>(len));
-            w.incoming.erase(0, 24 + static_cast<size_t>(len));
-            w.pending.erase(w.pending.begin());
-            done_.emplace(id, std::move(r));
-        }
+        Receive(w);
     }
     Deliver();
+}
+
+void WorkerPool::Receive(Worker& w) {
+    // Until the pipe is empty: the head of a result, then its text straight into its string.
+    for (;;) {
+        const bool inHead = w.headGot < sizeof w.head;
+        char* to = inHead ? w.head + w.headGot : w.result.text.data() + w.textGot;
+        const size_t want = inHead ? sizeof w.head - w.headGot : w.result.text.size() - w.textGot;
+        ssize_t got = 0;
+        if (want > 0) {
+            got = read(w.fromWorker, to, want);
+            if (got == 0) throw std::runtime_error("batch: a worker process failed");
+            if (got < 0) {
+                if (errno == EAGAIN || errno == EINTR) return;
+                throw std::runtime_error("batch: a worker process failed");
+            }
+        }
+        if (inHead) {
+            w.headGot += static_cast<size_t>(got);
+            if (w.headGot < sizeof w.head) continue;
+            const std::uint64_t id = LoadU64(w.head), len = LoadU64(w.head + 16);
+            if (w.pending.empty() || w.pending.front() != id || len > (std::uint64_t(1) << 40))
+                throw std::runtime_error("batch: a worker process failed");
+            w.result.failed = LoadU64(w.head + 8) != 0;
+            w.result.text.resize(static_cast<size_t>(len));
+            w.textGot = 0;
+        } else {
+            w.textGot += static_cast<size_t>(got);
+        }
+        if (w.textGot < w.result.text.size()) continue;
+        done_.emplace(w.pending.front(), std::move(w.result));
+        w.pending.erase(w.pending.begin());
+        w.result = BlockResult();
+        w.headGot = w.textGot = 0;
+        if (w.pending.empty()) return; // nothing more to come
+    }
 }
 
 void WorkerPool::Deliver() {

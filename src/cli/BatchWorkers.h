@@ -42,11 +42,17 @@ private:
         int toWorker = -1, fromWorker = -1;
         std::string outgoing; // bytes to send, of which the first outgoingSent are sent
         size_t outgoingSent = 0;
-        std::string incoming; // bytes received, not yet a whole result
+        // The result being received: its head (id, failed, length), then its text read
+        // straight into place.
+        char head[24];
+        size_t headGot = 0;
+        BlockResult result;
+        size_t textGot = 0;
         std::vector<std::uint64_t> pending; // blocks sent, in order
     };
     void Start();
     void Pump(bool wait); // moves bytes; with wait, blocks until something moved
+    void Receive(Worker& w); // reads what the worker has sent
     void Deliver();       // writes the results that are next in order
     [[noreturn]] static void WorkerMain(int in, int out, const BlockFunction& work);
 

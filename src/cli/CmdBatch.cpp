@@ -196,7 +196,9 @@ public:
 
 private:
     static constexpr size_t kBlockRows = 1 << 13;
-    static constexpr size_t kWorkerBlockRows = 1 << 10;
+    // Small blocks: the last ones to finish leave the other workers idle for less time, and a
+    // block costs the workers no more per row than a long one (each row re-seeds the design).
+    static constexpr size_t kWorkerBlockRows = 1 << 8;
 
     // The quantities and base units of the result columns, for --units.
     struct OutColumn {
