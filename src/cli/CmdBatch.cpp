@@ -308,8 +308,8 @@ private:
         for (size_t index : order) {
             Job& job = jobs[index];
             result.failed = !Solve(job.design, job.error,
-                                   std::to_string(rowsBefore + static_cast<long long>(index) + 1),
-                                   job.id, job.line) ||
+                                   rowsBefore + static_cast<long long>(index) + 1, job.id,
+                                   job.line) ||
                             result.failed;
         }
         size_t size = 0;
@@ -323,12 +323,18 @@ private:
 
     // Solves one row into its result line; false when the row failed. The line is written
     // field by field (CSV quoting where a text needs it).
-    bool Solve(DesignInputs& design, const std::string& readError, const std::string& row,
+    bool Solve(DesignInputs& design, const std::string& readError, long long row,
                const std::string& id, std::string& line) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
         line.clear();
-        AppendCsvField(line, row);
+        line.reserve(384); // a result line is about 250 characters: grown once, not five times
+        // Digits and fixed words need no CSV quoting: written as they are.
+        auto whole = [&line](long long n) {
+            char buf[24];
+            line.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+        };
+        whole(row);
         line += ',';
         AppendCsvField(line, id);
         const size_t head = line.size();
@@ -371,11 +377,14 @@ private:
                 AppendNumber(line, 12, c.FaceVelocity);
                 AppendNumber(line, 13, session.Design().Refrig().m);
             }
-            field(std::to_string(c.Status));
-            field(SolveStatusName(c.Status));
+            line += ',';
+            whole(c.Status);
+            line += ',';
+            line += SolveStatusName(c.Status); // one word
             // Whether a sizing met its duty (empty for a rating), and the check's findings as
             // "severity:code" separated by ";".
-            field(o.Searched ? (o.Search.Met ? "yes" : "no") : "");
+            line += ',';
+            line += o.Searched ? (o.Search.Met ? "yes" : "no") : "";
             std::string checks;
             for (const TCheckFinding& f : o.Findings) {
                 if (!checks.empty()) checks += ';';

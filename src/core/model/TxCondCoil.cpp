@@ -87,6 +87,11 @@ std::uint8_t TCondCoil::Solve() {
     BypassFactor = fp::Exp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
+    // CondensingCoefficient with the parts that only the fluid's properties decide (the film's
+    // density term and the coefficient's factor) worked out in the first pass and kept, as
+    // the properties stay put through the loop: the same arithmetic in the same order.
+    double film = 0, factor = 0;
+    const bool counterflow = EffectivenessFn == CounterflowEffectiveness;
     bool first = true;
     while (Status == ssIterating) {
         if (!first) {
@@ -95,13 +100,22 @@ std::uint8_t TCondCoil::Solve() {
             else if (fluid.Flux > 1e6)
                 fluid.Flux = 100;
         }
+        fluid.CondRate = fp::Div(fluid.Flux * TubeData.Perimeter, fluid.hfg);
+        if (first) {
+            film = fluid.ro * (fluid.ro - fp::Div(1.0, fluid.vv)) * 9.81;
+            factor = 0.8 * 0.951 * fluid.Ko;
+        }
         first = false;
-        hi = CondensingCoefficient(TubeData, fluid) * hiFactor;
+        const double X = fp::Div(film, fluid.mu * fluid.CondRate);
+        // A vapour denser than its liquid has no condensate film: the correlation has no real root.
+        if (X < 0) throw EMathError("Invalid floating point operation");
+        hi = factor * std::cbrt(X) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
         ConductanceRatio = fp::Div(ho * Ao, Ui * Ai);
         Uo = fp::Div(1.0, airResistance + fp::Div(AreaRatio, Ui) + Rf);
         Ntu = fp::Div(Uo * Ao, AirCapacity);
-        e = fp::Check(EffectivenessFn(Ntu, 0)) * DutyFactor;
+        // The counterflow curve at Cr = 0 written out: its arithmetic without the call.
+        e = fp::Check(counterflow ? 1.0 - fp::Exp(-Ntu) : EffectivenessFn(Ntu, 0)) * DutyFactor;
         const double previous = Qt;
         Qt = fp::Check(e * Qmax);
         fluid.Flux = std::fabs(fp::Div(Qt, Ai));
@@ -268,18 +282,61 @@ int TCondCoil::ConnectionSize() {
     if (ordered) ordered = FinitePositive(Ps) && dp[1] < 0 && std::log(Ps * 1000) < dp[0];
     if (ordered) {
         try {
+            // Per size: the line evaluated (known), a lower bound of its drop where it is not
+            // too narrow, and its line velocity.
             std::array<TLineDrop, kSizes> drops;
             std::array<bool, kSizes> known{};
+            std::array<double, kSizes> low{}, velocity{};
             auto at = [&](int row) -> const TLineDrop& {
                 if (!known[row]) {
                     drops[row] = LineDrop(lib, ConnectionSizes[row].ID * 0.001, Ps, tc, mu, rho,
                                           LiquidLineLength, w);
+                    velocity[row] = drops[row].V;
                     known[row] = true;
                 }
                 return drops[row];
             };
+            // A line too narrow or not, decided where it can be from bounds of the Colebrook
+            // friction factor (the drop rises with the pressure drop, which rises with f), and
+            // by evaluating the line otherwise.
             auto narrow = [&](int row) {
+                if (!known[row]) {
+                    const double D = ConnectionSizes[row].ID * 0.001;
+                    const double V = fp::Div(flow, std::numbers::pi * D * D / 4);
+                    const double Re = fp::Div(rho * V * D, mu);
+                    const double r = RefrigPipeRoughness / D;
+                    velocity[row] = V;
+                    // Laminar and fully rough lines take no iteration: evaluated as they are.
+                    if (Re >= 2300 && !(std::sqrt(0.013) * Re * r > 200)) {
+                        auto dP = [&](double f) {
+                            return PipePressureGradient(rho, f, V, D) * 0.001 * LiquidLineLength;
+                        };
+                        auto drop = [&](double p) {
+                            return tc - lib.SatTemperature((Ps - p) * 1000);
+                        };
+                        double fLow = 0, fHigh = 0;
+                        ColebrookBounds(Re, r, fLow, fHigh);
+                        if (fLow > 0 && fHigh >= fLow && std::isfinite(fHigh)) {
+                            const double dPLow = dP(fLow);
+                            if (!(Ps > dPLow)) return true;
+                            const double dropLow = drop(dPLow);
+                            if (dropLow > MaxLineTempDrop) return true;
+                            const double dPHigh = dP(fHigh);
+                            if (Ps > dPHigh && drop(dPHigh) <= MaxLineTempDrop) {
+                                low[row] = dropLow;
+                                return false;
+                            }
+                            // The step from the high bound is a tighter low bound.
+                            const double fLow2 = ColebrookStep(Re, r, fHigh) * (1 - 1e-4);
+                            if (fLow2 > fLow && fLow2 <= fHigh) {
+                                const double dPLow2 = dP(fLow2);
+                                if (!(Ps > dPLow2) || drop(dPLow2) > MaxLineTempDrop) return true;
+                            }
+                        }
+                    }
+                }
                 const TLineDrop& r = at(row);
+                low[row] = r.Drop;
                 return r.Over || r.Drop > MaxLineTempDrop;
             };
             // Where to start: the pressure drop the limit allows, and each size's with a
@@ -304,12 +361,12 @@ int TCondCoil::ConnectionSize() {
                     --k;
             }
             if (k == kSizes) {
-                State->Vr = drops[kSizes - 1].V;
+                State->Vr = velocity[kSizes - 1];
                 return -1;
             }
-            const TLineDrop& r = drops[k];
-            if (r.Drop > 0) {
-                State->Vr = r.V;
+            // Not narrow and losing some temperature: the answer.
+            if (low[k] > 0 || at(k).Drop > 0) {
+                State->Vr = velocity[k];
                 return ConnectionSizes[k].Nominal;
             }
             // Losing no temperature at all (to round-off): the larger sizes lose no more, but
@@ -321,7 +378,7 @@ int TCondCoil::ConnectionSize() {
                     return ConnectionSizes[row].Nominal;
                 }
             }
-            State->Vr = drops[kSizes - 1].V;
+            State->Vr = velocity[kSizes - 1];
             return -1;
         } catch (const EMathError&) {
             // Not expected within the bounds above; the scan gives whatever it always gave.

@@ -65,6 +65,17 @@ double ColebrookFriction(double Re, double r, double f0) {
     return fp::Div(1.0, x * x);
 }
 
+double ColebrookStep(double Re, double r, double f) {
+    const double x = -2.0 * std::log10(r / 3.7 + 2.51 / (Re * std::sqrt(f)));
+    return 1.0 / (x * x);
+}
+
+void ColebrookBounds(double Re, double r, double& fLow, double& fHigh) {
+    const double blasius = 0.3164 / std::sqrt(std::sqrt(Re));
+    fLow = 0.9 * blasius;
+    fHigh = ColebrookStep(Re, r, fLow) * (1 + 1e-4);
+}
+
 double FrictionFactor(bool Mode, double Re, double D, double e, double f0, int& Regime) {
     if (Mode) {
         Regime = 1;

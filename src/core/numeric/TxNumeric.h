@@ -20,6 +20,14 @@ double SmoothPipeFriction(double Re, double f0);
 // 1 / (1.14 - 2 log10 r)^2 with r = e / D.
 double FullyRoughFriction(double r);
 double ColebrookFriction(double Re, double r, double f0);
+// Bounds of the turbulent friction factor FrictionFactor gives by Colebrook for Re >= 2300 and
+// relative roughness r >= 0, without iterating: the low bound is 0.9 of Blasius's smooth-pipe
+// factor (below the smooth-pipe law at every such Re, and roughness only raises the factor);
+// the high bound is one step of the Colebrook fixed point from it, which overshoots the root
+// because the step decreases with f. Widened by 1e-4 for the iteration's own tolerance.
+void ColebrookBounds(double Re, double r, double& fLow, double& fHigh);
+// The Colebrook step 1 / (2 log10(r / 3.7 + 2.51 / (Re sqrt f)))^2, which falls as f rises.
+double ColebrookStep(double Re, double r, double f);
 
 // 1 when x >= 0, else -1.
 double SignOf(double x);

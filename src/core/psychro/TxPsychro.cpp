@@ -349,9 +349,10 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     }
     double td = t;
     if (rh < 1.0) {
-        if (pv <= 0.0 || !(std::log(pv) > kLnPwsMin))
+        const double lnpv = pv > 0.0 ? std::log(pv) : 0.0;
+        if (pv <= 0.0 || !(lnpv > kLnPwsMin))
             td = kPsyMinTemp; // drier than the formulation reaches: report its lower end
-        else if (!SatTemperatureLn(std::log(pv), td))
+        else if (!SatTemperatureLn(lnpv, td))
             return psOutOfRange;
         if (td > t) td = t;
     }
@@ -371,9 +372,12 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.ro = MoistDensity(pa, t, w);
     out.cp = 1.006 + 1.86 * w;
     Transport(t, pv / pa, out.k, out.mu);
-    for (int i = 0; i <= 13; ++i)
-        if (!Finite(AirField(out, i))) return psNoSolution;
-    return psOk;
+    // Every field up to mu (z included, which the caller carried in).
+    const bool finite = Finite(out.pa) && Finite(out.db) && Finite(out.wb) && Finite(out.ha) &&
+                        Finite(out.wa) && Finite(out.rh) && Finite(out.td) && Finite(out.pv) &&
+                        Finite(out.ps) && Finite(out.ro) && Finite(out.cp) && Finite(out.z) &&
+                        Finite(out.k) && Finite(out.mu);
+    return finite ? psOk : psNoSolution;
 }
 
 // Humidity ratio from a dry bulb and a wet bulb (the forward direction is unique).

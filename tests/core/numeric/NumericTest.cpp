@@ -38,6 +38,24 @@ TEST(Friction, ColebrookSolvesTheEquation) {
     EXPECT_LE(std::fabs(ColebrookResidual(rough, 5e6, 0.01)), 1e-6);
 }
 
+// The bounds hold what the Colebrook solution gives, from either start value the models use,
+// from the laminar change to far beyond any liquid line, smooth to very rough.
+TEST(Friction, ColebrookBoundsHoldTheSolution) {
+    for (double lgRe = std::log10(2300.0); lgRe <= 12; lgRe += 0.01)
+        for (double r : {0.0, 1e-9, 1.5e-8, 1e-7, 1.5e-6, 1e-5, 3e-5, 1e-4, 3e-4, 1e-3, 1e-2}) {
+            const double Re = std::pow(10.0, lgRe);
+            double lo = 0, hi = 0;
+            ColebrookBounds(Re, r, lo, hi);
+            for (double f0 : {0.013, 0.02}) {
+                const double f = ColebrookFriction(Re, r, f0);
+                EXPECT_LE(lo, f) << "Re " << Re << " r " << r << " f0 " << f0;
+                EXPECT_GE(hi, f) << "Re " << Re << " r " << r << " f0 " << f0;
+            }
+            // a step from the high bound is a low bound again
+            EXPECT_LE(ColebrookStep(Re, r, hi) * (1 - 1e-4), ColebrookFriction(Re, r, 0.013));
+        }
+}
+
 TEST(Friction, SmoothPipeSolvesItsEquation) {
     for (double f0 : {0.0, 0.02, 0.5}) {
         const double f = SmoothPipeFriction(1e5, f0);
