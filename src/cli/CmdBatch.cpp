@@ -181,9 +181,16 @@ public:
             std::memcpy(block.data() + 8, &line, sizeof line);
             rowsBefore += static_cast<long long>(count);
             if (jobs > 1 && (pool || !reader.AtEnd())) {
-                if (!pool)
+                if (!pool) {
                     pool = std::make_unique<WorkerPool>(
                         jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
+                    // As many workers as the input has blocks for, all at once (an input read
+                    // whole shows how many blocks are left).
+                    size_t blocks = static_cast<size_t>(jobs);
+                    if (reader.AllRead())
+                        blocks = 1 + reader.BytesLeft() / std::max<size_t>(block.size(), 1) + 1;
+                    pool->StartWorkers(static_cast<int>(std::min<size_t>(blocks, 1024)));
+                }
                 pool->Submit(std::move(block));
             } else {
                 writeResult(SolveBlock(block));
@@ -238,6 +245,8 @@ private:
     // quotes), without a string per cell.
     void AppendNumber(std::string& line, int column, double value) {
         const OutColumn& c = kNumberColumns[column];
+        // Room for the row's numbers at once, not a few regrowths of the line per row.
+        if (column == 0) line.reserve(line.size() + 320);
         if (imperial_ && c.quantity != utNone) {
             // The unit choices stay as they are for the whole run: each column's conversion
             // is looked up once.
