@@ -181,9 +181,16 @@ public:
             std::memcpy(block.data() + 8, &line, sizeof line);
             rowsBefore += static_cast<long long>(count);
             if (jobs > 1 && (pool || !reader.AtEnd())) {
-                if (!pool)
+                if (!pool) {
                     pool = std::make_unique<WorkerPool>(
                         jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
+                    // As many workers as the input has blocks for, all at once (an input read
+                    // whole shows how many blocks are left).
+                    size_t blocks = static_cast<size_t>(jobs);
+                    if (reader.AllRead())
+                        blocks = 1 + reader.BytesLeft() / std::max<size_t>(block.size(), 1) + 1;
+                    pool->StartWorkers(static_cast<int>(std::min<size_t>(blocks, 1024)));
+                }
                 pool->Submit(std::move(block));
             } else {
                 writeResult(SolveBlock(block));
@@ -402,7 +409,7 @@ private:
                     AppendNumber(line, 5, pipe);
                 else
                     line += ',';
-                field(c.GetModel());
+                field(c.Tube->ModelString()); // what GetModel gives, without its two copies
                 AppendNumber(line, 6, m.fHeight * 1000);
                 AppendNumber(line, 7, m.fLength * 1000);
                 AppendNumber(line, 8, m.Rows);
