@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -263,24 +264,18 @@ private:
     // A row's numbers do not depend on the rows solved before it (see DesignSession), so the
     // grouping and the split into blocks change nothing but the time.
     BlockResult SolveBlock(const std::string& block) {
-        struct Job {
-            std::string id;
-            DesignInputs design;
-            std::string error;
-            std::string key; // refrigerant, upper case
-            std::string line;
-        };
         size_t at = 0;
         const long long rowsBefore = static_cast<long long>(GetU64(block, at));
         const size_t firstLine = static_cast<size_t>(GetU64(block, at));
         CsvReader reader(std::string_view(block).substr(at), firstLine);
-        std::vector<Job> jobs;
+        std::vector<Job>& jobs = jobs_; // kept with its room from block to block
+        jobs.clear();
         CsvRecord record;
         while (reader.Next(record)) {
             if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
             const size_t line = reader.Line();
             const bool malformed = reader.Malformed();
-            Job job;
+            Job& job = jobs.emplace_back();
             if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
                 job.id = record[static_cast<size_t>(idColumn_)];
             try {
@@ -295,38 +290,78 @@ private:
             } catch (const std::exception& e) {
                 job.error = e.what();
             }
-            jobs.push_back(std::move(job));
         }
-        std::vector<size_t> order(jobs.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return jobs[a].key < jobs[b].key; });
+        const std::vector<size_t>& order = RefrigerantOrder(jobs);
+        // The lines go one after another into one buffer, in solving order, and are then
+        // copied out in input order.
         BlockResult result;
+        std::string& solved = solved_;
+        solved.clear();
         for (size_t index : order) {
             Job& job = jobs[index];
+            job.start = solved.size();
             result.failed = !Solve(job.design, job.error,
                                    rowsBefore + static_cast<long long>(index) + 1, job.id,
-                                   job.line) ||
+                                   solved) ||
                             result.failed;
+            job.size = solved.size() - job.start;
         }
-        size_t size = 0;
+        result.text.reserve(solved.size());
         for (const Job& job : jobs)
-            size += job.line.size();
-        result.text.reserve(size);
-        for (const Job& job : jobs)
-            result.text += job.line;
+            result.text.append(solved, job.start, job.size);
         return result;
+    }
+
+    struct Job {
+        std::string id;
+        DesignInputs design;
+        std::string error;
+        std::string key;       // refrigerant, upper case
+        size_t start = 0;      // the result line in solved_
+        size_t size = 0;
+    };
+
+    // The rows' solving order: grouped by refrigerant key in ascending order, each group in
+    // input order (what a stable sort by the key gives), by counting the keys.
+    const std::vector<size_t>& RefrigerantOrder(const std::vector<Job>& jobs) {
+        std::unordered_map<std::string_view, size_t> groupOf;
+        std::vector<std::string_view> keys;
+        std::vector<size_t>& group = groups_;
+        group.resize(jobs.size());
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            const auto [it, added] = groupOf.try_emplace(jobs[i].key, keys.size());
+            if (added) keys.push_back(jobs[i].key);
+            group[i] = it->second;
+        }
+        std::vector<size_t> byKey(keys.size());
+        for (size_t k = 0; k < byKey.size(); ++k)
+            byKey[k] = k;
+        std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        // Where each group starts in the order.
+        std::vector<size_t> count(keys.size(), 0), first(keys.size(), 0);
+        for (size_t g : group)
+            ++count[g];
+        size_t at = 0;
+        for (size_t k : byKey) {
+            first[k] = at;
+            at += count[k];
+        }
+        std::vector<size_t>& order = order_;
+        order.resize(jobs.size());
+        for (size_t i = 0; i < jobs.size(); ++i)
+            order[first[group[i]]++] = i;
+        return order;
     }
 
     // Solves one row into its result line; false when the row failed. The line is written
     // field by field (CSV quoting where a text needs it).
+    // The line is appended to `line`.
     bool Solve(DesignInputs& design, const std::string& readError, long long row,
                const std::string& id, std::string& line) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
-        line.clear();
-        line.reserve(384); // a result line is about 250 characters: grown once, not five times
+        // A result line is about 250 characters: room for the next one before it is written.
+        if (line.capacity() - line.size() < 512) line.reserve(2 * line.capacity() + 1024);
         // Digits and fixed words need no CSV quoting: written as they are.
         auto whole = [&line](long long n) {
             char buf[24];
@@ -423,9 +458,13 @@ private:
             readers_.reserve(columns_.size());
             for (const std::string& name : columns_)
                 readers_.emplace_back(name, imperial);
+            for (const DesignOptionReader& r : readers_)
+                if (r.KeepsText()) ++textColumns_;
         }
         DesignInputs row;
         row.units = defaults.units; // the row's values are read in the same units
+        if (textColumns_ + defaults.texts.size() > 0)
+            row.texts.reserve(textColumns_ + defaults.texts.size());
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (static_cast<int>(i) == idColumn_) continue;
             const std::string_view cell = TrimmedView(record[i]);
@@ -479,6 +518,11 @@ private:
 
     std::vector<std::string> columns_;
     std::vector<DesignOptionReader> readers_; // one per column, made at the first row
+    size_t textColumns_ = 0;                  // of them, the options that keep their texts
+    // A block's rows, their solving order and their result lines, kept with their room.
+    std::vector<Job> jobs_;
+    std::vector<size_t> groups_, order_;
+    std::string solved_;
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;

@@ -85,6 +85,8 @@ public:
     // imperial: the unit system the values are read in (DesignInputs::units).
     DesignOptionReader(std::string name, bool imperial);
     const std::string& Name() const { return name_; }
+    // Whether the option's given text is kept (DesignInputs::texts).
+    bool KeepsText() const { return number_ != nullptr; }
     // As SetDesignOption(in, Name(), value), for a value with the row's units (in.units).
     void Set(DesignInputs& in, std::string_view value) const;
 
