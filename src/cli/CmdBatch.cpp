@@ -418,7 +418,8 @@ private:
             // "severity:code" separated by ";".
             line += ',';
             line += o.Searched ? (o.Search.Met ? "yes" : "no") : "";
-            std::string checks;
+            std::string& checks = checks_; // kept with its room from row to row
+            checks.clear();
             for (const TCheckFinding& f : o.Findings) {
                 if (!checks.empty()) checks += ';';
                 checks += CheckSeverityName(f.Severity);
@@ -523,6 +524,7 @@ private:
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;
     std::string solved_;
+    std::string checks_; // a row's findings as "severity:code;..."
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;
