@@ -238,6 +238,8 @@ private:
     // quotes), without a string per cell.
     void AppendNumber(std::string& line, int column, double value) {
         const OutColumn& c = kNumberColumns[column];
+        // Room for the row's numbers at once, not a few regrowths of the line per row.
+        if (column == 0) line.reserve(line.size() + 320);
         if (imperial_ && c.quantity != utNone) {
             // The unit choices stay as they are for the whole run: each column's conversion
             // is looked up once.

@@ -95,6 +95,18 @@ bool ModelTextsDiffer(const TModelRec& a, const TModelRec& b) {
            TFinAndTube::FormatModelString(b.fHeight, b.fLength, b.Rows, b.fpi, b.Circ);
 }
 
+// Whether what Trim takes off the ends of a text (any control character) is only what the
+// number reader skips itself (blanks, tabs, line ends): then both read the same number.
+bool PaddedByBlanksOnly(std::string_view s) {
+    auto skipped = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0, n = s.size();
+    for (; i < n && static_cast<unsigned char>(s[i]) <= ' '; ++i)
+        if (!skipped(s[i])) return false;
+    for (; n > i && static_cast<unsigned char>(s[n - 1]) <= ' '; --n)
+        if (!skipped(s[n - 1])) return false;
+    return true;
+}
+
 // The grid's own range rule: a value within 0.5 % of a bound passes, as a typed entry does.
 bool InRange(const RowRange& r, double v) {
     if (!std::isfinite(v)) return false;
@@ -268,6 +280,8 @@ void DesignSession::Create() {
     base_.fluxSeed = design_->Refrig().Flux;
     lastAirText_ = base_.airOn;
     lastAirPressure_ = base_.pressure;
+    NoteAirTexts();
+    airCell_.reset(); // a new design's row shows its own first text
     fresh_ = true;
     tubeByName_ = false;
     mustRecreate_ = false;
@@ -347,6 +361,19 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     return held;
 }
 
+void DesignSession::NoteAirTexts() {
+    // What HeldValue would have done with each text in turn: a text new to the table is set
+    // into the row (which then shows it) and kept.
+    auto& table = heldTexts_[vrOnCoil];
+    for (std::string& text : airTexts_) {
+        if (table.find(text) != table.end()) continue;
+        if (table.size() >= kHeldLimit) table.clear();
+        airCell_ = text;
+        table.emplace(std::move(text), TVariant());
+    }
+    airTexts_.clear();
+}
+
 void DesignSession::Edit(int row, const TVariant& entry, const char* option,
                          const GivenRef& given) {
     if (!direct_) {
@@ -385,9 +412,25 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
             // The numbers of what the row would hold, when they follow from the text alone.
             double db = 0, wb = 0;
             const auto* field = dynamic_cast<const TDelimNumField*>(d.Grid.Field(vrOnCoil));
-            const int numbers = field ? PairRowNumbers(field->FormatStr, field->Factor,
-                                                       field->Offset, value.AsString(), db, wb)
-                                      : 0;
+            int numbers = 0;
+            if (field && readAir_.count)
+                numbers = PairRowNumbersOf(field->FormatStr, field->Factor, field->Offset,
+                                           readAir_.count, readAir_.db, readAir_.wb, db, wb);
+            else if (field)
+                numbers = PairRowNumbers(field->FormatStr, field->Factor, field->Offset,
+                                         value.AsString(), db, wb);
+            readAir_ = {};
+            if (numbers) {
+                // The row is left as it is, but what it would show is kept track of: an entry
+                // it cannot show keeps the text of the last one it took (HeldValue), and that
+                // stays so.
+                airTexts_.push_back(value.AsString());
+                if (airTexts_.size() >= kAirTextsNoted) NoteAirTexts();
+            } else {
+                NoteAirTexts();
+                if (airCell_) design_->SetRowValue(row, TVariant(*airCell_));
+                airCell_.reset();
+            }
             if (numbers == 2)
                 d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
             else if (numbers == 1)
@@ -553,12 +596,13 @@ void DesignSession::Apply(const DesignInputs& in) {
     if (in.airOn) {
         // "db/wb", or a dry bulb alone (the wet bulb then follows from 50 % humidity).
         const std::string& text = *in.airOn;
+        const std::string_view view(text);
         const RowRange& r = Range(vrOnCoil);
         auto slash = text.find('/');
         double db = 0, wb = 0;
-        bool ok = TryStrToFloat(Trim(text.substr(0, slash)), db) && std::isfinite(db);
+        bool ok = TryStrToFloat(Trim(view.substr(0, slash)), db) && std::isfinite(db);
         if (ok && slash != std::string::npos)
-            ok = TryStrToFloat(Trim(text.substr(slash + 1)), wb) && std::isfinite(wb);
+            ok = TryStrToFloat(Trim(view.substr(slash + 1)), wb) && std::isfinite(wb);
         if (!ok)
             throw UsageError("--air-on: '" + text +
                              "' is not a dry bulb and wet bulb such as 35/24 (°C)");
@@ -578,7 +622,14 @@ void DesignSession::Apply(const DesignInputs& in) {
                                  Format("%0.3f kPa, %0.1f °C", d.FPressure, lowest));
         }
         if (text != lastAirText_ || d.FPressure != lastAirPressure_) {
+            // The row reads each half as it stands; that is what was read here when Trim took
+            // off only what the reader skips itself.
+            const bool same = PaddedByBlanksOnly(view.substr(0, slash)) &&
+                              (slash == std::string::npos ||
+                               PaddedByBlanksOnly(view.substr(slash + 1)));
+            readAir_ = {same ? (slash == std::string::npos ? 1 : 2) : 0, db, wb};
             Edit(vrOnCoil, text, "air-on", text);
+            readAir_ = {};
         }
     }
     lastAirText_ = in.airOn ? *in.airOn : std::string();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,12 +155,24 @@ private:
     std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;
+    static constexpr size_t kAirTextsNoted = 1 << 12;
     std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
     std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};
     std::string lastAirText_;
     double lastAirPressure_ = 0;
+    // Batch: the numbers Apply read the on-coil text as, for the edit that follows (count 2 for
+    // "db/wb", 1 for a lone dry bulb, 0 when the row must read the text itself).
+    struct ReadAir {
+        int count = 0;
+        double db = 0, wb = 0;
+    } readAir_;
+    // Batch: the on-coil texts the design took without its row since they were last noted in
+    // heldTexts_, and the text the row would show now, had they gone through it (see Edit).
+    std::vector<std::string> airTexts_;
+    std::optional<std::string> airCell_;
+    void NoteAirTexts();
 };
 
 // The "checks" member: one object per finding (code, severity, text, value, limit, unit, source).

@@ -137,28 +137,35 @@ std::string FormatPair(std::string_view fmt, double first, double second) {
 
 int PairRowNumbers(std::string_view fmt, double factor, double offset, std::string_view entry,
                    double& first, double& second) {
+    const size_t slash = entry.find('/');
+    double a = 0, b = 0;
+    if (slash == std::string_view::npos)
+        return TryStrToFloat(entry, a)
+                   ? PairRowNumbersOf(fmt, factor, offset, 1, a, 0, first, second)
+                   : 0;
+    if (!TryStrToFloat(entry.substr(0, slash), a) || !TryStrToFloat(entry.substr(slash + 1), b))
+        return 0;
+    return PairRowNumbersOf(fmt, factor, offset, 2, a, b, first, second);
+}
+
+int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int count, double a,
+                     double b, double& first, double& second) {
     const bool fixedPair = fmt.size() == 11 && fmt.substr(0, 3) == "%0." && fmt[3] >= '0' &&
                            fmt[3] <= '6' && fmt.substr(4, 5) == std::string_view("f/%0.", 5) &&
                            fmt[9] == fmt[3] && fmt[10] == 'f';
-    if (!fixedPair) return 0;
+    if (!fixedPair || !std::isfinite(a) || !std::isfinite(b)) return 0;
     const int decimals = fmt[3] - '0';
     try {
-        const size_t slash = entry.find('/');
-        if (slash == std::string_view::npos) {
+        if (count == 1) {
             // Shown in the first half of the format; read back in "%0.04g", which holds a
             // number of tenths below 100 exactly.
-            double v = 0;
-            if (decimals != 1 || factor != 1.0 || offset != 0.0 || !TryStrToFloat(entry, v))
-                return 0;
-            const double shown = RoundedFixed(ToDisplayUnits(v, factor, offset), decimals);
+            if (decimals != 1 || factor != 1.0 || offset != 0.0) return 0;
+            const double shown = RoundedFixed(ToDisplayUnits(a, factor, offset), decimals);
             if (!(std::fabs(shown) < 100)) return 0;
             first = FromDisplayUnits(shown, factor, offset);
             return 1;
         }
-        double a = 0, b = 0;
-        if (!TryStrToFloat(entry.substr(0, slash), a) ||
-            !TryStrToFloat(entry.substr(slash + 1), b))
-            return 0;
+        if (count != 2) return 0;
         const double shownA = RoundedFixed(ToDisplayUnits(a, factor, offset), decimals);
         const double shownB = RoundedFixed(ToDisplayUnits(b, factor, offset), decimals);
         first = RoundedFixed(FromDisplayUnits(shownA, factor, offset), decimals);
