@@ -1,5 +1,6 @@
 #include "BatchWorkers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -165,6 +166,11 @@ void WorkerPool::Start() {
     w.toWorker = down[1];
     w.fromWorker = up[0];
     workers_.push_back(std::move(w));
+}
+
+void WorkerPool::StartWorkers(int count) {
+    while (static_cast<int>(workers_.size()) < std::min(count, jobs_))
+        Start();
 }
 
 void WorkerPool::Submit(std::string block) {

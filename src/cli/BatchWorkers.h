@@ -30,6 +30,10 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // Starts workers up to `count` (at most jobs) before any block is handed out: forks
+    // interleaved with blocks are slowed down by the workers already solving, and a fork after
+    // the parent has written to its memory again costs more.
+    void StartWorkers(int count);
     // Hands a block to a worker, first writing the results that are ready (in order).
     void Submit(std::string block);
     // Waits for every block and writes the remaining results. Throws std::runtime_error when a

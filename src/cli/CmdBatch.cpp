@@ -181,9 +181,16 @@ public:
             std::memcpy(block.data() + 8, &line, sizeof line);
             rowsBefore += static_cast<long long>(count);
             if (jobs > 1 && (pool || !reader.AtEnd())) {
-                if (!pool)
+                if (!pool) {
                     pool = std::make_unique<WorkerPool>(
                         jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
+                    // As many workers as the input has blocks for, all at once (an input read
+                    // whole shows how many blocks are left).
+                    size_t blocks = static_cast<size_t>(jobs);
+                    if (reader.AllRead())
+                        blocks = 1 + reader.BytesLeft() / std::max<size_t>(block.size(), 1) + 1;
+                    pool->StartWorkers(static_cast<int>(std::min<size_t>(blocks, 1024)));
+                }
                 pool->Submit(std::move(block));
             } else {
                 writeResult(SolveBlock(block));

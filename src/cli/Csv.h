@@ -97,6 +97,9 @@ public:
     bool Failed() const { return failed_; }
     // Nothing is left after what was handed on.
     bool AtEnd() const { return atEnd_ && at_ == have_; }
+    // The whole input has been read; what is left of it after what was handed on.
+    bool AllRead() const { return atEnd_; }
+    std::size_t BytesLeft() const { return have_ - at_; }
 
 private:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
