@@ -409,7 +409,7 @@ private:
                     AppendNumber(line, 5, pipe);
                 else
                     line += ',';
-                field(c.GetModel());
+                field(c.Tube->ModelString()); // what GetModel gives, without its two copies
                 AppendNumber(line, 6, m.fHeight * 1000);
                 AppendNumber(line, 7, m.fLength * 1000);
                 AppendNumber(line, 8, m.Rows);
