@@ -326,13 +326,25 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
         // The same entry as the row before, and the model still holds what it gave.
         if (!force && value == lastEntry_[row] && CurrentValue(row) == lastHeld_[row]) return;
         lastEntry_[row] = value;
-        lastHeld_[row] = HeldValue(row, value).AsFloat();
+        lastHeld_[row] = HeldNumber(row, value);
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
         Edit(row, lastHeld_[row], option, given);
         return;
     }
     if (!force && CurrentValue(row) == value) return;
     Edit(row, value, option, given);
+}
+
+double DesignSession::HeldNumber(int row, double value) {
+    // The number the row would hold, worked out from its format where that says it all.
+    const TField* field = design_->Grid.Field(row);
+    const auto* number = dynamic_cast<const TNumField*>(field);
+    double held = 0;
+    if (number && !dynamic_cast<const TDelimNumField*>(field) &&
+        NumberRowNumber(number->FormatStr, number->FormatType, number->Factor, number->Offset,
+                        value, held))
+        return held;
+    return HeldValue(row, value).AsFloat();
 }
 
 TVariant DesignSession::HeldValue(int row, const TVariant& value) {

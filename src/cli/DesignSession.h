@@ -125,6 +125,7 @@ private:
     void ApplyRowValue(int row, double value, const char* option, const GivenRef& given);
     double CurrentValue(int row);
     TVariant HeldValue(int row, const TVariant& value);
+    double HeldNumber(int row, double value);
     void Edit(int row, const TVariant& entry, const char* option, const GivenRef& given);
     void CheckApplied(const char* option, const std::string& text);
     // After a new tube: the wall, the geometry and the kept face velocity.
@@ -155,7 +156,7 @@ private:
     std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;
-    static constexpr size_t kAirTextsNoted = 1 << 12;
+    static constexpr size_t kAirTextsNoted = 1 << 16;
     std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
     std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held

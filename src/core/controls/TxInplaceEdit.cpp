@@ -148,6 +148,33 @@ int PairRowNumbers(std::string_view fmt, double factor, double offset, std::stri
     return PairRowNumbersOf(fmt, factor, offset, 2, a, b, first, second);
 }
 
+bool NumberRowNumber(std::string_view fmt, TFormatType formatType, double factor, double offset,
+                     double value, double& held) {
+    const bool fixed = fmt.size() == 5 && fmt.substr(0, 3) == "%0." && fmt[3] >= '0' &&
+                       fmt[3] <= '6' && fmt[4] == 'f';
+    if (!fixed || !std::isfinite(value)) return false;
+    const int decimals = fmt[3] - '0';
+    try {
+        const double shown = ToDisplayUnits(value, factor, offset);
+        switch (formatType) {
+        case ft_Fixed:
+        case ft_Manual:
+            break;
+        case ft_AutoOverride:
+            if (std::pow(10.0, 2 - decimals) > shown) return false; // shown automatically
+            break;
+        default:
+            return false;
+        }
+        // Shown as Format(fmt) writes it; read back (the cleaning leaves such a text as it is)
+        // and taken back to the value's units.
+        held = FromDisplayUnits(RoundedFixed(shown, decimals), factor, offset);
+        return true;
+    } catch (const EVelkoError&) {
+        return false;
+    }
+}
+
 int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int count, double a,
                      double b, double& first, double& second) {
     const bool fixedPair = fmt.size() == 11 && fmt.substr(0, 3) == "%0." && fmt[3] >= '0' &&

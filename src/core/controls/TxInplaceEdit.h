@@ -45,6 +45,10 @@ std::string FormatPair(std::string_view fmt, double first, double second);
 // (another format, a half that does not read, a value it cannot show): ask the row then.
 int PairRowNumbers(std::string_view fmt, double factor, double offset, std::string_view entry,
                    double& first, double& second);
+// The number a "%0.Nf" row (fixed, manual, or automatic only for small values) gives for a
+// number set and read back, the same way; false when the row would treat it otherwise.
+bool NumberRowNumber(std::string_view fmt, TFormatType formatType, double factor, double offset,
+                     double value, double& held);
 // The same for an entry already read: count 2 for "a/b" (each half read as it stands, by
 // TryStrToFloat), 1 for a lone number a.
 int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int count, double a,

@@ -684,5 +684,64 @@ TEST_F(EntryGridTest, PairRowNumbersAreWhatTheRowGivesBack) {
     EXPECT_EQ(PairRowNumbers("%d/%d", 1, 0, "1/2", first, second), 0);
 }
 
+
+// A number set into a "%0.Nf" row and read back is the number NumberRowNumber gives, bit for
+// bit, in the row's own units and converted, fixed and automatic for small values; rows shown
+// otherwise are declined.
+TEST_F(EntryGridTest, NumberRowNumberIsWhatTheRowGivesBack) {
+    LoadCondenser();
+    std::uint64_t state = 0x853C49E6748FEA9Bull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<double> values = {0.0005, 0.0015, 2.1235, 101.325, 99.9995, -0.0004, 0, 70, 120,
+                                  0.1, 1e-9, 12345.6785};
+    for (int i = 0; i < 4000; ++i) {
+        values.push_back(static_cast<double>(next() % 20000000) / 100000.0);
+        values.push_back((static_cast<double>(next() % 200000) + 0.5) / 1000.0); // ties
+        values.push_back(static_cast<double>(next() % 100000) / 1e6);
+    }
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const int row : {rBarometer, rAirVolume}) {
+        for (const int units : {0, 1, 2}) {
+            for (const TFormatType type : {ft_Fixed, ft_AutoOverride, ft_Auto}) {
+                grid.SetRowUnits(row, row == rBarometer ? utPressure : utAirFlowPrim, 0, units,
+                                 type);
+                const auto* f = dynamic_cast<const TNumField*>(grid.Field(row));
+                ASSERT_NE(f, nullptr);
+                int taken = 0;
+                for (const double v : values) {
+                    double held = 0;
+                    if (!NumberRowNumber(f->FormatStr, f->FormatType, f->Factor, f->Offset, v,
+                                         held))
+                        continue;
+                    ++taken;
+                    grid.SetValue(1, row, TVariant(v));
+                    ASSERT_EQ(bits(held), bits(grid.GetValue(1, row).AsFloat()))
+                        << v << " in " << f->FormatStr << " x" << f->Factor;
+                }
+                // The short way serves the rows' own fixed formats.
+                if (type == ft_Fixed && f->FormatStr.size() == 5 && f->FormatStr.back() == 'f') {
+                    EXPECT_EQ(taken, static_cast<int>(values.size())) << f->FormatStr;
+                }
+                if (type == ft_Auto) {
+                    EXPECT_EQ(taken, 0);
+                }
+            }
+        }
+    }
+    double held = 0;
+    EXPECT_FALSE(NumberRowNumber("%0.3g", ft_Fixed, 1, 0, 1.5, held));
+    EXPECT_FALSE(NumberRowNumber("%d", ft_Fixed, 1, 0, 1.5, held));
+    EXPECT_FALSE(NumberRowNumber("%0.3f", ft_Fixed, 0, 0, 1.5, held)); // no way back
+}
+
 } // namespace
 } // namespace velko
