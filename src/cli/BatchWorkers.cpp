@@ -283,12 +283,21 @@ void WorkerPool::Deliver() {
 }
 
 void WorkerPool::Finish() {
-    while (nextToWrite_ < nextBlock_)
+    // No more blocks: a worker with nothing left to solve is told so at once, so the workers end
+    // while the last blocks are being solved, not all of them after the last one.
+    auto release = [this](bool all) {
+        for (Worker& w : workers_)
+            if (w.toWorker >= 0 && (all || (w.pending.empty() && w.outgoing.empty()))) {
+                close(w.toWorker);
+                w.toWorker = -1;
+            }
+    };
+    release(false);
+    while (nextToWrite_ < nextBlock_) {
         Pump(true);
-    for (Worker& w : workers_) {
-        close(w.toWorker);
-        w.toWorker = -1;
+        release(false);
     }
+    release(true);
     for (Worker& w : workers_) {
         int status = 0;
         while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {

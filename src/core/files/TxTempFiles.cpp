@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +17,16 @@ std::string TempPattern(const std::string& folder, const std::string& prefix) {
 
 void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    // The names straight from the folder: a path object per entry cost a start-up of every
+    // run milliseconds in a temporary folder of a few thousand entries.
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    struct CloseDir {
+        DIR* d;
+        ~CloseDir() { ::closedir(d); }
+    } closeDir{d};
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         // "<pid>-XXXXXX" after the prefix, the pid all digits.
         const size_t dash = name.find('-', prefix.size());
@@ -26,14 +35,15 @@ void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
         for (size_t i = prefix.size(); i < dash; ++i)
             digits = digits && name[i] >= '0' && name[i] <= '9';
         if (!digits || dash - prefix.size() > 9) continue;
-        const pid_t pid = static_cast<pid_t>(std::atol(name.substr(prefix.size()).c_str()));
+        const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name + prefix.size()));
         if (pid <= 0 || pid == ::getpid()) continue;
         // Still running (or running as someone else): not ours to remove.
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const fs::path path = fs::path(folder) / name;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
         std::error_code rm;
-        fs::remove_all(it->path(), rm);
+        fs::remove_all(path, rm);
     }
 }
 
