@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <typeinfo>
 
 namespace fs = std::filesystem;
 
@@ -337,13 +338,16 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
 
 double DesignSession::HeldNumber(int row, double value) {
     // The number the row would hold, worked out from its format where that says it all.
+    // (A plain number row, by its exact type: cheaper than a cast, and any other kind of row
+    // is asked.)
     const TField* field = design_->Grid.Field(row);
-    const auto* number = dynamic_cast<const TNumField*>(field);
     double held = 0;
-    if (number && !dynamic_cast<const TDelimNumField*>(field) &&
-        NumberRowNumber(number->FormatStr, number->FormatType, number->Factor, number->Offset,
-                        value, held))
-        return held;
+    if (field && typeid(*field) == typeid(TNumField)) {
+        const auto* number = static_cast<const TNumField*>(field);
+        if (NumberRowNumber(number->FormatStr, number->FormatType, number->Factor,
+                            number->Offset, value, held))
+            return held;
+    }
     return HeldValue(row, value).AsFloat();
 }
 
@@ -423,7 +427,11 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
         case vrOnCoil: {
             // The numbers of what the row would hold, when they follow from the text alone.
             double db = 0, wb = 0;
-            const auto* field = dynamic_cast<const TDelimNumField*>(d.Grid.Field(vrOnCoil));
+            // (A pair row by its exact type: cheaper than a cast; any other kind is asked.)
+            const TField* cell = d.Grid.Field(vrOnCoil);
+            const auto* field = cell && typeid(*cell) == typeid(TDelimNumField)
+                                    ? static_cast<const TDelimNumField*>(cell)
+                                    : nullptr;
             int numbers = 0;
             if (field && readAir_.count)
                 numbers = PairRowNumbersOf(field->FormatStr, field->Factor, field->Offset,

@@ -9,21 +9,70 @@
 #include "units/TxUnitCategories.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace velko {
 
 // ---------------------------------------------------------------------------------------------
 // Air-side correlations
 
+namespace {
+
+// Powers of the fin geometry's ratios, by the bits of the dimensions they come from, for the
+// last few geometries rated on this thread: the coils of a batch or the steps of a size search
+// share their tube (tf / hf) and their fin spacings (s / tf), so the same powers recur.
+struct TFinPowers {
+    std::uint64_t a = 0, b = 0, kind = 0;
+    double p = 0, q = 0;
+    bool Valid = false;
+};
+thread_local std::array<TFinPowers, 32> tFinPowers;
+
+TFinPowers& FinPowersSlot(std::uint64_t a, std::uint64_t b, std::uint64_t kind) {
+    std::uint64_t key = a ^ (b * 0x9E3779B97F4A7C15u) ^ (kind * 0xC2B2AE3D27D4EB4Fu);
+    key ^= key >> 29;
+    return tFinPowers[(key * 0x165667B19E3779F9u) >> 59];
+}
+
+} // namespace
+
 double AirSideCoefficient(const TAirSideRec& S, const TAirStateRec& A, THoDetails& D) {
     const double Dh = S.Dh, tf = S.tf, hf = S.FinHeight, s = S.FinGap;
     const double Gmax = fp::Div(fp::Div(A.ma, S.Sigma), S.FaceArea);
     const double Re = fp::Div(Gmax * Dh, A.mu);
     const double Pr = fp::Div(A.mu * A.cp, A.k);
-    const double tfhf = fp::Div(tf, hf);
-    const double C1 = 0.159 * fp::Power(tfhf, 0.141) * fp::Power(fp::Div(Dh, tf), 0.065);
-    const double C2 = -0.323 * fp::Power(tfhf, 0.049) * fp::Power(fp::Div(s, tf), 0.077);
+    // (tf / hf)^0.141 and ^0.049, (Dh / tf)^0.065 and (s / tf)^0.077 in the order the factors
+    // need them; the two powers of tf / hf fail or not together, so taking the second early
+    // changes no fault.
+    const std::uint64_t btf = std::bit_cast<std::uint64_t>(tf);
+    const std::uint64_t bhf = std::bit_cast<std::uint64_t>(hf);
+    const std::uint64_t bs = std::bit_cast<std::uint64_t>(s);
+    TFinPowers& ratio = FinPowersSlot(btf, bhf, 1);
+    if (!ratio.Valid || ratio.kind != 1 || ratio.a != btf || ratio.b != bhf) {
+        ratio.Valid = false;
+        ratio.kind = 1;
+        const double tfhf = fp::Div(tf, hf);
+        ratio.p = fp::Power(tfhf, 0.141);
+        ratio.q = fp::Power(tfhf, 0.049);
+        ratio.a = btf;
+        ratio.b = bhf;
+        ratio.Valid = true;
+    }
+    const double tfhf141 = ratio.p, tfhf049 = ratio.q;
+    const double C1 = 0.159 * tfhf141 * fp::Power(fp::Div(Dh, tf), 0.065);
+    TFinPowers& gap = FinPowersSlot(bs, btf, 2);
+    if (!gap.Valid || gap.kind != 2 || gap.a != bs || gap.b != btf) {
+        gap.Valid = false;
+        gap.kind = 2;
+        gap.p = fp::Power(fp::Div(s, tf), 0.077);
+        gap.a = bs;
+        gap.b = btf;
+        gap.Valid = true;
+    }
+    const double C2 = -0.323 * tfhf049 * gap.p;
     const double j = C1 * fp::Power(Re, C2);
     const double h = 0.85 * Gmax * A.cp * j * fp::Power(Pr, -0.667);
     D.Dh = Dh;

@@ -9,7 +9,11 @@
 #include "model/TxRefrigCoil.h"
 #include "report/TxReport.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace velko {
 namespace {
@@ -199,6 +203,49 @@ TEST_F(CoilTest, RefrigerantCoilWithoutStateOrFluidRefusesToCompute) {
     TRichReport report, diagnostics;
     EXPECT_THROW(unconnected.WriteReport(report), EVelkoError);
     EXPECT_THROW(unconnected.WriteDiagnostics(diagnostics), EVelkoError);
+}
+
+// The plate-fin correlation as one expression, every power taken each time: what the air-side
+// coefficient gives for a staggered bank, whatever geometries it rated before.
+double PlainAirSideCoefficient(const TAirSideRec& S, const TAirStateRec& A) {
+    const double Gmax = fp::Div(fp::Div(A.ma, S.Sigma), S.FaceArea);
+    const double Re = fp::Div(Gmax * S.Dh, A.mu);
+    const double Pr = fp::Div(A.mu * A.cp, A.k);
+    const double tfhf = fp::Div(S.tf, S.FinHeight);
+    const double C1 = 0.159 * fp::Power(tfhf, 0.141) * fp::Power(fp::Div(S.Dh, S.tf), 0.065);
+    const double C2 = -0.323 * fp::Power(tfhf, 0.049) * fp::Power(fp::Div(S.FinGap, S.tf), 0.077);
+    return 0.85 * Gmax * A.cp * (C1 * fp::Power(Re, C2)) * fp::Power(Pr, -0.667);
+}
+
+TEST_F(CoilTest, AirSideCoefficientIsTheCorrelationWhateverCameBefore) {
+    // More fin geometries than any small store of them holds, sharing thicknesses, heights and
+    // gaps in every combination.
+    std::vector<std::pair<TAirSideRec, TAirStateRec>> cases;
+    for (const char* model : {"686 1720 3r 8f 9c", "1000 2000 5r 14f 13c"}) {
+        TDesign d(model);
+        for (double tf : {1.0, 1.25, 1.5, 2.0, 3.0})
+            for (double hf : {1.0, 0.8, 0.5, 1.3, 2.0})
+                for (double gap : {1.0, 0.7, 1.4, 0.9, 1.1}) {
+                    TAirSideRec s = d.coil->SurfaceData;
+                    s.tp = 0;
+                    s.tf *= tf;
+                    s.FinHeight *= hf;
+                    s.FinGap *= gap;
+                    cases.push_back({s, d.airOn});
+                }
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            // forwards, backwards, then in strides
+            const std::size_t k = pass == 0 ? i : pass == 1 ? cases.size() - 1 - i
+                                                            : (7 * i) % cases.size();
+            THoDetails details;
+            const double h = AirSideCoefficient(cases[k].first, cases[k].second, details);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(h),
+                      std::bit_cast<std::uint64_t>(
+                          PlainAirSideCoefficient(cases[k].first, cases[k].second)))
+                << "case " << k << " pass " << pass;
+        }
 }
 
 TEST_F(CoilTest, AirSideCoefficientFaultsWithoutAirflow) {
