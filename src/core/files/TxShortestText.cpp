@@ -93,22 +93,48 @@ constexpr char kPairs[] = "00010203040506070809"
                           "80818283848586878889"
                           "90919293949596979899";
 
-// The decimal digits of f > 0 end at `end`; returns how many.
-int WriteDigitsBackward(char* end, std::uint64_t f) {
-    char* p = end;
-    while (f >= 100) {
-        const std::uint64_t r = f % 100;
-        f /= 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * r, 2);
-    }
-    if (f >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * f, 2);
-    } else {
-        *--p = static_cast<char>('0' + f);
-    }
-    return static_cast<int>(end - p);
+constexpr std::uint64_t kPow10[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000,
+                                    100000000000000000};
+
+static_assert(std::endian::native == std::endian::little, "the digits are stored little-endian");
+
+// The 8 digits of x < 10^8 (leading zeros included) as characters, the first in the lowest
+// byte: two 4-digit halves, then their 2-digit halves, then the digits, each step splitting all
+// lanes at once with a multiply-and-shift that divides exactly in the lane's range.
+std::uint64_t EightDigits(std::uint32_t x) {
+    const std::uint64_t fours = (x / 10000) | (std::uint64_t{x % 10000} << 32);
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t twos = ((fours - 100 * hundreds) << 16) | hundreds;
+    std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
+    tens += (twos - 10 * tens) << 8;
+    return tens | 0x3030303030303030ull;
+}
+
+void Write8Digits(char* p, std::uint32_t x) {
+    const std::uint64_t d = EightDigits(x);
+    std::memcpy(p, &d, 8);
+}
+
+// The number of decimal digits of 0 < f < 10^17.
+int DigitCount(std::uint64_t f) {
+    const int t = ((64 - std::countl_zero(f)) * 1233) >> 12;
+    return t + 1 - (f < kPow10[t] ? 1 : 0);
 }
 
 } // namespace
@@ -155,14 +181,34 @@ char* WriteShortestText(char* out, double value) {
     const std::uint64_t vbl = RoundToOdd(g, cbl << h);
     const std::uint64_t vbr = RoundToOdd(g, cbr << h);
 
+    // value ~ f 10^e with f free of trailing zeros. Only a multiple of 10^(k+1) can have them:
+    // when s (or s + 1) is one, it is the one in the interval, found first.
     std::uint64_t f;
+    int e = k;
     const std::uint64_t s = vb >> 2;
     const std::uint64_t sp10 = 10 * (s / 10);
     const std::uint64_t tp10 = sp10 + 10;
     const bool upin = vbl + odd <= sp10 << 2;
     const bool wpin = (tp10 << 2) + odd <= vbr;
     if (upin != wpin) {
-        f = upin ? sp10 : tp10;
+        f = (upin ? sp10 : tp10) / 10;
+        e = k + 1;
+        while (f % 100000000 == 0) {
+            f /= 100000000;
+            e += 8;
+        }
+        if (f % 10000 == 0) {
+            f /= 10000;
+            e += 4;
+        }
+        if (f % 100 == 0) {
+            f /= 100;
+            e += 2;
+        }
+        if (f % 10 == 0) {
+            f /= 10;
+            e += 1;
+        }
     } else {
         const std::uint64_t t = s + 1;
         const bool uin = vbl + odd <= s << 2;
@@ -175,61 +221,47 @@ char* WriteShortestText(char* out, double value) {
         }
     }
 
-    // value ~ f 10^e with f free of trailing zeros.
-    int e = k;
-    while (f % 100000000 == 0) {
-        f /= 100000000;
-        e += 8;
+    // The 17 digit places end at digits + 17; the n digits of f are the last of them. Every copy
+    // below is of a fixed size (the room beyond the text is scratch).
+    char digits[40] = {};
+    const int n = DigitCount(f);
+    if (f < 100000000) {
+        Write8Digits(digits + 9, static_cast<std::uint32_t>(f));
+    } else {
+        const std::uint64_t high = f / 100000000;
+        Write8Digits(digits + 9, static_cast<std::uint32_t>(f - high * 100000000));
+        const std::uint64_t top = high / 100000000;
+        Write8Digits(digits + 1, static_cast<std::uint32_t>(high - top * 100000000));
+        digits[0] = static_cast<char>('0' + top);
     }
-    if (f % 10000 == 0) {
-        f /= 10000;
-        e += 4;
-    }
-    if (f % 100 == 0) {
-        f /= 100;
-        e += 2;
-    }
-    if (f % 10 == 0) {
-        f /= 10;
-        e += 1;
-    }
-
-    char digits[24];
-    char* const digitsEnd = digits + sizeof digits;
-    const int n = WriteDigitsBackward(digitsEnd, f);
-    const char* d = digitsEnd - n;
+    const char* d = digits + 17 - n;
     const int x = e + n - 1; // the scientific exponent
     const int absX = x < 0 ? -x : x;
     const int sciLength = n + (n > 1 ? 1 : 0) + 2 + (absX >= 100 ? 3 : 2);
     const int fixedLength = e >= 0 ? n + e : (x >= 0 ? n + 1 : n + 1 - x);
     if (fixedLength <= sciLength) {
         if (e >= 0) {
-            // Below 2^53 a whole-number text is the value exactly, so its zeros are exact too.
-            std::memcpy(out, d, static_cast<size_t>(n));
-            out += n;
-            std::memset(out, '0', static_cast<size_t>(e));
-            return out + e;
+            // Below 2^53 a whole-number text is the value exactly, so its zeros are exact too
+            // (and at most 5 of them: the scientific form is shorter beyond).
+            std::memcpy(out, d, 17);
+            std::memset(out + n, '0', 8);
+            return out + n + e;
         }
         if (x >= 0) {
-            std::memcpy(out, d, static_cast<size_t>(x + 1));
-            out += x + 1;
-            *out++ = '.';
-            std::memcpy(out, d + x + 1, static_cast<size_t>(n - x - 1));
-            return out + (n - x - 1);
+            std::memcpy(out, d, 17);
+            out[x + 1] = '.';
+            std::memcpy(out + x + 2, d + x + 1, 16);
+            return out + n + 1;
         }
-        *out++ = '0';
-        *out++ = '.';
-        std::memset(out, '0', static_cast<size_t>(-x - 1));
-        out += -x - 1;
-        std::memcpy(out, d, static_cast<size_t>(n));
-        return out + n;
+        // 0.0000ddd at the most (the scientific form is shorter beyond).
+        std::memcpy(out, "0.000000", 8);
+        std::memcpy(out + 1 - x, d, 17);
+        return out + 1 - x + n;
     }
-    *out++ = d[0];
-    if (n > 1) {
-        *out++ = '.';
-        std::memcpy(out, d + 1, static_cast<size_t>(n - 1));
-        out += n - 1;
-    }
+    out[0] = d[0];
+    out[1] = '.';
+    std::memcpy(out + 2, d + 1, 16);
+    out += n > 1 ? n + 1 : 1;
     *out++ = 'e';
     *out++ = x < 0 ? '-' : '+';
     if (absX >= 100) {

@@ -8,8 +8,9 @@
 
 namespace velko {
 
-// Room enough for every text WriteShortestText writes.
-inline constexpr std::size_t kShortestTextRoom = 32;
+// The room WriteShortestText needs at `out`: the text (at most 24 chars) and the scratch its
+// fixed-size copies write past it.
+inline constexpr std::size_t kShortestTextRoom = 40;
 
 // Writes the text of `value` at `out` (kShortestTextRoom chars of room) and returns its end.
 // Zero and the normal doubles below 2^53 in magnitude take the quick way; everything else
