@@ -75,7 +75,7 @@ int AvailableCores() {
 }
 
 WorkerPool::WorkerPool(int jobs, BlockFunction work,
-                       std::function<void(const BlockResult&)> write)
+                       std::function<void(std::string_view, bool)> write)
     : jobs_(jobs < 1 ? 1 : jobs), work_(std::move(work)), write_(std::move(write)) {}
 
 WorkerPool::~WorkerPool() {
@@ -242,8 +242,8 @@ void WorkerPool::Receive(Worker& w) {
     // Until the pipe is empty: the head of a result, then its text straight into its string.
     for (;;) {
         const bool inHead = w.headGot < sizeof w.head;
-        char* to = inHead ? w.head + w.headGot : w.result.text.data() + w.textGot;
-        const size_t want = inHead ? sizeof w.head - w.headGot : w.result.text.size() - w.textGot;
+        char* to = inHead ? w.head + w.headGot : w.result.text.get() + w.textGot;
+        const size_t want = inHead ? sizeof w.head - w.headGot : w.result.size - w.textGot;
         ssize_t got = 0;
         if (want > 0) {
             got = read(w.fromWorker, to, want);
@@ -260,15 +260,16 @@ void WorkerPool::Receive(Worker& w) {
             if (w.pending.empty() || w.pending.front() != id || len > (std::uint64_t(1) << 40))
                 throw std::runtime_error("batch: a worker process failed");
             w.result.failed = LoadU64(w.head + 8) != 0;
-            w.result.text.resize(static_cast<size_t>(len));
+            w.result.size = static_cast<size_t>(len);
+            w.result.text.reset(new char[w.result.size]);
             w.textGot = 0;
         } else {
             w.textGot += static_cast<size_t>(got);
         }
-        if (w.textGot < w.result.text.size()) continue;
+        if (w.textGot < w.result.size) continue;
         done_.emplace(w.pending.front(), std::move(w.result));
         w.pending.erase(w.pending.begin());
-        w.result = BlockResult();
+        w.result = Received();
         w.headGot = w.textGot = 0;
         if (w.pending.empty()) return; // nothing more to come
     }
@@ -276,7 +277,7 @@ void WorkerPool::Receive(Worker& w) {
 
 void WorkerPool::Deliver() {
     for (auto it = done_.find(nextToWrite_); it != done_.end(); it = done_.find(nextToWrite_)) {
-        write_(it->second);
+        write_(std::string_view(it->second.text.get(), it->second.size), it->second.failed);
         done_.erase(it);
         ++nextToWrite_;
     }

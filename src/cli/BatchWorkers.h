@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -25,7 +27,8 @@ using BlockFunction = std::function<BlockResult(const std::string& block)>;
 class WorkerPool {
 public:
     // jobs: the most worker processes to start (they start as blocks arrive).
-    WorkerPool(int jobs, BlockFunction work, std::function<void(const BlockResult&)> write);
+    // write: a block's result text, and whether the block failed.
+    WorkerPool(int jobs, BlockFunction work, std::function<void(std::string_view, bool)> write);
     ~WorkerPool(); // ends and reaps the workers still running
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -41,6 +44,12 @@ public:
     void Finish();
 
 private:
+    // A result as received: its text read into storage that nothing fills first.
+    struct Received {
+        std::unique_ptr<char[]> text;
+        size_t size = 0;
+        bool failed = false;
+    };
     struct Worker {
         pid_t pid = -1;
         int toWorker = -1, fromWorker = -1;
@@ -50,7 +59,7 @@ private:
         // straight into place.
         char head[24];
         size_t headGot = 0;
-        BlockResult result;
+        Received result;
         size_t textGot = 0;
         std::vector<std::uint64_t> pending; // blocks sent, in order
     };
@@ -62,9 +71,9 @@ private:
 
     int jobs_;
     BlockFunction work_;
-    std::function<void(const BlockResult&)> write_;
+    std::function<void(std::string_view, bool)> write_;
     std::vector<Worker> workers_;
-    std::map<std::uint64_t, BlockResult> done_;
+    std::map<std::uint64_t, Received> done_;
     std::uint64_t nextBlock_ = 0, nextToWrite_ = 0;
 };
 

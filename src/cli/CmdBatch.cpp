@@ -163,9 +163,9 @@ public:
         bool anyFailed = false;
         long long rowsBefore = 0;
         std::unique_ptr<WorkerPool> pool;
-        auto writeResult = [&](const BlockResult& r) {
-            out << r.text;
-            anyFailed = anyFailed || r.failed;
+        auto writeResult = [&](std::string_view text, bool failed) {
+            out << text;
+            anyFailed = anyFailed || failed;
         };
         const size_t blockRows = jobs > 1 ? kWorkerBlockRows : kBlockRows;
         for (;;) {
@@ -193,7 +193,8 @@ public:
                 }
                 pool->Submit(std::move(block));
             } else {
-                writeResult(SolveBlock(block));
+                const BlockResult r = SolveBlock(block);
+                writeResult(r.text, r.failed);
             }
         }
         if (pool) pool->Finish();
