@@ -1,6 +1,7 @@
 #include "files/TxFormat.h"
 
 #include "files/TxErrors.h"
+#include "files/TxShortestText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -369,9 +370,8 @@ void AppendShortest(std::string& out, double value) {
         out.append(buf, static_cast<size_t>(r.ptr - buf));
         return;
     }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    char buf[kShortestTextRoom];
+    out.append(buf, static_cast<size_t>(WriteShortestText(buf, value) - buf));
 }
 
 namespace {

@@ -1,0 +1,19 @@
+#pragma once
+// The shortest text that reads back as the same double, character for character as
+// std::to_chars(first, last, double) writes it: the fewest significant digits that round-trip
+// (the nearest such decimal, an exact tie to the even one), in fixed or scientific form,
+// whichever is shorter and fixed on a tie ("0.001", "1e-05", "12345", "1e+16", "-0").
+
+#include <cstddef>
+
+namespace velko {
+
+// Room enough for every text WriteShortestText writes.
+inline constexpr std::size_t kShortestTextRoom = 32;
+
+// Writes the text of `value` at `out` (kShortestTextRoom chars of room) and returns its end.
+// Zero and the normal doubles below 2^53 in magnitude take the quick way; everything else
+// (subnormals, larger magnitudes, infinities, NaN) goes to std::to_chars itself.
+char* WriteShortestText(char* out, double value);
+
+} // namespace velko
