@@ -620,9 +620,14 @@ void DesignSession::Apply(const DesignInputs& in) {
         const RowRange& r = Range(vrOnCoil);
         auto slash = text.find('/');
         double db = 0, wb = 0;
-        bool ok = TryStrToFloat(Trim(view.substr(0, slash)), db) && std::isfinite(db);
+        // Each half may be padded only by what the design's row skips itself (blanks, tabs,
+        // line ends): the row cannot read a half with any other control character, and would
+        // then keep the air it held before instead of the air given.
+        bool ok = PaddedByBlanksOnly(view.substr(0, slash)) &&
+                  TryStrToFloat(Trim(view.substr(0, slash)), db) && std::isfinite(db);
         if (ok && slash != std::string::npos)
-            ok = TryStrToFloat(Trim(view.substr(slash + 1)), wb) && std::isfinite(wb);
+            ok = PaddedByBlanksOnly(view.substr(slash + 1)) &&
+                 TryStrToFloat(Trim(view.substr(slash + 1)), wb) && std::isfinite(wb);
         if (!ok)
             throw UsageError("--air-on: '" + text +
                              "' is not a dry bulb and wet bulb such as 35/24 (°C)");
@@ -642,12 +647,9 @@ void DesignSession::Apply(const DesignInputs& in) {
                                  Format("%0.3f kPa, %0.1f °C", d.FPressure, lowest));
         }
         if (text != lastAirText_ || d.FPressure != lastAirPressure_) {
-            // The row reads each half as it stands; that is what was read here when Trim took
-            // off only what the reader skips itself.
-            const bool same = PaddedByBlanksOnly(view.substr(0, slash)) &&
-                              (slash == std::string::npos ||
-                               PaddedByBlanksOnly(view.substr(slash + 1)));
-            readAir_ = {same ? (slash == std::string::npos ? 1 : 2) : 0, db, wb};
+            // The row reads each half as it stands, which is what was read here (the halves
+            // are padded only by what its reader skips).
+            readAir_ = {slash == std::string::npos ? 1 : 2, db, wb};
             Edit(vrOnCoil, text, "air-on", text);
             readAir_ = {};
         }

@@ -801,6 +801,27 @@ TEST(CliBatch, BlocksKeepRowsAndLinesOfAnyInput) {
     EXPECT_TRUE(RunCli({"batch", "-"}, csv).out == one.out);
 }
 
+// An air text padded with a control character the design's row cannot read is refused, never
+// rated on the air the design held before (the previous row's, or the default for a single run).
+TEST(CliBatch, AirTextsTheRowCannotReadAreRefused) {
+    const std::string csv = "id,air-on\na,30/20\nb,\"35/\v24\"\nc,\"35\f/24\"\nd,\"\f35/24\"\n";
+    RunResult one = RunCli({"batch", "-", "--jobs", "1"}, csv);
+    EXPECT_EQ(one.status, 1) << one.err;
+    auto rows = ParseCsv(one.out);
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i : {2u, 3u}) {
+        EXPECT_TRUE(rows[i][2].empty()) << rows[i][1]; // no duty
+        EXPECT_NE(rows[i].back().find("is not a dry bulb and wet bulb"), std::string::npos)
+            << rows[i].back();
+    }
+    // A control character around the whole cell goes with the cell's padding.
+    EXPECT_EQ(rows[4][2], ParseCsv(RunCli({"batch", "-"}, "id,air-on\nd,35/24\n").out)[1][2]);
+    EXPECT_NE(rows[1][2], rows[4][2]);
+    RunResult single = RunCli({"rate", "--air-on", "30/\v20"});
+    EXPECT_EQ(single.status, 2);
+    EXPECT_NE(single.err.find("is not a dry bulb and wet bulb"), std::string::npos) << single.err;
+}
+
 // With --units the rows are read and written in that system's units.
 TEST(CliBatch, ImperialRowsAndColumns) {
     RunResult metric = RunCli({"batch", "-"}, "id,air-on,velocity,condensing\na,35/24,3,50\n");
