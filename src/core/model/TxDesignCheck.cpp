@@ -38,7 +38,8 @@ public:
     template <class MakeText>
     TCheckFinding& Add(const char* code, TCheckSeverity s, MakeText text, double value,
                        double limit, const char* unit, std::string source) {
-        TCheckFinding f;
+        // Built in its place in the list: a finding is four strings, moved on every growth.
+        TCheckFinding& f = out_.emplace_back();
         f.Code = code;
         f.Severity = s;
         if (texts_) f.Text = text();
@@ -46,8 +47,7 @@ public:
         f.Limit = limit;
         f.Unit = unit;
         f.Source = std::move(source);
-        out_.push_back(std::move(f));
-        return out_.back();
+        return f;
     }
 
 private:
@@ -427,6 +427,8 @@ TCheckFindings CheckCondenserData(TCondCoil& coil) {
 
 TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
     TCheckFindings out = CheckCondenserData(coil);
+    // Room for the few findings a design has, taken once instead of growing one by one.
+    out.reserve(out.size() + 4);
     TFindingList list(out, context.Texts);
     CheckCondensing(coil, list);
     CheckCircuits(coil, list);
