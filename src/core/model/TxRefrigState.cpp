@@ -1,5 +1,6 @@
 #include "model/TxRefrigState.h"
 
+#include <bit>
 #include <cmath>
 
 #include "files/TxErrors.h"
@@ -74,11 +75,27 @@ void TCondRefrigState::SetEvaporatingTemp(double T) {
 void TCondRefrigState::SetDuty(double Q) {
     if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
     const TRefrigLib& lib = RefrigLib();
+    const TRefrigData& d = lib.Data();
     const double e = GetEvaporatingTemp();
     const double tc = GetCondensingTemp();
     const double Ts = e + sh;
-    const double h1 = lib.SuperheatEnthalpy(e, Ts);
-    const double w = lib.CompressionWork(e, tc, Ts);
+    // The compression work as refcalc::CompressionWork composes it, step by step in its order,
+    // with the suction side's terms kept between calls.
+    TSuctionMemo& m = FSuction;
+    const std::uint64_t eBits = std::bit_cast<std::uint64_t>(e);
+    const std::uint64_t TsBits = std::bit_cast<std::uint64_t>(Ts);
+    const bool kept =
+        m.Valid && m.Generation == lib.DataGeneration() && m.te == eBits && m.Ts == TsBits;
+    if (!kept) m.Valid = false;
+    const double h1 = kept ? m.h1 : refcalc::SuperheatEnthalpy(d, e, Ts);
+    const double Pe = kept ? m.Pe : refcalc::SatPressure(d, e);
+    const double Pc = refcalc::SatPressure(d, tc);
+    const double L = tc - e;
+    const double SH = Ts - e;
+    const double n = refcalc::PolytropicIndex(d, e, SH, L);
+    const double vs = kept ? m.vs : refcalc::SuperheatVolume(d, Pe, Ts);
+    if (!kept) m = {lib.DataGeneration(), eBits, TsBits, Pe, vs, h1, true};
+    const double w = refcalc::PolytropicWork(n, Pe, vs, Pc);
     const double h2 = fp::Div(w, Ie) + h1;
     const double h3 = lib.LiquidEnthalpy(tc - sc);
     CondFluid->EnthalpyChange = std::fabs(h2 - h3) * 0.001;

@@ -5,6 +5,8 @@
 
 #include "files/TxXMLFile.h"
 
+#include <cstdint>
+
 namespace velko {
 
 class TRefrigFluid;
@@ -51,6 +53,17 @@ public:
 
     double te = 5.5;                        // evaporating temperature, °C
     TCondensingRefrig* CondFluid = nullptr; // not owned
+
+private:
+    // What the suction side alone decides (its pressure, its superheated volume and enthalpy),
+    // by the library record's generation and the bits of te and the suction temperature: a
+    // design's ratings share them, only the condensing temperature moves.
+    struct TSuctionMemo {
+        std::uint64_t Generation = 0, te = 0, Ts = 0;
+        double Pe = 0, vs = 0, h1 = 0;
+        bool Valid = false;
+    };
+    TSuctionMemo FSuction;
 };
 
 } // namespace velko

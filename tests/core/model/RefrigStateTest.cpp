@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "files/TxErrors.h"
 #include "files/TxXMLFile.h"
@@ -55,6 +58,36 @@ TEST_F(RefrigState, DutyGivesTheMassFlow) {
     EXPECT_DOUBLE_EQ(fluid->m, m);
     state.SetDuty(0);
     EXPECT_EQ(fluid->m, 0);
+}
+
+// The duty's mass flow is the library's compression work, bit for bit, whatever states and
+// refrigerants came before: the suction side is kept only while it is the same.
+TEST_F(RefrigState, DutyUsesTheLibrarysCompressionWorkWhateverCameBefore) {
+    CreateRefrigLib(std::string(VELKO_SOURCE_DIR) + "/data/common/RefLib8.rdf");
+    ASSERT_GT(RefrigLib().RefrigerantNames().size(), 2u);
+    auto expected = [this](double Q) {
+        const TRefrigLib& lib = RefrigLib();
+        const double e = state.te, tc = state.GetCondensingTemp(), Ts = e + state.sh;
+        const double h2 = lib.CompressionWork(e, tc, Ts) / state.Ie + lib.SuperheatEnthalpy(e, Ts);
+        const double dh = std::fabs(h2 - lib.LiquidEnthalpy(tc - state.sc)) * 0.001;
+        return std::fabs(Q / dh);
+    };
+    int step = 0;
+    // the refrigerant changes from call to call, and then the condensing temperature alone
+    for (double te : {5.5, -10.0, 5.5})
+        for (double sh : {7.5, 12.0})
+            for (double tc : {40.0, 49.0, 55.5})
+                for (const char* name : {"R22", "R134a", "R404A", "R404A", "R22"}) {
+                    fluid->SetRefrigerant(name);
+                    state.te = te;
+                    state.sh = sh;
+                    state.SetCondensingTemp(tc);
+                    const double Q = 10 + step++;
+                    state.SetDuty(Q);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(fluid->m),
+                              std::bit_cast<std::uint64_t>(expected(Q)))
+                        << name << " te " << te << " sh " << sh << " tc " << tc;
+                }
 }
 
 TEST_F(RefrigState, FaultsAreMathErrors) {
