@@ -286,7 +286,7 @@ int TCondCoil::ConnectionSize() {
             // too narrow, and its line velocity.
             std::array<TLineDrop, kSizes> drops;
             std::array<bool, kSizes> known{};
-            std::array<double, kSizes> low{}, velocity{};
+            std::array<double, kSizes> low, velocity; // each written before it is read
             auto at = [&](int row) -> const TLineDrop& {
                 if (!known[row]) {
                     drops[row] = LineDrop(lib, ConnectionSizes[row].ID * 0.001, Ps, tc, mu, rho,
