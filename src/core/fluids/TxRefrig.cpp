@@ -348,29 +348,23 @@ std::string DefaultRefrigLibFile() {
 
 namespace {
 // The one owner of the process-wide library.
-struct TRefrigLibOwner {
-    std::unique_ptr<TRefrigLib> lib;
-};
-TRefrigLibOwner& Owner() {
-    static TRefrigLibOwner owner;
-    return owner;
-}
+// Constant-initialised (no guard on every use): the library is asked for a dozen times per
+// rating.
+constinit std::unique_ptr<TRefrigLib> gRefrigLib;
 } // namespace
 
 TRefrigLib& RefrigLib() {
-    auto& o = Owner();
-    if (!o.lib) o.lib = std::make_unique<TRefrigLib>(DefaultRefrigLibFile());
-    return *o.lib;
+    if (!gRefrigLib) gRefrigLib = std::make_unique<TRefrigLib>(DefaultRefrigLibFile());
+    return *gRefrigLib;
 }
 
 TRefrigLib& CreateRefrigLib(const std::string& fileName) {
-    auto& o = Owner();
-    o.lib = std::make_unique<TRefrigLib>(fileName);
-    return *o.lib;
+    gRefrigLib = std::make_unique<TRefrigLib>(fileName);
+    return *gRefrigLib;
 }
 
 void ResetRefrigLib() {
-    Owner().lib.reset();
+    gRefrigLib.reset();
 }
 
 } // namespace velko
