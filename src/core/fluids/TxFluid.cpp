@@ -208,6 +208,25 @@ double TRefrigFluid::GetPressure() const {
     return lib.SatPressure(20);
 }
 
+namespace {
+
+struct TLastSaturated {
+    std::uint64_t Generation = 0, T = 0;
+    TSaturatedProperties Values{};
+    bool Valid = false;
+};
+thread_local TLastSaturated tLastSaturated;
+
+} // namespace
+
+const TSaturatedProperties* LastSaturatedProperties(const TRefrigLib& lib, double T) {
+    const TLastSaturated& last = tLastSaturated;
+    if (last.Valid && last.Generation == lib.DataGeneration() &&
+        last.T == std::bit_cast<std::uint64_t>(T))
+        return &last.Values;
+    return nullptr;
+}
+
 void TRefrigFluid::UpdateProperties() {
     const TRefrigLib& lib = RefrigLib();
     TPropertyMemo& m = FProperties;
@@ -226,15 +245,24 @@ void TRefrigFluid::UpdateProperties() {
         double T = t;
         if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
         if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
+        tLastSaturated.Valid = false;
         Cp = lib.LiquidCp(T) * 0.001;
-        ro = fp::Div(1, lib.LiquidVolume(T));
-        Ko = lib.LiquidConductivity(T) * 0.001;
+        const double liquidVolume = lib.LiquidVolume(T);
+        ro = fp::Div(1, liquidVolume);
+        const double conductivity = lib.LiquidConductivity(T);
+        Ko = conductivity * 0.001;
         mu = lib.LiquidViscosity(T);
         mug = lib.VapourViscosity(T);
         vv = lib.VapourVolume(T);
-        hfg = (lib.VapourEnthalpy(T) - lib.LiquidEnthalpy(T)) * 0.001;
+        const double vapourEnthalpy = lib.VapourEnthalpy(T);
+        const double liquidEnthalpy = lib.LiquidEnthalpy(T);
+        hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
         Pr = fp::Div(Cp * mu, Ko);
         m = {lib.DataGeneration(), tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
+        tLastSaturated = {lib.DataGeneration(),
+                          std::bit_cast<std::uint64_t>(T),
+                          {liquidVolume, mu, conductivity, vapourEnthalpy, liquidEnthalpy, vv},
+                          true};
     }
     if (!(Flux > 0))
         Flux = 10;

@@ -115,6 +115,17 @@ private:
     TPropertyMemo FProperties;
 };
 
+// The saturated properties of a refrigerant fluid's last update on this thread, as the library
+// gives them (J/kg, m³/kg, Pa·s, W/(m·K)), for another reader of the same properties (the data
+// check): nullptr unless that update was for the library's record held now and for temperature
+// T bit for bit.
+struct TSaturatedProperties {
+    double LiquidVolume, LiquidViscosity, LiquidConductivity, VapourEnthalpy, LiquidEnthalpy,
+        VapourVolume;
+};
+class TRefrigLib;
+const TSaturatedProperties* LastSaturatedProperties(const TRefrigLib& lib, double T);
+
 class TCondensingRefrig : public TRefrigFluid {
 public:
     TCondensingRefrig(const std::string& Caption, double T, const std::string& RefrigerantName);

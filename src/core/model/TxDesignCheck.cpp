@@ -108,12 +108,22 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     if (!memo.Valid || memo.Generation != lib.DataGeneration() || memo.T != tBits) {
         memo.Valid = false;
         try {
-            memo.Values = {lib.SatPressure(t),
-                           1 / lib.LiquidVolume(t),
-                           lib.LiquidViscosity(t),
-                           lib.LiquidConductivity(t),
-                           lib.VapourEnthalpy(t) - lib.LiquidEnthalpy(t),
-                           lib.VapourVolume(t)};
+            const double ps = lib.SatPressure(t);
+            // The fluid's update at this temperature evaluated the rest already.
+            if (const TSaturatedProperties* kept = LastSaturatedProperties(lib, t))
+                memo.Values = {ps,
+                               1 / kept->LiquidVolume,
+                               kept->LiquidViscosity,
+                               kept->LiquidConductivity,
+                               kept->VapourEnthalpy - kept->LiquidEnthalpy,
+                               kept->VapourVolume};
+            else
+                memo.Values = {ps,
+                               1 / lib.LiquidVolume(t),
+                               lib.LiquidViscosity(t),
+                               lib.LiquidConductivity(t),
+                               lib.VapourEnthalpy(t) - lib.LiquidEnthalpy(t),
+                               lib.VapourVolume(t)};
         } catch (const std::exception& e) {
             list.Add(
                     "refrigerant-data", TCheckSeverity::Error,

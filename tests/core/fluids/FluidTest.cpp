@@ -173,6 +173,28 @@ TEST_F(FluidWithLibrary, PropertiesFollowTheHeldRefrigerant) {
     EXPECT_EQ(properties(f), fresh("R22", 45));
 }
 
+// What the last update evaluated is offered for that record and temperature only, as the
+// library gives it.
+TEST_F(FluidWithLibrary, LastSaturatedPropertiesAreTheLibrarysAtThatState) {
+    TCondensingRefrig f("Condensing Refrig", 0, "R22");
+    f.SetTemperature(40);
+    const TRefrigLib& lib = RefrigLib();
+    const TSaturatedProperties* p = LastSaturatedProperties(lib, 40);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->LiquidVolume, lib.LiquidVolume(40));
+    EXPECT_EQ(p->LiquidViscosity, lib.LiquidViscosity(40));
+    EXPECT_EQ(p->LiquidConductivity, lib.LiquidConductivity(40));
+    EXPECT_EQ(p->VapourEnthalpy, lib.VapourEnthalpy(40));
+    EXPECT_EQ(p->LiquidEnthalpy, lib.LiquidEnthalpy(40));
+    EXPECT_EQ(p->VapourVolume, lib.VapourVolume(40));
+    EXPECT_EQ(LastSaturatedProperties(lib, 40.5), nullptr);
+    f.SetRefrigerant("R134a"); // another record, not yet updated
+    EXPECT_EQ(LastSaturatedProperties(RefrigLib(), 40), nullptr);
+    f.UpdateProperties();
+    ASSERT_NE(LastSaturatedProperties(RefrigLib(), 40), nullptr);
+    EXPECT_EQ(LastSaturatedProperties(RefrigLib(), 40)->VapourVolume, RefrigLib().VapourVolume(40));
+}
+
 TEST_F(FluidWithLibrary, StreamRoundTripSelectsByInternalNumber) {
     TCondensingRefrig a("Condensing Refrig", 0, "R410A");
     a.SetTemperature(45);
