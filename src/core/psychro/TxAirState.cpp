@@ -22,6 +22,12 @@ double ClampDb(double db) {
     return db;
 }
 
+std::uint64_t BitsOf(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 } // namespace
 
 double LowestWetBulb(double pa, double db, int& status) {
@@ -35,9 +41,7 @@ double LowestWetBulb(double pa, double db, int& status) {
     };
     static constexpr std::size_t kSlots = 512;
     thread_local std::array<std::array<Entry, 2>, kSlots> kept;
-    std::uint64_t pb = 0, dbb = 0;
-    std::memcpy(&pb, &pa, sizeof pb);
-    std::memcpy(&dbb, &db, sizeof dbb);
+    const std::uint64_t pb = BitsOf(pa), dbb = BitsOf(db);
     // Every bit mixed into the slot: decimal fractions repeat their low mantissa bits.
     std::uint64_t h = dbb ^ (pb * 0x9E3779B97F4A7C15ull);
     h ^= h >> 33;
@@ -62,7 +66,9 @@ double LowestWetBulb(double pa, double db, int& status) {
     return wb;
 }
 
-TAirStateRec AirStateOfPair(double db, double wb, double pa) {
+namespace {
+
+TAirStateRec SolvedStateOfPair(double db, double wb, double pa) {
     db = ClampDb(db);
     if (wb > db) wb = db;
     int status = 0;
@@ -70,6 +76,43 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     if (wb < wmin) wb = wmin;
     TAirStateRec rec;
     SetState(rec, pa, db, wb, pmTB);
+    return rec;
+}
+
+} // namespace
+
+TAirStateRec AirStateOfPair(double db, double wb, double pa) {
+    // The states of recent inputs and the library's status after them, by the inputs' exact
+    // bits: the state is a pure function of them, and a batch meets the same on-coil air again
+    // and again. Two per slot, the more recent first; about 1.2 MB per thread.
+    struct Entry {
+        std::uint64_t db = 0, wb = 0, pa = 0;
+        TAirStateRec rec;
+        int status = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kSlots = 4096;
+    thread_local std::array<std::array<Entry, 2>, kSlots> kept;
+    const std::uint64_t dbb = BitsOf(db), wbb = BitsOf(wb), pb = BitsOf(pa);
+    std::uint64_t h = dbb ^ (wbb * 0x9E3779B97F4A7C15ull) ^ (pb * 0xD6E8FEB86659FD93ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    std::array<Entry, 2>& slot = kept[h % kSlots];
+    for (int i = 0; i < 2; ++i) {
+        const Entry& e = slot[static_cast<std::size_t>(i)];
+        if (e.used && e.db == dbb && e.wb == wbb && e.pa == pb) {
+            Psychro().SetStatus(e.status);
+            const TAirStateRec rec = e.rec;
+            if (i == 1) std::swap(slot[0], slot[1]);
+            return rec;
+        }
+    }
+    const TAirStateRec rec = SolvedStateOfPair(db, wb, pa);
+    slot[1] = slot[0];
+    slot[0] = Entry{dbb, wbb, pb, rec, PsyStatus(), true};
     return rec;
 }
 

@@ -109,6 +109,34 @@ bool SatTemperature(double p, double& t) {
     return SatTemperatureLn(std::log(p), t);
 }
 
+// The dew point (°C) of vapour at pv kPa, or false outside the formulation. Drier air than the
+// formulation reaches reports its lower end. The last answer is kept on this thread, by the bits
+// of pv: the off-coil air has the on-coil air's moisture content, so its vapour pressure too.
+struct TDewPointMemo {
+    std::uint64_t pv = 0;
+    double td = 0;
+    bool ok = false;
+    bool valid = false;
+};
+thread_local TDewPointMemo tDewPointMemo;
+
+bool DewPointOf(double pv, double& td) {
+    TDewPointMemo& m = tDewPointMemo;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(pv);
+    if (m.valid && m.pv == bits) {
+        if (m.ok) td = m.td;
+        return m.ok;
+    }
+    const double lnpv = pv > 0.0 ? std::log(pv) : 0.0;
+    bool ok = true;
+    if (pv <= 0.0 || !(lnpv > kLnPwsMin))
+        td = kPsyMinTemp; // drier than the formulation reaches: report its lower end
+    else
+        ok = SatTemperatureLn(lnpv, td);
+    m = {bits, ok ? td : 0.0, ok, true};
+    return ok;
+}
+
 inline double WFromPv(double pa, double pv) {
     return kMw * pv / (pa - pv);
 }
@@ -298,9 +326,9 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
 
 // Transport properties of humid air: the dry-air dilute-gas viscosity and conductivity, water
 // vapour from its linear and quadratic fits, mixed by Wilke's rule. k in kW/(m·K), mu in Pa·s.
-void Transport(double t, double xv, double& k, double& mu) {
+// lnT is log(t + 273.15), which the caller has at hand from the saturation pressure.
+void Transport(double t, double lnT, double xv, double& k, double& mu) {
     const double T = t + kT0;
-    const double lnT = std::log(T);
     const double lnTs = lnT - 4.637637376125593; // ln(T / 103.3 K)
     const double omega =
         std::exp(0.431 + lnTs * (-0.4623 + lnTs * (0.08406 + lnTs * (0.005341 + lnTs * -0.00331))));
@@ -339,8 +367,9 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
         w = 0.0;
     }
     if (w > kMaxW) return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
-    const double lnps = LnPws(t);
-    const double ps = std::exp(lnps);
+    const double T = t + kT0;
+    const double lnT = std::log(T);
+    const double ps = std::exp(LnPwsT(T, lnT, t <= kTriple));
     const double pv = PvFromW(pa, w);
     double rh = pv / ps;
     if (rh > 1.0) {
@@ -349,11 +378,7 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     }
     double td = t;
     if (rh < 1.0) {
-        const double lnpv = pv > 0.0 ? std::log(pv) : 0.0;
-        if (pv <= 0.0 || !(lnpv > kLnPwsMin))
-            td = kPsyMinTemp; // drier than the formulation reaches: report its lower end
-        else if (!SatTemperatureLn(lnpv, td))
-            return psOutOfRange;
+        if (!DewPointOf(pv, td)) return psOutOfRange;
         if (td > t) td = t;
     }
     if (!haveWb) {
@@ -371,7 +396,7 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.ps = ps;
     out.ro = MoistDensity(pa, t, w);
     out.cp = 1.006 + 1.86 * w;
-    Transport(t, pv / pa, out.k, out.mu);
+    Transport(t, lnT, pv / pa, out.k, out.mu);
     // Every field up to mu (z included, which the caller carried in).
     const bool finite = Finite(out.pa) && Finite(out.db) && Finite(out.wb) && Finite(out.ha) &&
                         Finite(out.wa) && Finite(out.rh) && Finite(out.td) && Finite(out.pv) &&

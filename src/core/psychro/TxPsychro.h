@@ -66,6 +66,8 @@ class TPsychroLib {
 public:
     int Status() const { return FStatus; }
     void Reset() { FStatus = psOk; }
+    // For callers that hand back a kept answer of an operation: the status it left.
+    void SetStatus(int status) { FStatus = status; }
 
     // Fills rec from pressure pa (kPa) and the two values of the mode's pair. rec.z and rec.ma
     // are kept. Returns the status (also kept for PsyStatus).

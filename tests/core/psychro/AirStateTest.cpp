@@ -113,6 +113,60 @@ TEST(LowestWetBulb, KeptAnswersAreTheSolves) {
     }
 }
 
+TEST(AirStateOfPair, KeptStatesAreTheSolves) {
+    // The state worked out the long way: clamped dry bulb, wet bulb between the driest air's
+    // and the dry bulb, then the library's state from the pair.
+    auto solved = [](double db, double wb, double pa) {
+        if (db < -60) db = -60;
+        if (db > 99) db = 99;
+        if (wb > db) wb = db;
+        const double wmin = WetBulb(pa, db, 0.01, pmTF);
+        if (wb < wmin) wb = wmin;
+        TAirStateRec rec;
+        SetState(rec, pa, db, wb, pmTB);
+        return rec;
+    };
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    struct Input {
+        double db, wb, pa;
+    };
+    std::vector<Input> inputs = {{26.7, 19.4, kStd},  {26.7, 19.4, kStd}, {-0.0, -0.0, kStd},
+                                 {0.0, 0.0, kStd},    {120, 30, kStd},    {-80, -90, kStd},
+                                 {35, 40, kStd},      {35, 24, 0.5},      {35, 24, 2000},
+                                 {std::nan(""), 20, kStd}, {30, std::nan(""), kStd},
+                                 {95, 94, 60},        {26.7, 19.4, 90}};
+    for (int i = 0; i < 30000; ++i) {
+        // Tenths of a degree, so the same air comes back, sometimes after many others.
+        const double pa = next() % 5 == 0 ? 60 + static_cast<double>(next() % 6000) / 100.0 : kStd;
+        const double db = (static_cast<double>(next() % 1800) - 700) / 10.0;
+        const double wb = db - static_cast<double>(next() % 300) / 10.0;
+        inputs.push_back({db, wb, pa});
+        if (next() % 4 == 0) inputs.push_back(inputs[next() % inputs.size()]);
+        if (next() % 8 == 0) inputs.push_back({db, wb, pa == kStd ? 95.0 : kStd}); // same air
+    }
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Input& in : inputs) {
+        const TAirStateRec want = solved(in.db, in.wb, in.pa);
+        const int wantStatus = PsyStatus();
+        Psychro().SetStatus(psNoSolution); // a kept answer must leave its own status
+        const TAirStateRec got = AirStateOfPair(in.db, in.wb, in.pa);
+        for (int f = 0; f < 15; ++f)
+            ASSERT_EQ(bits(AirField(got, f)), bits(AirField(want, f)))
+                << in.db << "/" << in.wb << " at " << in.pa << ", field " << f;
+        ASSERT_EQ(PsyStatus(), wantStatus) << in.db << "/" << in.wb << " at " << in.pa;
+    }
+}
+
 TEST(NormaliseAirText, NumbersAndTexts) {
     const double wb45 = WetBulb(kStd, 35, 0.45);
     EXPECT_EQ(NormaliseAirText(35.0, kStd, 0.45), "35.0/" + Format("%0.1f", wb45));
