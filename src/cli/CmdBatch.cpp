@@ -10,6 +10,7 @@
 
 #include "app/TxVelkoCoilDlg.h"
 #include "files/TxFormat.h"
+#include "files/TxShortestText.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
 #include "model/TxCondCoil.h"
@@ -260,12 +261,14 @@ private:
             }
             value = ToDisplayUnits(value, k.factor, k.offset);
         }
-        line += ',';
         if (!std::isfinite(value)) {
-            line += "null";
+            line += ",null";
             return;
         }
-        AppendShortest(line, value);
+        // The separator and the number go into the line in one append.
+        char cell[1 + kShortestTextRoom];
+        cell[0] = ',';
+        line.append(cell, static_cast<size_t>(WriteShortest(cell + 1, value) - cell));
     }
 
     // A block: the number of rows before it, the line it starts on, then its records as CSV

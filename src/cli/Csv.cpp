@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -343,10 +344,20 @@ bool CsvBlockReader::NextBlock(std::size_t rows, std::string& block, std::size_t
     }
 }
 
+namespace {
+// The characters that make a field quoted wherever they stand.
+constexpr std::array<bool, 256> kQuotedBy = [] {
+    std::array<bool, 256> t{};
+    t[static_cast<unsigned char>(',')] = t[static_cast<unsigned char>('"')] = true;
+    t[static_cast<unsigned char>('\n')] = t[static_cast<unsigned char>('\r')] = true;
+    return t;
+}();
+} // namespace
+
 void AppendCsvField(std::string& out, std::string_view text) {
     bool needs = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-    for (char c : text)
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') needs = true;
+    for (size_t i = 0; !needs && i < text.size(); ++i)
+        needs = kQuotedBy[static_cast<unsigned char>(text[i])];
     if (!needs) {
         out.append(text);
         return;

@@ -494,7 +494,9 @@ void DesignSession::ApplyMakerTube(const DesignInputs& in) {
     const int currentTube = c.Tube->Rec().Tube;
     // The coil already is what is asked for (a batch row names its maker and, mostly, its
     // tube): the catalogue file need not be read.
-    const bool sameMaker = !in.maker || SameText(*in.maker, currentMaker);
+    // (Rows mostly repeat the maker's exact spelling: equal bytes need no caseless comparison.)
+    const bool sameMaker =
+        !in.maker || *in.maker == currentMaker || SameText(*in.maker, currentMaker);
     // (Not after a tube chosen by name: it may share its code with the entry the code names.)
     if (sameMaker && in.tube && *in.tube == currentTube && !tubeByName_) return;
     if (sameMaker && in.tubeName && SameText(*in.tubeName, c.Tube->Rec().Model)) return;
@@ -683,8 +685,21 @@ void DesignSession::Apply(const DesignInputs& in) {
     if (in.refrigerant) {
         const auto& names = RefrigLib().RefrigerantNames();
         int index = -1;
-        for (size_t i = 0; i < names.size(); ++i)
-            if (SameText(names[i], *in.refrigerant)) index = static_cast<int>(i);
+        // Batch rows name the same few refrigerants over and over: the last name's place in
+        // the (unchanged) list is kept, so a repeat is one exact comparison, not a caseless
+        // one against every name.
+        if (refNames_.first == names.data() && refNames_.second == names.size() &&
+            *in.refrigerant == refText_) {
+            index = refIndex_;
+        } else {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (SameText(names[i], *in.refrigerant)) index = static_cast<int>(i);
+            if (index >= 0) {
+                refNames_ = {names.data(), names.size()};
+                refText_ = *in.refrigerant;
+                refIndex_ = index;
+            }
+        }
         if (index < 0)
             throw UsageError("--refrigerant: '" + *in.refrigerant +
                              "' is not in the refrigerant library (velko-cli refrigerants "
@@ -754,7 +769,8 @@ void DesignSession::ApplyRowInPlace(DesignInputs& in) {
         flag = true;
     };
     if (!in.maker) fill(in.maker, base_.maker, filled.maker);
-    if (!in.tube && !in.tubeName && SameText(*in.maker, base_.maker))
+    if (!in.tube && !in.tubeName &&
+        (*in.maker == base_.maker || SameText(*in.maker, base_.maker)))
         fill(in.tube, base_.tube, filled.tube);
     if (!in.model) fill(in.model, base_.model, filled.model);
     if (!in.barometer && !in.altitude) fill(in.barometer, base_.pressure, filled.barometer);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velko {
@@ -153,6 +154,10 @@ private:
         double qtSeed = 0, fluxSeed = 0;
     } base_;
     std::vector<std::string> makers_;                // the catalogue's makers, read once
+    // The last refrigerant name looked up: the list it was found in and its place there.
+    std::pair<const std::string*, size_t> refNames_{nullptr, 0};
+    std::string refText_;
+    int refIndex_ = -1;
     std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;

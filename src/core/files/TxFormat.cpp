@@ -360,18 +360,18 @@ double RoundedFixed(double value, int decimals) {
     return StrToFloat(FixedText(value, decimals, false));
 }
 
-void AppendShortest(std::string& out, double value) {
+char* WriteShortest(char* out, double value) {
     // A whole number of at most five digits is shortest as its digits: the scientific form
     // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie.
     if (value > -100000 && value < 100000 && value == std::trunc(value) &&
-        !(value == 0 && std::signbit(value))) {
-        char buf[8];
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int>(value));
-        out.append(buf, static_cast<size_t>(r.ptr - buf));
-        return;
-    }
+        !(value == 0 && std::signbit(value)))
+        return std::to_chars(out, out + kShortestTextRoom, static_cast<int>(value)).ptr;
+    return WriteShortestText(out, value);
+}
+
+void AppendShortest(std::string& out, double value) {
     char buf[kShortestTextRoom];
-    out.append(buf, static_cast<size_t>(WriteShortestText(buf, value) - buf));
+    out.append(buf, static_cast<size_t>(WriteShortest(buf, value) - buf));
 }
 
 namespace {

@@ -67,6 +67,9 @@ double RoundedFixed(double value, int decimals);
 // Appends the shortest text that reads back as the same double, as std::to_chars writes it
 // ("0.1", "1e+06", "-0"); whole numbers below 100000 take a short way to the same text.
 void AppendShortest(std::string& out, double value);
+// The same text written at `out`, which has room for kShortestTextRoom chars (TxShortestText.h);
+// returns its end.
+char* WriteShortest(char* out, double value);
 
 // Number parsing: optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. Nothing else (no thousands separators, no "inf"/"nan").
