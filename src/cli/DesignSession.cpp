@@ -390,6 +390,21 @@ void DesignSession::NoteAirTexts() {
     airTexts_.clear();
 }
 
+void DesignSession::EditModel(const std::string& text) {
+    if (!direct_) {
+        Edit(vrModel, text, "model", text);
+        return;
+    }
+    // Edit's own model case, as it is.
+    TCondCoil& c = Coil();
+    try {
+        c.SetModel(text);
+        flowDirty_ = true;
+    } catch (const std::exception& e) {
+        throw UsageError("--model: the design cannot take '" + text + "': " + e.what());
+    }
+}
+
 void DesignSession::Edit(int row, const TVariant& entry, const char* option,
                          const GivenRef& given) {
     if (!direct_) {
@@ -602,7 +617,7 @@ void DesignSession::Apply(const DesignInputs& in) {
             throw UsageError("--model: '" + *in.model +
                              "' is not a coil model (height and length in mm, rows, fins per "
                              "inch, circuits: \"686 1720 3r 8f 9c\")");
-        if (ModelTextsDiffer(probe_->Rec(), c.Tube->Rec())) Edit(vrModel, *in.model, "model", *in.model);
+        if (ModelTextsDiffer(probe_->Rec(), c.Tube->Rec())) EditModel(*in.model);
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",

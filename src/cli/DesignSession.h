@@ -128,6 +128,8 @@ private:
     TVariant HeldValue(int row, const TVariant& value);
     double HeldNumber(int row, double value);
     void Edit(int row, const TVariant& entry, const char* option, const GivenRef& given);
+    // Edit(vrModel, text, "model", text) without the text's two copies through a TVariant.
+    void EditModel(const std::string& text);
     void CheckApplied(const char* option, const std::string& text);
     // After a new tube: the wall, the geometry and the kept face velocity.
     void AfterTubeChange(const char* option, const std::string& text);
