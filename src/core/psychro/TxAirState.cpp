@@ -1,6 +1,7 @@
 #include "psychro/TxAirState.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,20 +80,30 @@ TAirStateRec SolvedStateOfPair(double db, double wb, double pa) {
     return rec;
 }
 
+// The states of recent on-coil pairs and the library's status after them, by the inputs' exact
+// bits: the state is a pure function of them, and a batch meets the same on-coil air again and
+// again. Two per slot, the more recent first; 5 MB, zero until used. One thread uses it, the
+// first to ask (a batch worker process inherits it with its thread); the others solve.
+struct TKeptPair {
+    std::uint64_t db = 0, wb = 0, pa = 0;
+    TAirStateRec rec;
+    int status = 0;
+    bool used = false;
+};
+constexpr std::size_t kPairSlots = 16384;
+std::array<std::array<TKeptPair, 2>, kPairSlots> gKeptPairs;
+std::atomic<bool> gKeptPairsTaken{false};
+thread_local signed char tKeepsPairs = -1; // not yet asked
+
+bool KeepsPairs() {
+    if (tKeepsPairs < 0) tKeepsPairs = gKeptPairsTaken.exchange(true) ? 0 : 1;
+    return tKeepsPairs == 1;
+}
+
 } // namespace
 
 TAirStateRec AirStateOfPair(double db, double wb, double pa) {
-    // The states of recent inputs and the library's status after them, by the inputs' exact
-    // bits: the state is a pure function of them, and a batch meets the same on-coil air again
-    // and again. Two per slot, the more recent first; about 1.2 MB per thread.
-    struct Entry {
-        std::uint64_t db = 0, wb = 0, pa = 0;
-        TAirStateRec rec;
-        int status = 0;
-        bool used = false;
-    };
-    static constexpr std::size_t kSlots = 4096;
-    thread_local std::array<std::array<Entry, 2>, kSlots> kept;
+    if (!KeepsPairs()) return SolvedStateOfPair(db, wb, pa);
     const std::uint64_t dbb = BitsOf(db), wbb = BitsOf(wb), pb = BitsOf(pa);
     std::uint64_t h = dbb ^ (wbb * 0x9E3779B97F4A7C15ull) ^ (pb * 0xD6E8FEB86659FD93ull);
     h ^= h >> 33;
@@ -100,9 +111,9 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    std::array<Entry, 2>& slot = kept[h % kSlots];
+    std::array<TKeptPair, 2>& slot = gKeptPairs[h % kPairSlots];
     for (int i = 0; i < 2; ++i) {
-        const Entry& e = slot[static_cast<std::size_t>(i)];
+        const TKeptPair& e = slot[static_cast<std::size_t>(i)];
         if (e.used && e.db == dbb && e.wb == wbb && e.pa == pb) {
             Psychro().SetStatus(e.status);
             const TAirStateRec rec = e.rec;
@@ -112,7 +123,7 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     }
     const TAirStateRec rec = SolvedStateOfPair(db, wb, pa);
     slot[1] = slot[0];
-    slot[0] = Entry{dbb, wbb, pb, rec, PsyStatus(), true};
+    slot[0] = TKeptPair{dbb, wbb, pb, rec, PsyStatus(), true};
     return rec;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
@@ -165,6 +166,19 @@ TEST(AirStateOfPair, KeptStatesAreTheSolves) {
                 << in.db << "/" << in.wb << " at " << in.pa << ", field " << f;
         ASSERT_EQ(PsyStatus(), wantStatus) << in.db << "/" << in.wb << " at " << in.pa;
     }
+    // Another thread solves without the kept states, to the same bits.
+    std::vector<TAirStateRec> theirs(64), wanted(64);
+    std::thread other([&] {
+        for (std::size_t i = 0; i < theirs.size(); ++i) {
+            const Input& in = inputs[i];
+            wanted[i] = solved(in.db, in.wb, in.pa);
+            theirs[i] = AirStateOfPair(in.db, in.wb, in.pa);
+        }
+    });
+    other.join();
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        for (int f = 0; f < 15; ++f)
+            ASSERT_EQ(bits(AirField(theirs[i], f)), bits(AirField(wanted[i], f))) << i << " " << f;
 }
 
 TEST(NormaliseAirText, NumbersAndTexts) {
