@@ -1,6 +1,7 @@
 #include "CliArgs.h"
 #include "DesignOptions.h"
 #include "InputUnits.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,7 @@ std::string Outcome(bool imperial, SetFn set) {
 // A batch column's reader gives, for every cell, what the general path gives: the same values
 // bit for bit, the same kept texts, or the same message. Cells arrive trimmed and not empty.
 TEST(DesignOptionReader, CellsReadAsSetDesignOptionReadsThem) {
-    std::uint64_t state = 0x243F6A8885A308D3ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x243F6A8885A308D3ull);
     std::vector<std::string> cells = {"3",       "+3",      "-3",       "0",       "-0",
                                       ".5",      "5.",      "1e",       "1e3",     "1E-3",
                                       "1.2.3",   "1e400",   "1e-320",   "2.5m/s",  "2.5 fpm",
@@ -132,13 +127,7 @@ TEST(DesignOptionReader, CellsReadAsSetDesignOptionReadsThem) {
 
 // A plain number is what ReadQuantity reads it as, for every option's conversion.
 TEST(DesignOptionReader, PlainNumbersAsReadQuantity) {
-    std::uint64_t state = 0x13198A2E03707344ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x13198A2E03707344ull);
     std::vector<std::string> texts = {"+1", "-0", "0.", ".0", "1e+3", "1E3", "1e-400", "4.9e-324",
                                       "2.2250738585072011e-308", "1.7976931348623159e308", "e5",
                                       "--1", "+-1", "1-", "1e5.5"};

@@ -14,6 +14,7 @@
 #include "controls/TxUnitsForm.h"
 #include "files/TxFormat.h"
 #include "files/TxUserPrompt.h"
+#include "TestRandom.h"
 
 namespace velko {
 namespace {
@@ -620,13 +621,7 @@ TEST_F(EntryGridTest, PairRowNumbersAreWhatTheRowGivesBack) {
         " 35 / 24 ",   "+5/-3",       "2.5e1/1.5E1", "35.25/24.13", "0/0",     "99.95/-60.05",
         "30",          "26.25",       "-0.05",       " 7 ",         "-59.95",  "99.94",
         "0.05",        "1e1",         "24.999999999999996/0.15000000000000002"};
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x2545F4914F6CDD1Dull);
     auto typed = [&] {
         const int decimals = static_cast<int>(next() % 5);
         const double v = (static_cast<double>(next() % 170000) - 65000) / 1000.0;
@@ -690,13 +685,7 @@ TEST_F(EntryGridTest, PairRowNumbersAreWhatTheRowGivesBack) {
 // otherwise are declined.
 TEST_F(EntryGridTest, NumberRowNumberIsWhatTheRowGivesBack) {
     LoadCondenser();
-    std::uint64_t state = 0x853C49E6748FEA9Bull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x853C49E6748FEA9Bull);
     std::vector<double> values = {0.0005, 0.0015, 2.1235, 101.325, 99.9995, -0.0004, 0, 70, 120,
                                   0.1, 1e-9, 12345.6785};
     for (int i = 0; i < 4000; ++i) {

@@ -1,5 +1,6 @@
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every formatted number starts from the value's 18 correctly rounded significant digits; they must
 // be the C library's "%.17e" digits for any double, tiny, huge, subnormal or on a rounding tie.
 TEST(Format, EighteenDigitsOfAnyDoubleAreTheCLibrarys) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
     std::vector<double> values = {0.125, 2.5, 1e-320, 5e-324, 1.7976931348623157e308, 0.1, 1.0 / 3};
     for (int i = 0; i < 20000; ++i) {
         double v = 0;
@@ -130,13 +125,7 @@ TEST(Format, IgnoresTheProcessLocale) {
 // The reader takes its doubles from from_chars and falls back to strtod: on every text both
 // accept they must give the same bits, subnormals, ties and out-of-range exponents included.
 TEST(Parse, FloatsAreTheCLibrarysBitForBit) {
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x2545F4914F6CDD1Dull);
     std::vector<std::string> texts = {"0", "-0", "+1", "5.", ".5", "1e-400", "2.4703282292062327e-324",
                                       "2.4703282292062328e-324", "4.9406564584124654e-324",
                                       "1.7976931348623157e308", "1.7976931348623158e308",
@@ -241,13 +230,7 @@ std::uint64_t Bits(double v) {
 // decimal ties of each precision, whole numbers around the digit counts where the shortest text
 // turns scientific, both zeros, and random bit patterns.
 std::vector<double> NumbersToCompare() {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
     std::vector<double> v = {0.0,    -0.0,    0.05,    -0.05,    0.15,     26.25,   -26.25,
                              0.049,  1.0,     -1.0,    99999.0,  -99999.0, 1e5,     -1e5,
                              120000, 1.2e6,   1e6,     1e16,     1e22,     5e-324,  1e-7,
@@ -381,13 +364,7 @@ bool OldTryStrToFloat(std::string_view text, double& value) {
 // Texts as typed, read from files and cells: blanks of every kind around, signs, "E", missing
 // parts, stray characters. The reader accepts what the old one accepted and gives the same bits.
 TEST(Parse, FloatsAsTheCopyingReaderReadThem) {
-    std::uint64_t state = 0x5DEECE66Dull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x5DEECE66Dull);
     const std::vector<std::string> pieces = {"",  " ", "\t", "\r\n", "+", "-", "0", "7",
                                              "12", ".", "5", "e", "E", "e+", "E-", "1e400",
                                              "x", ",", "00123", "9999999999999999999", "/"};

@@ -1,4 +1,5 @@
 #include "files/TxShortestText.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,9 @@ constexpr int kScale = 1;
 constexpr int kScale = 8;
 #endif
 
-struct Xorshift {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    std::uint64_t operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
+// Every test of this file starts the same sequence.
+struct Xorshift : velko::test::XorShift64 {
+    Xorshift() : XorShift64(0x9E3779B97F4A7C15ull) {}
 };
 
 // Compares the text of v and of -v with std::to_chars; false (with a message) on the first

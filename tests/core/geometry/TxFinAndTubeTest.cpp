@@ -5,6 +5,7 @@
 #include "files/TxFiler.h"
 #include "files/TxXMLFile.h"
 #include "report/TxReport.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -119,13 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The in-place reader of model texts against the line parser it replaces, and the direct
 // writer against Format: the same codes and values, the same texts, bit for bit.
 TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
     std::vector<std::string> texts = {"686 1720 3r 8f 9c", "686 x 1720  3r  8f  9c", "",
                                       "544 x 720 4r 12f  (14c) and the rest", "1 2 3 4 .5",
                                       "'686' 1720 3 8 9", "686 1720 3 8 \"9\"", "686;1720 3 8 9",
