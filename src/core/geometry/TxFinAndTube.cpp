@@ -434,8 +434,11 @@ void TFinAndTube::UpdateSteps() {
 
 const std::string& TFinAndTube::ModelString() const {
     if (FModelStringStale) {
-        FModelString = FormatModelString(FModelValues[0], FModelValues[1], FModelValues[2],
-                                         FModelValues[3], FModelValues[4]);
+        // Into the kept string's room: no new string per geometry.
+        char buf[kModelTextRoom];
+        FModelString.assign(buf, WriteModelString(buf, FModelValues[0], FModelValues[1],
+                                                  FModelValues[2], FModelValues[3],
+                                                  FModelValues[4]));
         FModelStringStale = false;
     }
     return FModelString;
@@ -463,10 +466,15 @@ char* PutText(char* at, std::string_view text) {
 
 std::string TFinAndTube::FormatModelString(double heightM, double lengthM, double rows, double fpi,
                                            double circ) {
+    char buf[kModelTextRoom];
+    return std::string(buf, WriteModelString(buf, heightM, lengthM, rows, fpi, circ));
+}
+
+char* TFinAndTube::WriteModelString(char* buf, double heightM, double lengthM, double rows,
+                                    double fpi, double circ) {
     // Five numbers of at most 13 characters each (the longest: "-1.23456E-308") and 13 of
     // text.
-    char buf[160];
-    char* const end = buf + sizeof buf;
+    char* const end = buf + kModelTextRoom;
     char* at = PutModelNumber(buf, end, heightM * 1000, 6, 1e6);
     at = PutText(at, " x ");
     at = PutModelNumber(at, end, lengthM * 1000, 6, 1e6);
@@ -477,7 +485,7 @@ std::string TFinAndTube::FormatModelString(double heightM, double lengthM, doubl
     at = PutText(at, "f  ");
     at = PutModelNumber(at, end, circ, 4, 1e4);
     at = PutText(at, "c");
-    return std::string(buf, at);
+    return at;
 }
 
 std::string TFinAndTube::FormatModelStringByFormat(double heightM, double lengthM, double rows,

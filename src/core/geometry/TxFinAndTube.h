@@ -236,6 +236,10 @@ public:
                                                  double fpi, double circ);
 
 private:
+    // FormatModelString's text written at `buf` (kModelTextRoom chars); returns its end.
+    static constexpr std::size_t kModelTextRoom = 160;
+    static char* WriteModelString(char* buf, double heightM, double lengthM, double rows,
+                                  double fpi, double circ);
     void UpdateSteps();
     void ReadBack();
     void ReadLegacyRecord(const std::uint8_t* raw);
