@@ -82,11 +82,12 @@ TAirStateRec SolvedStateOfPair(double db, double wb, double pa) {
 
 // The states of recent on-coil pairs and the library's status after them, by the inputs' exact
 // bits: the state is a pure function of them, and a batch meets the same on-coil air again and
-// again. Two per slot, the more recent first; 5 MB, zero until used. One thread uses it, the
+// again. Two per slot, the more recent first; 5.8 MB, zero until used. One thread uses it, the
 // first to ask (a batch worker process inherits it with its thread); the others solve.
 struct TKeptPair {
     std::uint64_t db = 0, wb = 0, pa = 0;
     TAirStateRec rec;
+    TDewPointMemo dew; // the library's kept dew point after the solve
     int status = 0;
     bool used = false;
 };
@@ -116,6 +117,7 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
         const TKeptPair& e = slot[static_cast<std::size_t>(i)];
         if (e.used && e.db == dbb && e.wb == wbb && e.pa == pb) {
             Psychro().SetStatus(e.status);
+            KeepDewPoint(e.dew);
             const TAirStateRec rec = e.rec;
             if (i == 1) std::swap(slot[0], slot[1]);
             return rec;
@@ -123,7 +125,7 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     }
     const TAirStateRec rec = SolvedStateOfPair(db, wb, pa);
     slot[1] = slot[0];
-    slot[0] = TKeptPair{dbb, wbb, pb, rec, PsyStatus(), true};
+    slot[0] = TKeptPair{dbb, wbb, pb, rec, KeptDewPoint(), PsyStatus(), true};
     return rec;
 }
 

@@ -112,12 +112,6 @@ bool SatTemperature(double p, double& t) {
 // The dew point (°C) of vapour at pv kPa, or false outside the formulation. Drier air than the
 // formulation reaches reports its lower end. The last answer is kept on this thread, by the bits
 // of pv: the off-coil air has the on-coil air's moisture content, so its vapour pressure too.
-struct TDewPointMemo {
-    std::uint64_t pv = 0;
-    double td = 0;
-    bool ok = false;
-    bool valid = false;
-};
 thread_local TDewPointMemo tDewPointMemo;
 
 bool DewPointOf(double pv, double& td) {
@@ -759,6 +753,13 @@ inline double Sanitise(double x) {
 }
 
 } // namespace
+
+TDewPointMemo KeptDewPoint() {
+    return tDewPointMemo;
+}
+void KeepDewPoint(const TDewPointMemo& memo) {
+    tDewPointMemo = memo;
+}
 
 double SatPressure(double t) {
     return Pws(t);

@@ -8,6 +8,8 @@
 // Nothing here throws or allocates: a state that cannot be computed leaves a non-zero status
 // (PsyStatus) and a record holding the given values, which AirStateMessage rejects.
 
+#include <cstdint>
+
 #include "psychro/TxAirState.h"
 
 namespace velko {
@@ -95,6 +97,18 @@ double WetBulb(double pa, double v1, double v2, int mode = pmTF);
 int PsyStatus();
 double Altitude(double pa);
 double AtmPressure(double z);
+
+// The dew point the library worked out last on this thread, by the bits of its vapour pressure
+// (valid false: none). A caller that keeps completed states hands the one it took with a state
+// back with it, so that the next state of the same moisture content finds it again.
+struct TDewPointMemo {
+    std::uint64_t pv = 0;
+    double td = 0;
+    bool ok = false;
+    bool valid = false;
+};
+TDewPointMemo KeptDewPoint();
+void KeepDewPoint(const TDewPointMemo& memo);
 
 // Building blocks, exposed for tests and for callers that need one property alone.
 double SatPressure(double t);                       // kPa at t °C (ice at and below 0.01 °C)

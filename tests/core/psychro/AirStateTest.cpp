@@ -165,6 +165,15 @@ TEST(AirStateOfPair, KeptStatesAreTheSolves) {
             ASSERT_EQ(bits(AirField(got, f)), bits(AirField(want, f)))
                 << in.db << "/" << in.wb << " at " << in.pa << ", field " << f;
         ASSERT_EQ(PsyStatus(), wantStatus) << in.db << "/" << in.wb << " at " << in.pa;
+        // The off-coil air of the same moisture finds the dew point handed back with a kept
+        // state; it must be the one a fresh solve gives.
+        if (wantStatus != psOk) continue;
+        TAirStateRec warmer = got, kept, fresh;
+        warmer.db += 7;
+        const int keptStatus = AirState(kept, warmer, pmTW);
+        KeepDewPoint(TDewPointMemo{});
+        ASSERT_EQ(AirState(fresh, warmer, pmTW), keptStatus);
+        ASSERT_EQ(bits(kept.td), bits(fresh.td)) << in.db << "/" << in.wb << " at " << in.pa;
     }
     // Another thread solves without the kept states, to the same bits.
     std::vector<TAirStateRec> theirs(64), wanted(64);
