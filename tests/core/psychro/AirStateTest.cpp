@@ -16,6 +16,7 @@
 #include "psychro/TxAirState.h"
 #include "psychro/TxPsyPoint.h"
 #include "psychro/TxPsychro.h"
+#include "TestRandom.h"
 
 using namespace velko;
 
@@ -83,13 +84,7 @@ TEST(ParseAirState, UnreadableNumbersRaiseTheConversionError) {
 // input comes back at once, after many others or never; failing inputs (a pressure or dry bulb
 // out of range, NaN) keep their own answer and status too.
 TEST(LowestWetBulb, KeptAnswersAreTheSolves) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
     std::vector<std::pair<double, double>> inputs = {
         {kStd, 26.7}, {kStd, 26.7}, {kStd, -0.0}, {kStd, 0.0}, {kStd, 99}, {kStd, -60},
         {10.0, 20.0}, {kStd, 500.0}, {kStd, std::nan("")}, {kStd, 26.7}, {69.65, 0.01}};
@@ -127,13 +122,7 @@ TEST(AirStateOfPair, KeptStatesAreTheSolves) {
         SetState(rec, pa, db, wb, pmTB);
         return rec;
     };
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    velko::test::XorShift64 next(0x2545F4914F6CDD1Dull);
     struct Input {
         double db, wb, pa;
     };
