@@ -16,13 +16,21 @@
 
 namespace velko {
 
-double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid) {
+TCondensingFilm CondensingFilm(const TCondensingRefrig& Fluid) {
+    return {Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81, 0.8 * 0.951 * Fluid.Ko};
+}
+
+double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid,
+                             const TCondensingFilm& Film) {
     Fluid.CondRate = fp::Div(Fluid.Flux * TubeData.Perimeter, Fluid.hfg);
-    const double X =
-        fp::Div(Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81, Fluid.mu * Fluid.CondRate);
+    const double X = fp::Div(Film.Density, Fluid.mu * Fluid.CondRate);
     // A vapour denser than its liquid has no condensate film: the correlation has no real root.
     if (X < 0) throw EMathError("Invalid floating point operation");
-    return 0.8 * 0.951 * Fluid.Ko * std::cbrt(X);
+    return Film.Factor * std::cbrt(X);
+}
+
+double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid) {
+    return CondensingCoefficient(TubeData, Fluid, CondensingFilm(Fluid));
 }
 
 TCondCoil::TCondCoil(const std::string& Maker, std::uint8_t TubeCode, const std::string& Model,
@@ -87,10 +95,9 @@ std::uint8_t TCondCoil::Solve() {
     BypassFactor = fp::Exp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
-    // CondensingCoefficient with the parts that only the fluid's properties decide (the film's
-    // density term and the coefficient's factor) worked out in the first pass and kept, as
-    // the properties stay put through the loop: the same arithmetic in the same order.
-    double film = 0, factor = 0;
+    // The fluid's properties stay put through the loop: the film's terms are worked out in the
+    // first pass and kept.
+    TCondensingFilm film;
     const bool counterflow = EffectivenessFn == CounterflowEffectiveness;
     bool first = true;
     while (Status == ssIterating) {
@@ -100,22 +107,16 @@ std::uint8_t TCondCoil::Solve() {
             else if (fluid.Flux > 1e6)
                 fluid.Flux = 100;
         }
-        fluid.CondRate = fp::Div(fluid.Flux * TubeData.Perimeter, fluid.hfg);
-        if (first) {
-            film = fluid.ro * (fluid.ro - fp::Div(1.0, fluid.vv)) * 9.81;
-            factor = 0.8 * 0.951 * fluid.Ko;
-        }
+        if (first) film = CondensingFilm(fluid);
         first = false;
-        const double X = fp::Div(film, fluid.mu * fluid.CondRate);
-        // A vapour denser than its liquid has no condensate film: the correlation has no real root.
-        if (X < 0) throw EMathError("Invalid floating point operation");
-        hi = factor * std::cbrt(X) * hiFactor;
+        hi = CondensingCoefficient(TubeData, fluid, film) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
         ConductanceRatio = fp::Div(ho * Ao, Ui * Ai);
         Uo = fp::Div(1.0, airResistance + fp::Div(AreaRatio, Ui) + Rf);
         Ntu = fp::Div(Uo * Ao, AirCapacity);
-        // The counterflow curve at Cr = 0 written out: its arithmetic without the call.
-        e = fp::Check(counterflow ? 1.0 - fp::Exp(-Ntu) : EffectivenessFn(Ntu, 0)) * DutyFactor;
+        // The counterflow curve at Cr = 0 without the call through the pointer.
+        e = fp::Check(counterflow ? SaturatedStreamEffectiveness(Ntu) : EffectivenessFn(Ntu, 0)) *
+            DutyFactor;
         const double previous = Qt;
         Qt = fp::Check(e * Qmax);
         fluid.Flux = std::fabs(fp::Div(Qt, Ai));

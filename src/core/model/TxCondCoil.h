@@ -13,9 +13,20 @@ namespace velko {
 class TCondensingRefrig;
 class TCondRefrigState;
 
+// The parts of the in-tube condensation coefficient that only the fluid's properties decide: the
+// film's density term and the coefficient's factor. A rating loop, whose properties stay put,
+// works them out once.
+struct TCondensingFilm {
+    double Density = 0;
+    double Factor = 0;
+};
+TCondensingFilm CondensingFilm(const TCondensingRefrig& Fluid);
+
 // In-tube film condensation coefficient (kW/(m²·K)); stores the condensate rate per metre of tube
 // in the fluid.
 double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid);
+double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid,
+                             const TCondensingFilm& Film);
 
 // Liquid line sizes: nominal size and inside diameter, mm.
 struct TPipeSize {

@@ -13,7 +13,7 @@ void TFloatMat::Resize(int rows, int cols) {
 }
 
 double CounterflowEffectiveness(double Ntu, double Cr) {
-    if (Cr == 0.0) return 1.0 - fp::Exp(-Ntu);
+    if (Cr == 0.0) return SaturatedStreamEffectiveness(Ntu);
     // The balanced and the general formula overflow or divide by zero for extreme arguments;
     // the exchanger is then treated with a plain saturation curve instead.
     try {

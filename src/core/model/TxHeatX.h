@@ -3,6 +3,7 @@
 // overall coefficients, areas, solve status), the calibration factors, the effectiveness function
 // and the virtual operations through which the windows solve, persist and report a model.
 
+#include "files/TxErrors.h"
 #include "files/TxXMLFile.h"
 
 #include <cstdint>
@@ -41,6 +42,11 @@ private:
 
 // Effectiveness of a counter-flow exchanger from its transfer units and capacity-rate ratio.
 double CounterflowEffectiveness(double Ntu, double Cr);
+// Its value with no capacity-rate ratio (one stream at constant temperature, as a condensing
+// refrigerant): 1 - exp(-Ntu), for every exchanger arrangement.
+inline double SaturatedStreamEffectiveness(double Ntu) {
+    return 1.0 - fp::Exp(-Ntu);
+}
 using TEffectivenessFn = double (*)(double Ntu, double Cr);
 
 // Solve status codes and their texts.
