@@ -1,12 +1,14 @@
 // The condenser coil: condensing coefficient, rating, invariants, connection size, step-by-step.
 
 #include "ModelFixture.h"
+#include "TestRandom.h"
 
 #include "files/TxErrors.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -156,6 +158,31 @@ TEST(ConnectionSizeSearch, ChoosesWhatTheScanOfEverySizeChooses) {
     EXPECT_TRUE(sizes.count(-1));
     EXPECT_TRUE(sizes.count(ConnectionSizes.front().Nominal));
     EXPECT_TRUE(sizes.count(ConnectionSizes.back().Nominal));
+}
+
+// With the sections kept, the refrigerants, condensing temperatures and sub-coolings of a batch
+// come back in any order with other flows: the size is still the scan's.
+TEST(ConnectionSizeSearch, ChoosesTheScansSizeWhateverCameBefore) {
+    test::ResetProcessObjects(true);
+    RefrigLib().KeepSections(true);
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    const char* names[] = {"R22", "R134a", "R410A", "R717", "R1234yf"};
+    test::XorShift64 random(31);
+    for (int i = 0; i < 3000; ++i) {
+        d.fluid->SetRefrigerant(names[random() % std::size(names)]);
+        c.CondState->SetCondensingTemp(30.0 + static_cast<double>(random() % 8) * 4.5);
+        c.CondState->sc = static_cast<double>(random() % 3) * 4;
+        d.fluid->m = std::pow(10.0, -3 + static_cast<double>(random() % 1000) * 0.004);
+        c.State->Vr = -7;
+        const TLineScan scan = ScanEveryLineSize(c);
+        c.State->Vr = -7;
+        const TLineScan found = ConnectionSizeOf(c);
+        ASSERT_EQ(found.size, scan.size) << i;
+        ASSERT_EQ(found.error, scan.error) << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(found.vr), std::bit_cast<std::uint64_t>(scan.vr))
+            << i;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
