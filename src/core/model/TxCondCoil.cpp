@@ -93,7 +93,8 @@ std::uint8_t TCondCoil::Solve() {
     fluid.UpdateProperties();
     ho = hoFn(SurfaceData, *AirIn, hoDetails) * hoFactor * SurfaceEfficiency;
     const double kw = WallConductivity, tw = WallThickness;
-    AirNtu = fp::Div(ho * Ao, AirCapacity);
+    const double hoAo = ho * Ao;
+    AirNtu = fp::Div(hoAo, AirCapacity);
     BypassFactor = fp::Exp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
@@ -111,9 +112,49 @@ std::uint8_t TCondCoil::Solve() {
         }
         if (first) film = CondensingFilm(fluid);
         first = false;
+        if (counterflow) {
+            // The pass below in plain arithmetic, the same operations in the same order. Each of
+            // its checked steps faults exactly when its result is not finite (a quotient by zero
+            // is never finite), and the film needs a root of a number not below zero; a pass
+            // that meets all of that is the checked pass, and any other is run checked, from
+            // the same state, to fault as it always did.
+            const double condRate = fluid.Flux * TubeData.Perimeter / fluid.hfg;
+            const double X = film.Density / (fluid.mu * condRate);
+            const double hiPass = film.Factor * CubeRoot(X) * hiFactor;
+            const double UiPass = hiPass * kw / (kw + hiPass * tw);
+            const double ratio = hoAo / (UiPass * Ai);
+            const double wall = AreaRatio / UiPass;
+            const double UoPass = 1.0 / (airResistance + wall + Rf);
+            const double NtuPass = UoPass * Ao / AirCapacity;
+            const double decay = std::exp(-NtuPass);
+            const double ePass = (1.0 - decay) * DutyFactor;
+            const double QtPass = ePass * Qmax;
+            const double fluxPass = QtPass / Ai;
+            // x - x is 0 for every finite x and NaN otherwise.
+            const double nonFinite = (condRate - condRate) + (X - X) + (UiPass - UiPass) +
+                                     (ratio - ratio) + (wall - wall) + (UoPass - UoPass) +
+                                     (NtuPass - NtuPass) + (decay - decay) + (QtPass - QtPass) +
+                                     (fluxPass - fluxPass);
+            if (nonFinite == 0 && X >= 0) {
+                fluid.CondRate = condRate;
+                hi = hiPass;
+                Ui = UiPass;
+                ConductanceRatio = ratio;
+                Uo = UoPass;
+                Ntu = NtuPass;
+                e = ePass;
+                const double previous = Qt;
+                Qt = QtPass;
+                fluid.Flux = std::fabs(fluxPass);
+                if (std::fabs(Qt - previous) <= 1e-5) Status = ssNone;
+                if (n > 100) Status = ssCountOut;
+                ++n;
+                continue;
+            }
+        }
         hi = CondensingCoefficient(TubeData, fluid, film) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
-        ConductanceRatio = fp::Div(ho * Ao, Ui * Ai);
+        ConductanceRatio = fp::Div(hoAo, Ui * Ai);
         Uo = fp::Div(1.0, airResistance + fp::Div(AreaRatio, Ui) + Rf);
         Ntu = fp::Div(Uo * Ao, AirCapacity);
         // The counterflow curve at Cr = 0 without the call through the pointer.
