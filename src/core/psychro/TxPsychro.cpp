@@ -152,27 +152,40 @@ inline const TWbBranch& BranchOf(double s) {
     return s >= 0.0 ? kWater : kIce;
 }
 
-// Humidity ratio of air at dry bulb t whose wet bulb is s, on a given branch. False when the
-// saturation pressure at s reaches the total pressure (no saturated air exists there).
-inline bool WFromWetBulbOn(const TWbBranch& br, double pa, double t, double s, double& w,
-                           double* dwds) {
-    const double T = s + kT0;
-    const bool ice = s <= kTriple;
-    const double lnp = LnPwsT(T, std::log(T), ice);
-    const double p = std::exp(lnp);
-    if (!(p < pa)) return false;
-    const double ws = kMw * p / (pa - p);
-    const double n = (br.a - br.b * s) * ws - 1.006 * (t - s);
-    const double d = br.a + 1.86 * t - br.c * s;
-    w = n / d;
-    if (dwds) {
+// The residual of the wet-bulb equation on one branch, as the Newton iteration asks for it: the
+// humidity ratio of air at dry bulb t whose wet bulb is s, less the air's w, and its slope in s.
+// What does not change between the steps (the branch, kMw pa and a + 1.86 t) is taken once per
+// solve. A saturation pressure at s that reaches the total pressure (no saturated air exists
+// there) answers a huge residual with no slope, which sends the iteration to bisection.
+template <bool water> struct TWetBulbResidual {
+    static constexpr TWbBranch br = water ? kWater : kIce;
+    double pa, t, w;
+    double mwPa = kMw * pa;          // kMw * pa, the head of the slope's numerator
+    double dHead = br.a + 1.86 * t;  // the part of the denominator fixed by the dry bulb
+
+    TWetBulbResidual(double pa_, double t_, double w_) : pa(pa_), t(t_), w(w_) {}
+
+    double operator()(double s, double& dg) const {
+        const double T = s + kT0;
+        const bool ice = s <= kTriple;
+        const double lnp = LnPwsT(T, std::log(T), ice);
+        const double p = std::exp(lnp);
+        if (!(p < pa)) {
+            dg = 0;
+            return 1e300;
+        }
+        const double ws = kMw * p / (pa - p);
+        const double head = br.a - br.b * s;
+        const double n = head * ws - 1.006 * (t - s);
+        const double d = dHead - br.c * s;
+        const double wOfS = n / d;
         const double dp = p * DLnPwsT(T, ice);
-        const double dws = kMw * pa * dp / ((pa - p) * (pa - p));
-        const double dn = -br.b * ws + (br.a - br.b * s) * dws + 1.006;
-        *dwds = (dn * d + br.c * n) / (d * d);
+        const double dws = mwPa * dp / ((pa - p) * (pa - p));
+        const double dn = -br.b * ws + head * dws + 1.006;
+        dg = (dn * d + br.c * n) / (d * d);
+        return wOfS - w;
     }
-    return true;
-}
+};
 
 // The wet-bulb equation with the saturation pressure at s (kPa) already known.
 inline double WetBulbW(const TWbBranch& br, double pa, double t, double s, double pws) {
@@ -286,14 +299,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         return slope > 0 && x > lo && x < t ? x : t;
     };
     if (hi >= 0.0 && WetBulbW(kWater, pa, t, 0.0, kPws0) <= w) {
-        auto g = [&](double s, double& dg) {
-            double ws = 0;
-            if (!WFromWetBulbOn(kWater, pa, t, s, ws, &dg)) {
-                dg = 0;
-                return 1e300;
-            }
-            return ws - w;
-        };
+        const TWetBulbResidual<true> g(pa, t, w);
         // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
         // clear of the pole at the boiling point.
         const double x0 = hi < t ? std::fmax(0.5 * hi, hi - 5.0) : firstStep(kWater, 0.0);
@@ -301,14 +307,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
-    auto g = [&](double s, double& dg) {
-        double ws = 0;
-        if (!WFromWetBulbOn(kIce, pa, t, s, ws, &dg)) {
-            dg = 0;
-            return 1e300;
-        }
-        return ws - w;
-    };
+    const TWetBulbResidual<false> g(pa, t, w);
     const double gtop = WetBulbW(kIce, pa, t, top, top == t ? ps : kPws0) - w;
     if (gtop <= 0) {
         // Saturated air (to round-off) has its wet bulb at the dry bulb.
