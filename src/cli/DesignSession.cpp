@@ -247,7 +247,7 @@ void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSet
 }
 
 DesignSession::DesignSession(bool useSettings)
-    : useSettings_(useSettings), probe_(std::make_unique<TFinAndTube>()) {
+    : useSettings_(useSettings) {
     Create();
 }
 
@@ -612,12 +612,11 @@ void DesignSession::Apply(const DesignInputs& in) {
     if (in.model) {
         // The model as the geometry reads it; the row is edited only when the coil's model text
         // would change, as the design window skips an entry equal to what the row shows.
-        probe_->SetModelString(*in.model);
-        if (probe_->TakeError() != fatOk)
+        if (CheckModelText(*in.model, probe_) != fatOk)
             throw UsageError("--model: '" + *in.model +
                              "' is not a coil model (height and length in mm, rows, fins per "
                              "inch, circuits: \"686 1720 3r 8f 9c\")");
-        if (ModelTextsDiffer(probe_->Rec(), c.Tube->Rec())) EditModel(*in.model);
+        if (ModelTextsDiffer(probe_, c.Tube->Rec())) EditModel(*in.model);
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",
@@ -810,6 +809,22 @@ void DesignSession::ApplyRowInPlace(DesignInputs& in) {
 
 SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
     SolveOutcome o;
+    Solve(in, viewRefresh, o);
+    return o;
+}
+
+void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome& o) {
+    // As a new outcome, with the room of its texts and lists kept.
+    o.SearchStatus = 0;
+    o.Status = 0;
+    o.DataError = false;
+    o.Error.clear();
+    if (o.Searched) {
+        o.Searched = false;
+        o.Search = TSearchVerdict();
+    }
+    o.Findings.clear();
+    o.Codes.clear();
     TVelkoForm& d = *design_;
     TCondCoil& c = Coil();
     fresh_ = false;
@@ -878,11 +893,13 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
                                                          : o.DataError  ? ssDataError
                                                                         : o.Status),
                                c.Qt, o.DataError && why.empty() ? o.Error : why);
-    TDesignCheckContext context = d.CheckContext();
+    TDesignCheckContext& context = checkContext_;
+    d.CheckContext(context);
     context.Solved = !o.DataError;
-    context.Texts = findingTexts_;
-    o.Findings = CheckCondenserDesign(c, context);
-    return o;
+    if (findingTexts_)
+        o.Findings = CheckCondenserDesign(c, context);
+    else
+        CheckCondenserDesignCodes(c, context, o.Codes);
 }
 
 void DesignSession::Save(const std::string& fileName) {
