@@ -26,7 +26,7 @@ double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fl
     const double X = fp::Div(Film.Density, Fluid.mu * Fluid.CondRate);
     // A vapour denser than its liquid has no condensate film: the correlation has no real root.
     if (X < 0) throw EMathError("Invalid floating point operation");
-    return Film.Factor * std::cbrt(X);
+    return Film.Factor * CubeRoot(X);
 }
 
 double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid) {

@@ -1,9 +1,53 @@
 #pragma once
 // Small numerical building blocks of the models: pipe friction (with the iterative smooth-pipe and
-// Colebrook solutions) and sign, remainder and rounding helpers. Free functions without state;
-// division by zero and logarithms of non-positive numbers throw EMathError.
+// Colebrook solutions), sign, remainder and rounding helpers, and a cube root. Free functions
+// without state; division by zero and logarithms of non-positive numbers throw EMathError.
+
+#include <bit>
+#include <cstdint>
 
 namespace velko {
+
+// The cube root std::cbrt gives, bit for bit, for every double: the C library's own steps (a
+// polynomial first guess on the mantissa in [0.5, 1), one rational refinement, a factor for the
+// exponent's remainder by 3, then the exponent's third), with the mantissa split and the final
+// scaling done on the bits in place of its two library calls. Both of those are exact, so only
+// the arithmetic in between decides the result, and it is the same arithmetic in the same order.
+inline double CubeRoot(double x) {
+    constexpr std::uint64_t kSign = 0x8000000000000000u, kFraction = 0x000fffffffffffffu;
+    constexpr std::uint64_t kHalf = 0x3fe0000000000000u; // exponent field of [0.5, 1)
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t magnitude = bits & ~kSign;
+    // Zero, infinity and NaN come back as the library gives them.
+    if (magnitude == 0 || magnitude >= 0x7ff0000000000000u) return x + x;
+    int xe = 0;
+    if (magnitude < 0x0010000000000000u) {
+        // Subnormal: scaled into the normal range first (exact).
+        magnitude = std::bit_cast<std::uint64_t>(std::bit_cast<double>(magnitude) * 0x1p54);
+        xe = -54;
+    }
+    xe += static_cast<int>(magnitude >> 52) - 1022;
+    const double xm = std::bit_cast<double>((magnitude & kFraction) | kHalf);
+    const double u =
+        (0x1.6b69cba168ff2p-2 +
+         ((0x1.8218dde9028b4p+0 +
+           ((-0x1.0eb8277cd8d5dp+1 +
+             ((0x1.39350adad51ecp+1 +
+               ((-0x1.d5ae6cfa20f0cp+0 + (0x1.91e2a6fe7e984p-1 - 0x1.29801e893366dp-3 * xm) * xm) *
+                xm)) *
+              xm)) *
+            xm)) *
+          xm));
+    const double t2 = u * u * u;
+    // 2^(-2/3), 2^(-1/3), 1, 2^(1/3), 2^(2/3)
+    constexpr double kFactor[5] = {0x1.428a2f98d728ap-1, 0x1.965fea53d6e3cp-1, 1.0,
+                                   0x1.428a2f98d728bp+0, 0x1.965fea53d6e3dp+0};
+    const double ym = u * (t2 + 2.0 * xm) / (2.0 * t2 + xm) * kFactor[2 + xe % 3];
+    // ym lies in [0.5, 1.6) and xe / 3 in [-358, 342]: the product by 2^(xe/3) stays normal, so
+    // it is exact, as the library's scaling is.
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + xe / 3) << 52);
+    return (x > 0.0 ? ym : -ym) * scale;
+}
 
 // rho * V * D / mu.
 double ReynoldsNumber(double rho, double V, double D, double mu);

@@ -1,9 +1,13 @@
 #include "numeric/TxNumeric.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
+#include "TestRandom.h"
 #include "files/TxErrors.h"
 
 namespace velko {
@@ -13,6 +17,42 @@ namespace {
 double ColebrookResidual(double f, double Re, double r) {
     const double x = 1.0 / std::sqrt(f);
     return x + 2.0 * std::log10(r / 3.7 + 2.51 * x / Re);
+}
+
+// Same bits as the library's cube root (NaN for NaN) on every kind of double: random patterns
+// over the whole range, log-uniform magnitudes where the models take roots, subnormals, and the
+// edges (zeros, infinities, the range ends, powers of two and their neighbours, exact cubes).
+TEST(CubeRoot, IsTheLibrarysBitForBit) {
+    auto same = [](double x) {
+        const double want = std::cbrt(x), got = CubeRoot(x);
+        if (std::isnan(want)) return std::isnan(got);
+        return std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(got);
+    };
+    test::XorShift64 random(0x5eed20u);
+    int wrong = 0;
+    auto check = [&](double x) {
+        if (!same(x) && ++wrong <= 10) ADD_FAILURE() << std::hexfloat << x;
+    };
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t r = random();
+        check(std::bit_cast<double>(r));                              // any pattern
+        check(std::bit_cast<double>(r & 0x800fffffffffffffu));        // subnormal
+        check(std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 201) - 100)); // 2^-100 .. 2^101
+        check(-std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 21) - 10));
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (double x : {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max()})
+        check(x);
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), -p})
+            check(x);
+    }
+    for (int k = -2000; k <= 2000; ++k)
+        check(double(k) * k * k);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Friction, LaminarLimit) {
