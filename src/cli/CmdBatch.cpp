@@ -243,15 +243,20 @@ private:
         return h + ",Status,StatusText,met,checks,error\n";
     }
 
-    // ",value" at the end of the line, as JsonWriter::NumberText writes it (numbers never need
-    // quotes), without a string per cell.
-    void AppendNumber(std::string& line, int column, double value) {
-        const OutColumn& c = kNumberColumns[column];
-        // Room for the row's numbers at once, not a few regrowths of the line per row.
-        if (column == 0) line.reserve(line.size() + 320);
-        if (imperial_ && c.quantity != utNone) {
+    // The room a number's cell needs where it is written: the comma, the text and the scratch
+    // its writer may use past the text.
+    static constexpr size_t kNumberRoom = 1 + kShortestTextRoom;
+    // The longest a number's cell is: the comma and at most 24 chars.
+    static constexpr size_t kNumberCell = 1 + 24;
+
+    // ",value" written at `at`, as JsonWriter::NumberText writes it (numbers never need quotes);
+    // returns its end. `at` has kNumberRoom chars of room.
+    char* PutNumber(char* at, int column, double value) {
+        *at++ = ',';
+        if (imperial_ && kNumberColumns[column].quantity != utNone) {
             // The unit choices stay as they are for the whole run: each column's conversion
             // is looked up once.
+            const OutColumn& c = kNumberColumns[column];
             Conversion& k = conversions_[static_cast<size_t>(column)];
             if (!k.known) {
                 std::string symbol, format;
@@ -262,14 +267,39 @@ private:
             value = ToDisplayUnits(value, k.factor, k.offset);
         }
         if (!std::isfinite(value)) {
-            line += ",null";
-            return;
+            std::memcpy(at, "null", 4);
+            return at + 4;
         }
-        // The separator and the number go into the line in one append.
-        char cell[1 + kShortestTextRoom];
-        cell[0] = ',';
-        line.append(cell, static_cast<size_t>(WriteShortest(cell + 1, value) - cell));
+        return WriteShortest(at, value);
     }
+
+    // The result lines of a block, one after another: room is made for what comes next and the
+    // bytes are written straight into it (no string operation per cell).
+    class LineBuffer {
+    public:
+        size_t Size() const { return size_; }
+        const char* Data() const { return data_.get(); }
+        void Clear() { size_ = 0; }
+        // Where the next bytes go, with at least `room` chars free there.
+        char* Room(size_t room) {
+            if (capacity_ - size_ < room) Grow(room);
+            return data_.get() + size_;
+        }
+        // The bytes up to `end` (from the last Room) are in the buffer.
+        void End(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+        void Truncate(size_t size) { size_ = size; }
+
+    private:
+        void Grow(size_t room) {
+            const size_t capacity = std::max(2 * capacity_, size_ + room + 4096);
+            std::unique_ptr<char[]> data(new char[capacity]);
+            if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+            data_ = std::move(data);
+            capacity_ = capacity;
+        }
+        std::unique_ptr<char[]> data_;
+        size_t size_ = 0, capacity_ = 0;
+    };
 
     // A block: the number of rows before it, the line it starts on, then its records as CSV
     // bytes (whole records, blank ones included). The rows are solved grouped by refrigerant (a change of
@@ -322,20 +352,24 @@ private:
         // The lines go one after another into one buffer, in solving order, and are then
         // copied out in input order.
         BlockResult result;
-        std::string& solved = solved_;
-        solved.clear();
+        LineBuffer& solved = solved_;
+        solved.Clear();
         for (size_t index : order) {
             Job& job = jobs[index];
-            job.start = solved.size();
+            job.start = solved.Size();
             result.failed = !Solve(job.design, job.error,
                                    rowsBefore + static_cast<long long>(index) + 1, job.id,
                                    solved) ||
                             result.failed;
-            job.size = solved.size() - job.start;
+            job.size = solved.Size() - job.start;
         }
-        result.text.reserve(solved.size());
-        for (size_t i = 0; i < count; ++i)
-            result.text.append(solved, jobs[i].start, jobs[i].size);
+        result.text.resize(solved.Size());
+        char* to = result.text.data();
+        for (size_t i = 0; i < count; ++i) {
+            const Job& job = jobs[i];
+            std::memcpy(to, solved.Data() + job.start, job.size);
+            to += job.size;
+        }
         return result;
     }
 
@@ -381,27 +415,29 @@ private:
         return order;
     }
 
-    // Solves one row into its result line; false when the row failed. The line is written
-    // field by field (CSV quoting where a text needs it).
-    // The line is appended to `line`.
+    // Solves one row into its result line, appended to `out`; false when the row failed. The
+    // line is written field by field (CSV quoting where a text needs it).
     bool Solve(DesignInputs& design, const std::string& readError, long long row,
-               const std::string& id, std::string& line) {
+               const std::string& id, LineBuffer& out) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
-        // A result line is about 250 characters: room for the next one before it is written.
-        if (line.capacity() - line.size() < 512) line.reserve(2 * line.capacity() + 1024);
         // Digits and fixed words need no CSV quoting: written as they are.
-        auto whole = [&line](long long n) {
-            char buf[24];
-            line.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+        auto put = [](char* at, std::string_view text) {
+            std::memcpy(at, text.data(), text.size());
+            return at + text.size();
         };
-        whole(row);
-        line += ',';
-        AppendCsvField(line, id);
-        const size_t head = line.size();
-        auto field = [&line](std::string_view text) {
-            line += ',';
-            AppendCsvField(line, text);
+        // The row number (20 digits at most) and its comma, then the id.
+        char* at = out.Room(21 + CsvFieldRoom(id.size()));
+        at = WriteWholeText(at, static_cast<std::uint64_t>(row));
+        *at++ = ',';
+        at = WriteCsvField(at, id);
+        out.End(at);
+        const size_t head = out.Size();
+        // ",text" for a text that may need quotes.
+        auto field = [&out](std::string_view text) {
+            char* to = out.Room(1 + CsvFieldRoom(text.size()));
+            *to++ = ',';
+            out.End(WriteCsvField(to, text));
         };
         bool ok = true;
         try {
@@ -412,40 +448,53 @@ private:
             if (o.DataError) {
                 // A solve that raised leaves the off-coil air and the pressure drops of the
                 // design solved before it: no numbers, only the status and the reason.
-                line.append(kNumbers, ',');
+                at = out.Room(kNumbers);
+                std::memset(at, ',', kNumbers);
+                out.End(at + kNumbers);
             } else {
                 const double airDp = c.AirPressureDrop();
                 const double fluidDp = c.FluidPressureDrop();
                 const int pipe = c.ConnectionSize();
                 const TModelRec& m = c.Tube->Rec();
-                AppendNumber(line, 0, c.Qt);
-                AppendNumber(line, 1, c.AirOut->db);
-                AppendNumber(line, 2, c.AirOut->wb);
-                AppendNumber(line, 3, airDp);
-                AppendNumber(line, 4, fluidDp);
+                const std::string& model = c.Tube->ModelString(); // GetModel's, without copies
+                // The numbers' cells are written at once; each has its writer's room where it
+                // starts (the last ones' scratch included).
+                at = out.Room((kNumbers - 2) * kNumberCell + kNumberRoom + 1 +
+                              CsvFieldRoom(model.size()));
+                at = PutNumber(at, 0, c.Qt);
+                at = PutNumber(at, 1, c.AirOut->db);
+                at = PutNumber(at, 2, c.AirOut->wb);
+                at = PutNumber(at, 3, airDp);
+                at = PutNumber(at, 4, fluidDp);
                 // No line size fits: an empty cell, not a length.
                 if (pipe > 0)
-                    AppendNumber(line, 5, pipe);
+                    at = PutNumber(at, 5, pipe);
                 else
-                    line += ',';
-                field(c.Tube->ModelString()); // what GetModel gives, without its two copies
-                AppendNumber(line, 6, m.fHeight * 1000);
-                AppendNumber(line, 7, m.fLength * 1000);
-                AppendNumber(line, 8, m.Rows);
-                AppendNumber(line, 9, m.fpi);
-                AppendNumber(line, 10, m.Circ);
-                AppendNumber(line, 11, c.AirVolume);
-                AppendNumber(line, 12, c.FaceVelocity);
-                AppendNumber(line, 13, session.Design().Refrig().m);
+                    *at++ = ',';
+                *at++ = ',';
+                at = WriteCsvField(at, model);
+                at = PutNumber(at, 6, m.fHeight * 1000);
+                at = PutNumber(at, 7, m.fLength * 1000);
+                at = PutNumber(at, 8, m.Rows);
+                at = PutNumber(at, 9, m.fpi);
+                at = PutNumber(at, 10, m.Circ);
+                at = PutNumber(at, 11, c.AirVolume);
+                at = PutNumber(at, 12, c.FaceVelocity);
+                at = PutNumber(at, 13, session.Design().Refrig().m);
+                out.End(at);
             }
-            line += ',';
-            whole(c.Status);
-            line += ',';
-            line += SolveStatusName(c.Status); // one word
-            // Whether a sizing met its duty (empty for a rating), and the check's findings as
-            // "severity:code" separated by ";".
-            line += ',';
-            line += o.Searched ? (o.Search.Met ? "yes" : "no") : "";
+            // The status (a small number and one word), and whether a sizing met its duty
+            // (empty for a rating).
+            const std::string_view statusName = SolveStatusName(c.Status);
+            at = out.Room(32 + statusName.size());
+            *at++ = ',';
+            at = WriteWholeText(at, static_cast<std::uint64_t>(c.Status));
+            *at++ = ',';
+            at = put(at, statusName);
+            *at++ = ',';
+            at = put(at, o.Searched ? (o.Search.Met ? "yes" : "no") : "");
+            out.End(at);
+            // The check's findings as "severity:code" separated by ";".
             std::string& checks = checks_; // kept with its room from row to row
             checks.clear();
             for (const TCheckFinding& f : o.Findings) {
@@ -470,12 +519,16 @@ private:
             field(error);
             ok = o.ExitStatus() == 0;
         } catch (const std::exception& e) {
-            line.resize(head);
-            line.append(kNumbers + 4, ',');
+            out.Truncate(head);
+            at = out.Room(kNumbers + 4);
+            std::memset(at, ',', kNumbers + 4);
+            out.End(at + kNumbers + 4);
             field(e.what());
             ok = false;
         }
-        line += '\n';
+        at = out.Room(1);
+        *at++ = '\n';
+        out.End(at);
         return ok;
     }
 
@@ -587,7 +640,7 @@ private:
     // A block's rows, their solving order and their result lines, kept with their room.
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;
-    std::string solved_;
+    LineBuffer solved_;
     std::string checks_; // a row's findings as "severity:code;..."
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -368,6 +369,54 @@ void AppendCsvField(std::string& out, std::string_view text) {
         out += c;
     }
     out += '"';
+}
+
+namespace {
+// Whether the 8 chars of `w` hold a comma, a quote, a CR or a LF: a byte of w ^ c is zero where
+// w has c, and (x - 0x01..) & ~x & 0x80.. is non-zero exactly when some byte of x is zero.
+[[gnu::always_inline]] inline bool HoldsQuotedBy(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const std::uint64_t comma = w ^ (',' * kOnes), quote = w ^ ('"' * kOnes);
+    const std::uint64_t lf = w ^ ('\n' * kOnes), cr = w ^ ('\r' * kOnes);
+    const std::uint64_t any = ((comma - kOnes) & ~comma) | ((quote - kOnes) & ~quote) |
+                              ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr);
+    return (any & kHighs) != 0;
+}
+} // namespace
+
+char* WriteCsvField(char* out, std::string_view text) {
+    const size_t n = text.size();
+    const char* p = text.data();
+    if (n == 0) return out;
+    bool needs = p[0] == ' ' || p[n - 1] == ' ';
+    if (!needs) {
+        if (n < 8) {
+            for (size_t i = 0; i < n; ++i) {
+                needs = needs || kQuotedBy[static_cast<unsigned char>(p[i])];
+                out[i] = p[i];
+            }
+        } else {
+            // Eight chars at a time, copied as they are checked; the last eight overlap the
+            // ones before.
+            std::uint64_t w;
+            for (size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&w, p + i, 8);
+                needs = needs || HoldsQuotedBy(w);
+                std::memcpy(out + i, &w, 8);
+            }
+            std::memcpy(&w, p + n - 8, 8);
+            needs = needs || HoldsQuotedBy(w);
+            std::memcpy(out + n - 8, &w, 8);
+        }
+        if (!needs) return out + n;
+    }
+    *out++ = '"';
+    for (char c : text) {
+        if (c == '"') *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
 }
 
 std::string CsvField(std::string_view text) {

@@ -119,6 +119,10 @@ private:
 
 // Appends the field to `out`, quoted only when it has to be (as CsvField).
 void AppendCsvField(std::string& out, std::string_view text);
+// The most chars WriteCsvField writes for a text of `size` chars (every one a doubled quote).
+constexpr std::size_t CsvFieldRoom(std::size_t size) { return 2 * size + 2; }
+// The same field written at `out` (CsvFieldRoom chars of room); returns its end.
+char* WriteCsvField(char* out, std::string_view text);
 // A field quoted only when it has to be (comma, quote, CR, LF, or blanks at either end).
 std::string CsvField(std::string_view text);
 // Fields joined by "," with a LF at the end.

@@ -113,5 +113,58 @@ TEST(BatchCsv, TheScannerFindsTheReadersRecords) {
     }
 }
 
+// The field writer as it was, appending char by char: the in-place writer must agree with it.
+void OldAppendCsvField(std::string& out, std::string_view text) {
+    bool needs = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    for (size_t i = 0; !needs && i < text.size(); ++i)
+        needs = text[i] == ',' || text[i] == '"' || text[i] == '\n' || text[i] == '\r';
+    if (!needs) {
+        out.append(text);
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// Every length up to past a few words, each char that quotes at every place, and random texts;
+// nothing is written beyond the room the writer asks for.
+TEST(BatchCsv, FieldsWrittenInPlaceAreTheAppendedOnes) {
+    std::vector<std::string> texts;
+    const std::string quoting = ",\"\r\n ";
+    for (size_t n = 0; n <= 34; ++n) {
+        texts.emplace_back(n, 'a');
+        for (size_t i = 0; i < n; ++i)
+            for (char c : quoting) {
+                std::string t(n, 'a');
+                t[i] = c;
+                texts.push_back(t);
+            }
+    }
+    std::mt19937 random(21);
+    const char alphabet[] = {'a', ' ', ',', '"', '\r', '\n', '\t', '-', ':', '\x80', '\0', 'z'};
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly plain texts, so that one char that quotes is often alone.
+        std::string t(random() % 40, 'x');
+        for (char& c : t)
+            if (random() % 8 == 0) c = alphabet[random() % sizeof alphabet];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        std::string want;
+        OldAppendCsvField(want, t);
+        std::string buf(CsvFieldRoom(t.size()) + 16, '#');
+        char* end = WriteCsvField(buf.data(), t);
+        ASSERT_EQ(std::string(buf.data(), end), want) << t;
+        ASSERT_EQ(buf.substr(CsvFieldRoom(t.size())), std::string(16, '#')) << t;
+        std::string appended = "x";
+        AppendCsvField(appended, t);
+        ASSERT_EQ(appended, "x" + want) << t;
+    }
+}
+
 } // namespace
 } // namespace velko::cli

@@ -363,9 +363,16 @@ double RoundedFixed(double value, int decimals) {
 char* WriteShortest(char* out, double value) {
     // A whole number of at most five digits is shortest as its digits: the scientific form
     // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie.
-    if (value > -100000 && value < 100000 && value == std::trunc(value) &&
-        !(value == 0 && std::signbit(value)))
-        return std::to_chars(out, out + kShortestTextRoom, static_cast<int>(value)).ptr;
+    // Inside that range the conversion to int is exact for a whole number, and only for one.
+    if (value > -100000 && value < 100000) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value && !(whole == 0 && std::signbit(value))) {
+            if (whole >= 0)
+                return WriteWholeText(out, static_cast<std::uint64_t>(whole));
+            *out = '-';
+            return WriteWholeText(out + 1, static_cast<std::uint64_t>(-whole));
+        }
+    }
     return WriteShortestText(out, value);
 }
 

@@ -110,14 +110,16 @@ constexpr std::uint64_t kPow10[] = {1,
                                     100000000000000,
                                     1000000000000000,
                                     10000000000000000,
-                                    100000000000000000};
+                                    100000000000000000,
+                                    1000000000000000000,
+                                    10000000000000000000ull};
 
 static_assert(std::endian::native == std::endian::little, "the digits are stored little-endian");
 
 // The 8 digits of x < 10^8 (leading zeros included) as characters, the first in the lowest
 // byte: two 4-digit halves, then their 2-digit halves, then the digits, each step splitting all
 // lanes at once with a multiply-and-shift that divides exactly in the lane's range.
-std::uint64_t EightDigits(std::uint32_t x) {
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t x) {
     const std::uint64_t fours = (x / 10000) | (std::uint64_t{x % 10000} << 32);
     const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
     const std::uint64_t twos = ((fours - 100 * hundreds) << 16) | hundreds;
@@ -126,7 +128,7 @@ std::uint64_t EightDigits(std::uint32_t x) {
     return tens | 0x3030303030303030ull;
 }
 
-void Write8Digits(char* p, std::uint32_t x) {
+[[gnu::always_inline]] inline void Write8Digits(char* p, std::uint32_t x) {
     const std::uint64_t d = EightDigits(x);
     std::memcpy(p, &d, 8);
 }
@@ -138,6 +140,28 @@ int DigitCount(std::uint64_t f) {
 }
 
 } // namespace
+
+char* WriteWholeText(char* out, std::uint64_t value) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    // t or t + 1 digits, t = floor(log10(2^(bits - 1))) as DigitCount finds it.
+    const int t = ((64 - std::countl_zero(value)) * 1233) >> 12;
+    const int n = t + (value >= kPow10[t] ? 1 : 0);
+    char* p = out + n;
+    while (value >= 100) {
+        const std::uint64_t rest = value / 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (value - 100 * rest), 2);
+        value = rest;
+    }
+    if (value >= 10)
+        std::memcpy(p - 2, kPairs + 2 * value, 2);
+    else
+        p[-1] = static_cast<char>('0' + value);
+    return out + n;
+}
 
 char* WriteShortestText(char* out, double value) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);

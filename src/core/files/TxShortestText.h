@@ -5,6 +5,7 @@
 // whichever is shorter and fixed on a tie ("0.001", "1e-05", "12345", "1e+16", "-0").
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velko {
 
@@ -16,5 +17,9 @@ inline constexpr std::size_t kShortestTextRoom = 40;
 // Zero and the normal doubles below 2^53 in magnitude take the quick way; everything else
 // (subnormals, larger magnitudes, infinities, NaN) goes to std::to_chars itself.
 char* WriteShortestText(char* out, double value);
+
+// The decimal digits of `value` at `out` (room for 20 chars), as std::to_chars writes them;
+// returns their end.
+char* WriteWholeText(char* out, std::uint64_t value);
 
 } // namespace velko

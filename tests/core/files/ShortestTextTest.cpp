@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 using namespace velko;
 
@@ -132,5 +133,24 @@ TEST(ShortestText, EdgesMatchToChars) {
                      2.2250738585072014e-308, 2.2250738585072009e-308, INFINITY, NAN}) {
         ASSERT_TRUE(SameAsToChars(v));
         ASSERT_TRUE(SameAsToChars(std::nextafter(v, 0.0)));
+    }
+}
+
+// Whole numbers of every length, the powers of ten and their neighbours, as std::to_chars.
+TEST(ShortestText, WholeTextIsToChars) {
+    Xorshift next;
+    std::vector<std::uint64_t> values = {0, UINT64_MAX, UINT64_MAX - 1};
+    for (std::uint64_t p = 1;; p *= 10) {
+        for (std::uint64_t v : {p - 1, p, p + 1})
+            values.push_back(v);
+        if (p > UINT64_MAX / 10) break;
+    }
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(next() >> (next() % 64));
+    for (std::uint64_t v : values) {
+        char want[24], got[24];
+        const auto r = std::to_chars(want, want + sizeof want, v);
+        char* end = WriteWholeText(got, v);
+        ASSERT_EQ(std::string(got, end), std::string(want, r.ptr)) << v;
     }
 }
