@@ -427,7 +427,8 @@ private:
         try {
             if (!readError.empty()) throw UsageError(readError);
             session.ApplyRowInPlace(design);
-            SolveOutcome o = session.Solve(design, false);
+            SolveOutcome& o = outcome_; // kept with its room from row to row
+            session.Solve(design, false, o);
             TCondCoil& c = session.Coil();
             if (o.DataError) {
                 // A solve that raised leaves the off-coil air and the pressure drops of the
@@ -481,7 +482,7 @@ private:
             // The check's findings as "severity:code" separated by ";".
             std::string& checks = checks_; // kept with its room from row to row
             checks.clear();
-            for (const TCheckFinding& f : o.Findings) {
+            for (const TCheckCode& f : o.Codes) {
                 if (!checks.empty()) checks += ';';
                 checks += CheckSeverityName(f.Severity);
                 checks += ':';
@@ -590,6 +591,7 @@ private:
     std::vector<size_t> groups_, order_;
     LineBuffer solved_;
     std::string checks_; // a row's findings as "severity:code;..."
+    SolveOutcome outcome_;
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;
     const DesignInputs* defaults_ = nullptr;

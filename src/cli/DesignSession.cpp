@@ -810,6 +810,22 @@ void DesignSession::ApplyRowInPlace(DesignInputs& in) {
 
 SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
     SolveOutcome o;
+    Solve(in, viewRefresh, o);
+    return o;
+}
+
+void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome& o) {
+    // As a new outcome, with the room of its texts and lists kept.
+    o.SearchStatus = 0;
+    o.Status = 0;
+    o.DataError = false;
+    o.Error.clear();
+    if (o.Searched) {
+        o.Searched = false;
+        o.Search = TSearchVerdict();
+    }
+    o.Findings.clear();
+    o.Codes.clear();
     TVelkoForm& d = *design_;
     TCondCoil& c = Coil();
     fresh_ = false;
@@ -878,11 +894,13 @@ SolveOutcome DesignSession::Solve(const DesignInputs& in, bool viewRefresh) {
                                                          : o.DataError  ? ssDataError
                                                                         : o.Status),
                                c.Qt, o.DataError && why.empty() ? o.Error : why);
-    TDesignCheckContext context = d.CheckContext();
+    TDesignCheckContext& context = checkContext_;
+    d.CheckContext(context);
     context.Solved = !o.DataError;
-    context.Texts = findingTexts_;
-    o.Findings = CheckCondenserDesign(c, context);
-    return o;
+    if (findingTexts_)
+        o.Findings = CheckCondenserDesign(c, context);
+    else
+        CheckCondenserDesignCodes(c, context, o.Codes);
 }
 
 void DesignSession::Save(const std::string& fileName) {

@@ -49,13 +49,16 @@ struct SolveOutcome {
     TSearchVerdict Search;
     // The engineering check of the design as solved (inputs only after a failed solve).
     TCheckFindings Findings;
+    // The same findings as codes only, instead of Findings, when the session gives no finding
+    // texts (DesignSession::FindingTexts(false)).
+    TCheckCodes Codes;
     // The results belong to the inputs: no data error.
     bool Solved() const { return !DataError; }
     // The exit status this outcome gives: 0, or 1 for any non-zero status, a data error, an
     // unmet search or a check that says the result is not physically meaningful.
     int ExitStatus() const {
         return (SearchStatus || Status || DataError || (Searched && !Search.Met) ||
-                HasErrorFinding(Findings))
+                HasErrorFinding(Findings) || HasErrorCode(Codes))
                    ? 1
                    : 0;
     }
@@ -89,6 +92,9 @@ public:
     // viewRefresh: through the design's Solve (rows and report rebuilt, as in the window);
     // without it only the model is solved (batch).
     SolveOutcome Solve(const DesignInputs& in, bool viewRefresh = true);
+    // The same into `o`, which starts as a new outcome but keeps its room (a batch solves one
+    // row after another into one outcome).
+    void Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome& o);
 
     // --save: writes the design document; FileError when it cannot be written.
     void Save(const std::string& fileName);
@@ -96,7 +102,8 @@ public:
     void SetUnits(const std::string& units);
     // At exit: with stored settings the design writes them back as the window does at close.
     void Close();
-    // Whether Solve's findings carry their texts (default); a batch prints only their codes.
+    // Whether Solve gives whole findings with their texts (default), or only their codes
+    // (SolveOutcome::Codes), as a batch prints them.
     void FindingTexts(bool on) { findingTexts_ = on; }
 
     // The report as the report window shows it, with the tab columns aligned. A design whose
@@ -145,6 +152,7 @@ private:
     bool flowDirty_ = false; // the airflow must be applied again (face or air changed)
     bool lastSolveFailed_ = false; // the last Solve raised: the coil's figures are stale
     bool findingTexts_ = true;
+    TDesignCheckContext checkContext_; // kept with its room from solve to solve
     // First-run values a batch row falls back on.
     struct Baseline {
         std::string model, maker, airOn;

@@ -350,14 +350,22 @@ void TVelkoForm::ReadDocument(TXMLFile& xml, TXMLNode root) {
 
 TDesignCheckContext TVelkoForm::CheckContext() const {
     TDesignCheckContext c;
+    CheckContext(c);
+    return c;
+}
+
+void TVelkoForm::CheckContext(TDesignCheckContext& c) const {
     c.Solved = FSolved;
     c.WetBulbAdjusted = FWetBulbAdjusted;
     c.WetBulbEntered = FWetBulbEntered;
-    c.MissingRefrigerant = FMissingRefrigerant;
-    c.UsedRefrigerant = FUsedRefrigerant;
-    c.MissingTube = FMissingTube;
-    c.UsedTube = FUsedTube;
-    return c;
+    // Most designs name nothing missing: an empty text over an empty one is left alone.
+    auto copy = [](std::string& to, const std::string& from) {
+        if (!to.empty() || !from.empty()) to = from;
+    };
+    copy(c.MissingRefrigerant, FMissingRefrigerant);
+    copy(c.UsedRefrigerant, FUsedRefrigerant);
+    copy(c.MissingTube, FMissingTube);
+    copy(c.UsedTube, FUsedTube);
 }
 
 TCheckFindings TVelkoForm::CheckDesign() {

@@ -125,6 +125,9 @@ public:
     // What the design knows that the coil does not: an adjusted wet bulb, names a document
     // gave that the data files lack; Solved is the design's solved flag.
     TDesignCheckContext CheckContext() const;
+    // The same into c (all but its Texts), whose texts keep their room: a batch checks a design
+    // per row.
+    void CheckContext(TDesignCheckContext& c) const;
     // The check of the design as it stands now (results only when solved).
     TCheckFindings CheckDesign();
     // The findings of the last Solve or report, for the report window and the status bar.

@@ -9,11 +9,15 @@
 #include "model/TxRefrigState.h"
 
 #include <algorithm>
+#include <concepts>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 namespace velko {
 
@@ -30,29 +34,49 @@ const char* CheckSeverityName(TCheckSeverity s) {
 
 namespace {
 
+// Where a finding's source comes from: a fixed text, or one built only for a finding.
+std::string SourceText(const char* text) {
+    return text;
+}
+template <class MakeSource>
+    requires std::invocable<const MakeSource&>
+std::string SourceText(const MakeSource& make) {
+    return make();
+}
+
 class TFindingList {
 public:
-    explicit TFindingList(TCheckFindings& out, bool texts = true) : out_(out), texts_(texts) {}
+    explicit TFindingList(TCheckFindings& out, bool texts = true) : out_(&out), texts_(texts) {}
+    // Codes only: a finding is its severity and code, nothing is written.
+    explicit TFindingList(TCheckCodes& codes) : codes_(&codes) {}
     // The text is written only when asked for: formatting its numbers costs more than the
-    // checks, and a caller that prints codes has no use for it.
-    template <class MakeText>
-    TCheckFinding& Add(const char* code, TCheckSeverity s, MakeText text, double value,
-                       double limit, const char* unit, std::string source) {
-        // Built in its place in the list: a finding is four strings, moved on every growth.
-        TCheckFinding& f = out_.emplace_back();
+    // checks, and a caller that prints codes has no use for it; the source is written only for
+    // a whole finding.
+    template <class MakeText, class Source>
+    void Add(const char* code, TCheckSeverity s, MakeText text, double value, double limit,
+             const char* unit, const Source& source, bool dataFault = false) {
+        if (codes_) {
+            codes_->push_back({s, code});
+            return;
+        }
+        // Built in its place in the list: a finding is four strings, moved on every growth, so
+        // the room for the few a design has is taken at its first.
+        if (out_->capacity() == 0) out_->reserve(4);
+        TCheckFinding& f = out_->emplace_back();
         f.Code = code;
         f.Severity = s;
         if (texts_) f.Text = text();
         f.Value = value;
         f.Limit = limit;
         f.Unit = unit;
-        f.Source = std::move(source);
-        return f;
+        f.Source = SourceText(source);
+        f.DataFault = dataFault;
     }
 
 private:
-    TCheckFindings& out_;
-    bool texts_;
+    TCheckFindings* out_ = nullptr;
+    TCheckCodes* codes_ = nullptr;
+    bool texts_ = true;
 };
 
 bool Positive(double v) {
@@ -72,6 +96,11 @@ struct TRefrigDataMemo {
     std::uint64_t Generation = 0, T = 0;
     std::array<double, 6> Values{};
     bool Valid = false;
+    // The verdict depends on nothing but the record and the condensing temperature: the last
+    // record (generation) and condensing temperature (its bits, before the clamp to the
+    // property range) whose data were found sound.
+    std::uint64_t CleanGeneration = 0, CleanTc = 0;
+    bool Clean = false;
 };
 thread_local TRefrigDataMemo tRefrigDataMemo;
 
@@ -79,6 +108,12 @@ thread_local TRefrigDataMemo tRefrigDataMemo;
 // real fluid's (positive, finite), or the rating is arithmetic on impossible numbers.
 void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     const TRefrigLib& lib = RefrigLib();
+    TRefrigDataMemo& memo = tRefrigDataMemo;
+    const TCondRefrigState& state = *coil.CondState;
+    // A design checks its data before the rating and again with its findings.
+    if (memo.Clean && state.CondFluid && memo.CleanGeneration == lib.DataGeneration() &&
+        memo.CleanTc == std::bit_cast<std::uint64_t>(state.GetCondensingTemp()))
+        return;
     const std::string& r = lib.Data().RNumber;
     // Written only for a finding: most designs have none, and the text costs more than the check.
     auto source = [&] { return "section " + r + " of the refrigerant library " + LibraryName(); };
@@ -92,18 +127,17 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                         "describe no refrigerant",
                         r, lo, hi));
                 },
-                hi, lo, "°C", source())
-            .DataFault = true;
+                hi, lo, "°C", source, true);
         return;
     }
-    const double t = std::clamp(coil.CondState->GetCondensingTemp(), lo, hi);
+    const double tc = state.GetCondensingTemp();
+    const double t = std::clamp(tc, lo, hi);
     static constexpr struct {
         const char* name;
         const char* unit;
     } kProps[] = {{"saturation pressure", "Pa"}, {"liquid density", "kg/m³"},
                   {"liquid viscosity", "Pa·s"},  {"liquid conductivity", "W/(m·K)"},
                   {"latent heat", "J/kg"},       {"vapour specific volume", "m³/kg"}};
-    TRefrigDataMemo& memo = tRefrigDataMemo;
     const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
     if (!memo.Valid || memo.Generation != lib.DataGeneration() || memo.T != tBits) {
         memo.Valid = false;
@@ -132,8 +166,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                             Format("The properties of %s cannot be evaluated at %0.1f °C: %s", r, t,
                                    e.what()));
                     },
-                    t, 0, "°C", source())
-                .DataFault = true;
+                    t, 0, "°C", source, true);
             return;
         }
         memo.Generation = lib.DataGeneration();
@@ -142,7 +175,8 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     }
     for (std::size_t i = 0; i < memo.Values.size(); ++i) {
         const double value = memo.Values[i];
-        if (Positive(value)) continue;
+        // Positive and finite (NaN fails the comparisons).
+        if (value > 0 && value <= std::numeric_limits<double>::max()) continue;
         const auto& p = kProps[i];
         list.Add(
                 "refrigerant-data", TCheckSeverity::Error,
@@ -151,10 +185,34 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                         Format("%s has a %s of %0.6g %s at %0.1f °C: no real fluid has", r, p.name,
                                value, p.unit, t));
                 },
-                value, 0, p.unit, source())
-            .DataFault = true;
+                value, 0, p.unit, source, true);
         return; // one impossible property is enough to refuse the data
     }
+    memo.CleanGeneration = lib.DataGeneration();
+    memo.CleanTc = std::bit_cast<std::uint64_t>(tc);
+    memo.Clean = true;
+}
+
+struct TTubeSize {
+    const char* name;
+    double TModelRec::*field;
+};
+constexpr TTubeSize kTubeSizes[] = {{"inside diameter", &TModelRec::ID},
+                                    {"outside diameter", &TModelRec::OD},
+                                    {"row pitch", &TModelRec::Sx},
+                                    {"tube pitch", &TModelRec::Sy},
+                                    {"fin thickness", &TModelRec::tf}};
+// Half a metre is far beyond any fin-and-tube coil's tube or pitch.
+constexpr double kMaxTubeDimension = 0.5; // m
+
+// Positive and finite: NaN fails both comparisons, the upper bound keeps out infinity.
+constexpr bool TubeSizeFits(double value) {
+    return value > 0 && value <= kMaxTubeDimension;
+}
+
+template <std::size_t... I>
+bool TubeSizesFit(const TModelRec& m, std::index_sequence<I...>) {
+    return (TubeSizeFits(m.*kTubeSizes[I].field) && ...);
 }
 
 // The tube entry: positive sizes, a bore inside the tube and tubes that fit their pitches.
@@ -166,21 +224,16 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
             file = file.substr(slash + 1);
         return Format("tube %d of maker %s in the coil makers catalogue %s", m.Tube, m.Mnf, file);
     };
-    struct TSize {
-        const char* name;
-        double value;
-    };
-    // Half a metre is far beyond any fin-and-tube coil's tube or pitch.
-    constexpr double kMaxTubeDimension = 0.5; // m
-    for (const TSize& s :
-         {TSize{"inside diameter", m.ID}, TSize{"outside diameter", m.OD}, TSize{"row pitch", m.Sx},
-          TSize{"tube pitch", m.Sy}, TSize{"fin thickness", m.tf}}) {
-        if (Positive(s.value) && s.value <= kMaxTubeDimension) continue;
+    if (TubeSizesFit(m, std::make_index_sequence<std::size(kTubeSizes)>()) && m.ID < m.OD &&
+        m.OD < m.Sy)
+        return;
+    for (const TTubeSize& s : kTubeSizes) {
+        const double value = m.*s.field;
+        if (TubeSizeFits(value)) continue;
         list.Add("tube-data", TCheckSeverity::Error,
                  [&] { return std::string(Format("The tube entry has a %s of %0.6g mm: no coil can be built with it", s.name,
-                        s.value * 1000)); },
-                 s.value * 1000, kMaxTubeDimension * 1000, "mm", source())
-            .DataFault = true;
+                        value * 1000)); },
+                 value * 1000, kMaxTubeDimension * 1000, "mm", source, true);
         return;
     }
     if (m.ID >= m.OD) {
@@ -188,8 +241,7 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
                  [&] { return std::string(Format("The tube entry's inside diameter %0.3f mm is not below its outside "
                         "diameter %0.3f mm",
                         m.ID * 1000, m.OD * 1000)); },
-                 m.ID * 1000, m.OD * 1000, "mm", source())
-            .DataFault = true;
+                 m.ID * 1000, m.OD * 1000, "mm", source, true);
         return;
     }
     if (m.OD >= m.Sy) {
@@ -197,33 +249,51 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
                  [&] { return std::string(Format("The tube entry's outside diameter %0.3f mm does not fit its tube pitch "
                         "%0.3f mm",
                         m.OD * 1000, m.Sy * 1000)); },
-                 m.OD * 1000, m.Sy * 1000, "mm", source())
-            .DataFault = true;
+                 m.OD * 1000, m.Sy * 1000, "mm", source, true);
     }
+}
+
+struct TStateRange {
+    const char* name;
+    double TCondRefrigState::*field;
+    double lo, hi;
+    bool openLow;
+    const char* unit;
+};
+// A two-phase multiplier or a flow ratio of zero or below turns the pressure drop's sign; an
+// efficiency outside (0, 1] makes the compressor create energy; negative superheat or
+// sub-cooling puts the refrigerant in the wrong phase.
+constexpr TStateRange kStateRanges[] = {
+    {"two-phase pressure drop multiplier FPhase", &TCondRefrigState::FPhase, 0, 1e3, true, ""},
+    {"mass flow ratio RefRatio", &TCondRefrigState::RefRatio, 0, 1e3, true, ""},
+    {"isentropic efficiency Ie", &TCondRefrigState::Ie, 0, 1, true, ""},
+    {"suction superheat sh", &TCondRefrigState::sh, 0, 200, false, "K"},
+    {"sub-cooling sc", &TCondRefrigState::sc, 0, 200, false, "K"}};
+
+// Finite and in its range: NaN fails every comparison, and the finite bounds keep out both
+// infinities.
+constexpr bool InStateRange(const TStateRange& r, double value) {
+    return (r.openLow ? value > r.lo : value >= r.lo) && value <= r.hi;
+}
+
+// Every value in range, with the table's bounds and fields as constants.
+template <std::size_t... I>
+bool StateInRange(const TCondRefrigState& s, std::index_sequence<I...>) {
+    return (InStateRange(kStateRanges[I], s.*kStateRanges[I].field) && ...);
 }
 
 // The refrigerant state read with a document: multipliers and temperatures the physics allow.
 void CheckStateData(TCondCoil& coil, TFindingList& list) {
     const TCondRefrigState& s = *coil.CondState;
-    struct TValue {
-        const char* name;
-        double value, lo, hi;
-        bool openLow;
-        const char* unit;
-    };
-    // A two-phase multiplier or a flow ratio of zero or below turns the pressure drop's sign;
-    // an efficiency outside (0, 1] makes the compressor create energy; negative superheat or
-    // sub-cooling puts the refrigerant in the wrong phase.
-    const TValue values[] = {
-        {"two-phase pressure drop multiplier FPhase", s.FPhase, 0, 1e3, true, ""},
-        {"mass flow ratio RefRatio", s.RefRatio, 0, 1e3, true, ""},
-        {"isentropic efficiency Ie", s.Ie, 0, 1, true, ""},
-        {"suction superheat sh", s.sh, 0, 200, false, "K"},
-        {"sub-cooling sc", s.sc, 0, 200, false, "K"}};
-    for (const TValue& v : values) {
-        const bool ok = std::isfinite(v.value) && (v.openLow ? v.value > v.lo : v.value >= v.lo) &&
-                        v.value <= v.hi;
-        if (ok) continue;
+    if (StateInRange(s, std::make_index_sequence<std::size(kStateRanges)>())) return;
+    for (const TStateRange& range : kStateRanges) {
+        const struct {
+            const char* name;
+            double value, lo, hi;
+            bool openLow;
+            const char* unit;
+        } v{range.name, s.*range.field, range.lo, range.hi, range.openLow, range.unit};
+        if (InStateRange(range, v.value)) continue;
         list.Add("state-data", TCheckSeverity::Error,
                  [&] { return std::string(Format(v.openLow ? "The refrigerant state's %s is %0.6g; it must be above %0.6g "
                                     "and at most %0.6g"
@@ -231,8 +301,7 @@ void CheckStateData(TCondCoil& coil, TFindingList& list) {
                                     "to %0.6g",
                         v.name, v.value, v.lo, v.hi)); },
                  v.value, v.value < v.lo ? v.lo : v.hi, v.unit,
-                 "physical range of the refrigerant state")
-            .DataFault = true;
+                 "physical range of the refrigerant state", true);
     }
 }
 
@@ -250,7 +319,7 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
                  [&] { return std::string(Format("Condensing at %0.1f °C is at or above the critical temperature of %s, "
                         "%0.1f °C: the refrigerant cannot condense",
                         tc, r, tcrit)); },
-                 tc, tcrit, "°C", "critical temperature TCrit, " + section());
+                 tc, tcrit, "°C", [&] { return "critical temperature TCrit, " + section(); });
     // The fluid's properties are clamped to the range: beyond it the rating uses the
     // properties of the range's end, not of the condensing temperature.
     if (tc > hi)
@@ -259,13 +328,17 @@ void CheckCondensing(TCondCoil& coil, TFindingList& list) {
                         "ends at %0.1f °C; the rating used the properties at %0.1f °C",
                         tc, r, hi, hi)); },
                  tc, hi, "°C",
-                 "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " + section());
+                 [&] {
+                     return "upper end of the fitted property range (0.8·TCrit + 0.2·TMax), " +
+                            section();
+                 });
     if (tc < lo)
         list.Add("condensing-below-range", TCheckSeverity::Warning,
                  [&] { return std::string(Format("Condensing at %0.1f °C is below the range of the %s properties, which "
                         "starts at %0.1f °C; the rating used the properties at %0.1f °C",
                         tc, r, lo, lo)); },
-                 tc, lo, "°C", "lower end of the fitted property range (TMin), " + section());
+                 tc, lo, "°C",
+                 [&] { return "lower end of the fitted property range (TMin), " + section(); });
     const double db = coil.AirIn->db;
     if (tc <= db)
         list.Add("condensing-below-air", TCheckSeverity::Error,
@@ -378,7 +451,11 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
     try {
         const double dp = coil.FluidPressureDrop(); // kPa
         coil.CondState->Vr = savedVr;               // the check changes nothing it reads
-        const double p = lib.SatPressure(tc) * 0.001;
+        // The data check evaluated the saturation pressure at this temperature already.
+        const TRefrigDataMemo& memo = tRefrigDataMemo;
+        const bool kept = memo.Valid && memo.Generation == lib.DataGeneration() &&
+                          memo.T == std::bit_cast<std::uint64_t>(tc);
+        const double p = (kept ? memo.Values[0] : lib.SatPressure(tc)) * 0.001;
         if (!(dp < p)) {
             list.Add("refrigerant-dp-exceeds-pressure", TCheckSeverity::Error,
                      [&] { return std::string(Format("The refrigerant pressure drop of %0.1f kPa is not below the "
@@ -415,7 +492,7 @@ void CheckContext(const TDesignCheckContext& c, TCondCoil& coil, TFindingList& l
                  [&] { return std::string("The document names refrigerant " + c.MissingRefrigerant +
                      ", which the refrigerant library lacks; the design uses " + c.UsedRefrigerant +
                      " instead"); },
-                 0, 0, "", "refrigerant library " + LibraryName());
+                 0, 0, "", [] { return "refrigerant library " + LibraryName(); });
     if (!c.MissingTube.empty())
         list.Add("tube-missing", TCheckSeverity::Warning,
                  [&] { return std::string("The document names " + c.MissingTube +
@@ -424,29 +501,50 @@ void CheckContext(const TDesignCheckContext& c, TCondCoil& coil, TFindingList& l
                  0, 0, "", "coil makers catalogue");
 }
 
-} // namespace
-
-TCheckFindings CheckCondenserData(TCondCoil& coil) {
-    TCheckFindings out;
-    TFindingList list(out);
+void CheckData(TCondCoil& coil, TFindingList& list) {
     CheckRefrigerantData(coil, list);
     CheckTubeData(coil, list);
     CheckStateData(coil, list);
-    return out;
 }
 
-TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
-    TCheckFindings out = CheckCondenserData(coil);
-    // Room for the few findings a design has, taken once instead of growing one by one.
-    out.reserve(out.size() + 4);
-    TFindingList list(out, context.Texts);
+// What follows the data check, in its order.
+void CheckDesign(TCondCoil& coil, const TDesignCheckContext& context, TFindingList& list) {
     CheckCondensing(coil, list);
     CheckCircuits(coil, list);
     CheckGeometryRange(coil, list, context.Solved);
     CheckFaceVelocity(coil, list);
     if (context.Solved) CheckRefrigerantSide(coil, list);
     CheckContext(context, coil, list);
+}
+
+} // namespace
+
+TCheckFindings CheckCondenserData(TCondCoil& coil) {
+    TCheckFindings out;
+    TFindingList list(out);
+    CheckData(coil, list);
     return out;
+}
+
+TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
+    TCheckFindings out = CheckCondenserData(coil);
+    TFindingList list(out, context.Texts);
+    CheckDesign(coil, context, list);
+    return out;
+}
+
+void CheckCondenserDesignCodes(TCondCoil& coil, const TDesignCheckContext& context,
+                               TCheckCodes& out) {
+    out.clear();
+    TFindingList list(out);
+    CheckData(coil, list);
+    CheckDesign(coil, context, list);
+}
+
+bool HasErrorCode(const TCheckCodes& codes) {
+    for (const TCheckCode& c : codes)
+        if (c.Severity == TCheckSeverity::Error) return true;
+    return false;
 }
 
 bool HasErrorFinding(const TCheckFindings& findings) {

@@ -39,6 +39,15 @@ struct TCheckFinding {
 
 using TCheckFindings = std::vector<TCheckFinding>;
 
+// A finding as a caller that reports codes keeps it: its severity and code (a text of the
+// check's own, never freed).
+struct TCheckCode {
+    TCheckSeverity Severity = TCheckSeverity::Note;
+    const char* Code = "";
+};
+
+using TCheckCodes = std::vector<TCheckCode>;
+
 // What the design knows and the coil does not: entries the design changed, names a document
 // gave that the data files lack.
 struct TDesignCheckContext {
@@ -93,6 +102,11 @@ TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& 
 // Only the data faults (refrigerant properties, tube entry, refrigerant state): the checks a
 // program runs before it rates a design at all.
 TCheckFindings CheckCondenserData(TCondCoil& coil);
+// The findings CheckCondenserDesign gives, the same ones in the same order, as codes only, into
+// `out` (cleared first): nothing is written, and once `out` has room nothing is allocated.
+void CheckCondenserDesignCodes(TCondCoil& coil, const TDesignCheckContext& context,
+                               TCheckCodes& out);
+bool HasErrorCode(const TCheckCodes& codes);
 
 bool HasErrorFinding(const TCheckFindings& findings);
 // The most severe finding's severity; Note for an empty list.

@@ -1,8 +1,11 @@
 #include "psychro/TxPsychro.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace velko {
 
@@ -149,27 +152,40 @@ inline const TWbBranch& BranchOf(double s) {
     return s >= 0.0 ? kWater : kIce;
 }
 
-// Humidity ratio of air at dry bulb t whose wet bulb is s, on a given branch. False when the
-// saturation pressure at s reaches the total pressure (no saturated air exists there).
-inline bool WFromWetBulbOn(const TWbBranch& br, double pa, double t, double s, double& w,
-                           double* dwds) {
-    const double T = s + kT0;
-    const bool ice = s <= kTriple;
-    const double lnp = LnPwsT(T, std::log(T), ice);
-    const double p = std::exp(lnp);
-    if (!(p < pa)) return false;
-    const double ws = kMw * p / (pa - p);
-    const double n = (br.a - br.b * s) * ws - 1.006 * (t - s);
-    const double d = br.a + 1.86 * t - br.c * s;
-    w = n / d;
-    if (dwds) {
+// The residual of the wet-bulb equation on one branch, as the Newton iteration asks for it: the
+// humidity ratio of air at dry bulb t whose wet bulb is s, less the air's w, and its slope in s.
+// What does not change between the steps (the branch, kMw pa and a + 1.86 t) is taken once per
+// solve. A saturation pressure at s that reaches the total pressure (no saturated air exists
+// there) answers a huge residual with no slope, which sends the iteration to bisection.
+template <bool water> struct TWetBulbResidual {
+    static constexpr TWbBranch br = water ? kWater : kIce;
+    double pa, t, w;
+    double mwPa = kMw * pa;          // kMw * pa, the head of the slope's numerator
+    double dHead = br.a + 1.86 * t;  // the part of the denominator fixed by the dry bulb
+
+    TWetBulbResidual(double pa_, double t_, double w_) : pa(pa_), t(t_), w(w_) {}
+
+    double operator()(double s, double& dg) const {
+        const double T = s + kT0;
+        const bool ice = s <= kTriple;
+        const double lnp = LnPwsT(T, std::log(T), ice);
+        const double p = std::exp(lnp);
+        if (!(p < pa)) {
+            dg = 0;
+            return 1e300;
+        }
+        const double ws = kMw * p / (pa - p);
+        const double head = br.a - br.b * s;
+        const double n = head * ws - 1.006 * (t - s);
+        const double d = dHead - br.c * s;
+        const double wOfS = n / d;
         const double dp = p * DLnPwsT(T, ice);
-        const double dws = kMw * pa * dp / ((pa - p) * (pa - p));
-        const double dn = -br.b * ws + (br.a - br.b * s) * dws + 1.006;
-        *dwds = (dn * d + br.c * n) / (d * d);
+        const double dws = mwPa * dp / ((pa - p) * (pa - p));
+        const double dn = -br.b * ws + head * dws + 1.006;
+        dg = (dn * d + br.c * n) / (d * d);
+        return wOfS - w;
     }
-    return true;
-}
+};
 
 // The wet-bulb equation with the saturation pressure at s (kPa) already known.
 inline double WetBulbW(const TWbBranch& br, double pa, double t, double s, double pws) {
@@ -283,14 +299,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         return slope > 0 && x > lo && x < t ? x : t;
     };
     if (hi >= 0.0 && WetBulbW(kWater, pa, t, 0.0, kPws0) <= w) {
-        auto g = [&](double s, double& dg) {
-            double ws = 0;
-            if (!WFromWetBulbOn(kWater, pa, t, s, ws, &dg)) {
-                dg = 0;
-                return 1e300;
-            }
-            return ws - w;
-        };
+        const TWetBulbResidual<true> g(pa, t, w);
         // Below boiling Newton runs down the convex curve from the dry bulb; above it, start
         // clear of the pole at the boiling point.
         const double x0 = hi < t ? std::fmax(0.5 * hi, hi - 5.0) : firstStep(kWater, 0.0);
@@ -298,14 +307,7 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
         return psOk;
     }
     const double top = std::fmin(hi, 0.0);
-    auto g = [&](double s, double& dg) {
-        double ws = 0;
-        if (!WFromWetBulbOn(kIce, pa, t, s, ws, &dg)) {
-            dg = 0;
-            return 1e300;
-        }
-        return ws - w;
-    };
+    const TWetBulbResidual<false> g(pa, t, w);
     const double gtop = WetBulbW(kIce, pa, t, top, top == t ? ps : kPws0) - w;
     if (gtop <= 0) {
         // Saturated air (to round-off) has its wet bulb at the dry bulb.
@@ -320,8 +322,13 @@ int SolveWetBulb(double pa, double t, double w, double ps, double& wb) {
 
 // Transport properties of humid air: the dry-air dilute-gas viscosity and conductivity, water
 // vapour from its linear and quadratic fits, mixed by Wilke's rule. k in kW/(m·K), mu in Pa·s.
-// lnT is log(t + 273.15), which the caller has at hand from the saturation pressure.
-void Transport(double t, double lnT, double xv, double& k, double& mu) {
+// The terms of the pure gases depend on the temperature alone (lnT is log(t + 273.15)); the
+// mixing takes the vapour's mole fraction xv.
+struct TGasTerms {
+    double mua, ka, muv, kv, phiAV, phiVA;
+};
+
+TGasTerms GasTerms(double t, double lnT) {
     const double T = t + kT0;
     const double lnTs = lnT - 4.637637376125593; // ln(T / 103.3 K)
     const double omega =
@@ -330,25 +337,85 @@ void Transport(double t, double lnT, double xv, double& k, double& mu) {
     const double lnTau = 4.8875723441920895 - lnT; // ln(132.6312 K / T)
     const double lam0 =
         1.308 * eta0 + 1.405 * std::exp(-1.1 * lnTau) - 1.036 * std::exp(-0.3 * lnTau); // mW/(m·K)
-    const double mua = eta0 * 1e-6;
-    const double ka = lam0 * 1e-3;
-    const double muv = (80.58131868 + 0.4000549451 * t) * 1e-7;
-    const double kv = 1.761758242e-2 + t * (5.558941059e-5 + t * 1.663336663e-7);
-    const double xa = 1.0 - xv;
+    TGasTerms g;
+    g.mua = eta0 * 1e-6;
+    g.ka = lam0 * 1e-3;
+    g.muv = (80.58131868 + 0.4000549451 * t) * 1e-7;
+    g.kv = 1.761758242e-2 + t * (5.558941059e-5 + t * 1.663336663e-7);
     // Wilke factors with Ma = 28.966, Mv = 18.015 g/mol.
     constexpr double kFav = 0.21893289074763136; // sqrt(2)/4 / sqrt(1 + Ma/Mv)
     constexpr double kFva = 0.2776119402131071;  // sqrt(2)/4 / sqrt(1 + Mv/Ma)
     constexpr double kQav = 0.8880479887680832;  // (Mv/Ma)^(1/4)
     constexpr double kQva = 1.1260652719761448;  // (Ma/Mv)^(1/4)
-    const double ratio = std::sqrt(mua / muv);
+    const double ratio = std::sqrt(g.mua / g.muv);
     const double fa = 1.0 + ratio * kQav;
     const double fv = 1.0 + kQva / ratio;
-    const double phiAV = kFav * fa * fa;
-    const double phiVA = kFva * fv * fv;
-    const double da = xa + xv * phiAV;
-    const double dv = xv + xa * phiVA;
-    mu = xa * mua / da + (xv > 0 ? xv * muv / dv : 0.0);
-    k = (xa * ka / da + (xv > 0 ? xv * kv / dv : 0.0)) * 1e-3;
+    g.phiAV = kFav * fa * fa;
+    g.phiVA = kFva * fv * fv;
+    return g;
+}
+
+void Transport(const TGasTerms& g, double xv, double& k, double& mu) {
+    const double xa = 1.0 - xv;
+    const double da = xa + xv * g.phiAV;
+    const double dv = xv + xa * g.phiVA;
+    mu = xa * g.mua / da + (xv > 0 ? xv * g.muv / dv : 0.0);
+    k = (xa * g.ka / da + (xv > 0 ? xv * g.kv / dv : 0.0)) * 1e-3;
+}
+
+// What a state takes from its temperature alone: ln T, the saturation pressure and the terms of
+// the pure gases, kept per thread by the bits of t. A batch meets the same on-coil dry bulbs and
+// wet bulbs again and again; the values are those the formulas give, whoever asked first. Only
+// the states given by a wet bulb (the on-coil air) and the wet bulbs of given humidities ask
+// here: a state completed from a humidity ratio (the off-coil air) has a dry bulb of its own
+// every time and would only push the others out.
+struct TTemperatureTerms {
+    std::uint64_t key = 0;
+    double lnT = 0, ps = 0;
+    TGasTerms gas{};
+    bool used = false, haveGas = false;
+};
+constexpr std::size_t kTermSets = 512;
+thread_local std::array<std::array<TTemperatureTerms, 2>, kTermSets> tTemperatureTerms;
+
+// The kept terms of t (two per set, the more recent first); the gas terms only once asked for.
+TTemperatureTerms& TemperatureTerms(double t) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(t);
+    // Every bit mixed into the set: decimal fractions repeat their low mantissa bits.
+    std::uint64_t h = bits ^ (bits >> 33);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    std::array<TTemperatureTerms, 2>& set = tTemperatureTerms[h % kTermSets];
+    if (set[0].used && set[0].key == bits) return set[0];
+    if (set[1].used && set[1].key == bits) {
+        std::swap(set[0], set[1]);
+        return set[0];
+    }
+    set[1] = set[0];
+    TTemperatureTerms& e = set[0];
+    const double T = t + kT0;
+    e.key = bits;
+    e.lnT = std::log(T);
+    e.ps = std::exp(LnPwsT(T, e.lnT, t <= kTriple));
+    e.used = true;
+    e.haveGas = false;
+    return e;
+}
+
+// Pws(t), from the kept terms.
+inline double KeptPws(double t) {
+    return TemperatureTerms(t).ps;
+}
+
+inline const TGasTerms& KeptGasTerms(double t) {
+    TTemperatureTerms& e = TemperatureTerms(t);
+    if (!e.haveGas) {
+        e.gas = GasTerms(t, e.lnT);
+        e.haveGas = true;
+    }
+    return e.gas;
 }
 
 // Fills every computed field of out from pressure, dry bulb and humidity ratio; wb is solved
@@ -362,8 +429,13 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     }
     if (w > kMaxW) return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
     const double T = t + kT0;
-    const double lnT = std::log(T);
-    const double ps = std::exp(LnPwsT(T, lnT, t <= kTriple));
+    double lnT = 0, ps = 0;
+    if (haveWb) {
+        ps = KeptPws(t);
+    } else {
+        lnT = std::log(T);
+        ps = std::exp(LnPwsT(T, lnT, t <= kTriple));
+    }
     const double pv = PvFromW(pa, w);
     double rh = pv / ps;
     if (rh > 1.0) {
@@ -390,7 +462,7 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.ps = ps;
     out.ro = MoistDensity(pa, t, w);
     out.cp = 1.006 + 1.86 * w;
-    Transport(t, lnT, pv / pa, out.k, out.mu);
+    Transport(haveWb ? KeptGasTerms(t) : GasTerms(t, lnT), pv / pa, out.k, out.mu);
     // Every field up to mu (z included, which the caller carried in).
     const bool finite = Finite(out.pa) && Finite(out.db) && Finite(out.wb) && Finite(out.ha) &&
                         Finite(out.wa) && Finite(out.rh) && Finite(out.td) && Finite(out.pv) &&
@@ -404,7 +476,10 @@ int WFromDbWb(double pa, double t, double s, double& w) {
     if (s > t + kTempTol) return psSupersaturated;
     if (s < kWbLow) return psOutOfRange;
     if (s > t) s = t;
-    if (!WFromWetBulbOn(BranchOf(s), pa, t, s, w, nullptr)) return psNoSolution;
+    // The humidity of the wet-bulb equation at s, with the saturation pressure at s kept.
+    const double p = KeptPws(s);
+    if (!(p < pa)) return psNoSolution;
+    w = WetBulbW(BranchOf(s), pa, t, s, p);
     if (w < -1e-12) return psNegativeHumidity;
     if (w < 0.0) w = 0.0;
     return psOk;
@@ -846,7 +921,7 @@ double WetBulbOf(double pa, double v1, double v2, int mode, int& FStatus) {
     FStatus = CheckRh(rh);
     // Out-of-range humidities still answer with the nearest valid one, flagged by the status.
     rh = std::fmin(std::fmax(rh, 0.0), 1.0);
-    const double ps = Pws(v1);
+    const double ps = KeptPws(v1);
     const double pv = rh * ps;
     double wb = v1;
     int st = CheckPv(pa, pv);

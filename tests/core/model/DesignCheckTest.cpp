@@ -2,14 +2,19 @@
 // operating-point searches (condensing temperature, airflow).
 
 #include "ModelFixture.h"
+#include "TestRandom.h"
 
+#include "files/TxFormat.h"
 #include "model/TxDesignCheck.h"
 #include "model/TxSizeSearch.h"
 
 #include <algorithm>
+#include <bit>
+#include <map>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace velko {
@@ -253,6 +258,143 @@ TEST_F(DesignCheckTest, DataCheckJudgesTheRecordHeldNow) {
     EXPECT_TRUE(liquidDensityFault());
     d.fluid->SetRefrigerant("R22");
     EXPECT_FALSE(liquidDensityFault());
+}
+
+// Random designs, sound and unsound (geometry, air, airflow, refrigerant, condensing and
+// sub-cooling, faulty state and tube data, context entries, failed solves): the codes-only
+// check gives the codes and severities of the whole check, in its order, into one reused list.
+TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
+    test::XorShift64 random(2024);
+    auto uniform = [&random](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+    };
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* refrigerants[] = {"R22", "R134a", "R410A", "R407C", "R404A"};
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), -1, 0, 2000};
+    TCheckCodes codes;
+    std::map<std::string, int> seen;
+    int designs = 0;
+    for (int n = 0; n < 600; ++n) {
+        const std::string model = Format("%d %d %dr %df %dc", 300 + pick(1200), 500 + pick(2500),
+                                         1 + pick(10), 3 + pick(22), 1 + pick(60));
+        const double db = uniform(10, 45);
+        std::unique_ptr<TDesign> made;
+        try {
+            made = std::make_unique<TDesign>(model, db, db - uniform(1, 8), uniform(0.3, 6),
+                                             uniform(15, 85), refrigerants[pick(5)]);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << model << ": " << e.what();
+            continue;
+        }
+        ++designs;
+        TDesign& d = *made;
+        TCondRefrigState& state = *d.coil->CondState;
+        state.sc = pick(4) ? uniform(0, 12) : uniform(0, 60);
+        if (pick(8) == 0) state.Ie = odd[pick(5)];
+        if (pick(8) == 0) state.FPhase = odd[pick(5)];
+        if (pick(12) == 0) {
+            TModelRec rec = d.coil->Tube->Rec();
+            (pick(2) ? rec.Sy : rec.ID) = pick(2) ? 0.02 : 0.6;
+            try {
+                d.coil->SetModelRec(rec);
+            } catch (const std::exception&) {
+            }
+        }
+        if (pick(6) == 0) d.coil->SetCircuits(uniform(1, 40));
+        TDesignCheckContext context;
+        context.Solved = false;
+        try {
+            d.coil->Solve();
+            context.Solved = pick(10) != 0;
+        } catch (const std::exception&) {
+        }
+        if (pick(10) == 0) {
+            context.WetBulbAdjusted = true;
+            context.WetBulbEntered = db + 1;
+        }
+        if (pick(10) == 0) context.MissingRefrigerant = "R999";
+        if (pick(10) == 0) context.MissingTube = "tube 9 of Nobody";
+        const TCheckFindings whole = CheckCondenserDesign(*d.coil, context);
+        CheckCondenserDesignCodes(*d.coil, context, codes);
+        ASSERT_EQ(codes.size(), whole.size()) << model << ": " << Codes(whole);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            EXPECT_EQ(codes[i].Code, whole[i].Code) << model;
+            EXPECT_EQ(codes[i].Severity, whole[i].Severity) << whole[i].Code;
+            ++seen[whole[i].Code];
+        }
+        EXPECT_EQ(HasErrorCode(codes), HasErrorFinding(whole)) << model;
+    }
+    EXPECT_EQ(designs, 600);
+    // The designs reach the findings of every part of the check.
+    for (const char* code : {"state-data", "tube-data", "condensing-above-range",
+                             "condensing-below-air", "subcooling-below-air", "circuits-fractional",
+                             "circuits-uneven", "mass-flux-low", "mass-flux-high",
+                             "refrigerant-dp-large", "face-velocity-low", "face-velocity-high",
+                             "air-correlation-fins", "air-correlation-rows", "wet-bulb-adjusted",
+                             "refrigerant-missing", "tube-missing"})
+        EXPECT_GT(seen[code], 0) << code;
+}
+
+// The state and tube checks judge a value as they always did: finite, in its range (open or
+// closed at the low end), a bore inside the tube and a tube inside its pitch.
+TEST_F(DesignCheckTest, DataChecksJudgeEdgeValuesAsBefore) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1, -0.0, 0,
+                             std::numeric_limits<double>::denorm_min(), 1e-300, 0.5, 1,
+                             std::nextafter(1.0, 2.0), 200, std::nextafter(200.0, 300.0), 1000,
+                             std::nextafter(1000.0, 2000.0), 1e300};
+    auto before = [](double v, double lo, double hi, bool openLow) {
+        return std::isfinite(v) && (openLow ? v > lo : v >= lo) && v <= hi;
+    };
+    struct Field {
+        double TCondRefrigState::*field;
+        double lo, hi;
+        bool openLow;
+    } fields[] = {{&TCondRefrigState::FPhase, 0, 1e3, true},
+                  {&TCondRefrigState::RefRatio, 0, 1e3, true},
+                  {&TCondRefrigState::Ie, 0, 1, true},
+                  {&TCondRefrigState::sh, 0, 200, false},
+                  {&TCondRefrigState::sc, 0, 200, false}};
+    for (const Field& f : fields) {
+        for (double v : values) {
+            TDesign d;
+            (*d.coil->CondState).*f.field = v;
+            const TCheckFindings list = CheckCondenserData(*d.coil);
+            EXPECT_EQ(Find(list, "state-data") != nullptr, !before(v, f.lo, f.hi, f.openLow))
+                << v << ": " << Codes(list);
+        }
+    }
+    auto tubeFault = [&](const TModelRec& m) {
+        for (double v : {m.ID, m.OD, m.Sx, m.Sy, m.tf})
+            if (!(std::isfinite(v) && v > 0 && v <= 0.5)) return true;
+        return m.ID >= m.OD || m.OD >= m.Sy;
+    };
+    int judged = 0;
+    for (double TModelRec::*field :
+         {&TModelRec::ID, &TModelRec::OD, &TModelRec::Sx, &TModelRec::Sy, &TModelRec::tf}) {
+        for (double v : values) {
+            for (double scale : {1.0, 0.01, 0.0254}) {
+                TDesign d;
+                TModelRec rec = d.coil->Tube->Rec();
+                rec.*field = v * scale;
+                try {
+                    d.coil->SetModelRec(rec);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                const TModelRec& held = d.coil->Tube->Rec();
+                if (std::bit_cast<std::uint64_t>(held.*field) !=
+                    std::bit_cast<std::uint64_t>(v * scale))
+                    continue;
+                const TCheckFindings list = CheckCondenserData(*d.coil);
+                EXPECT_EQ(Find(list, "tube-data") != nullptr, tubeFault(held))
+                    << v * scale << ": " << Codes(list);
+                ++judged;
+            }
+        }
+    }
+    EXPECT_GT(judged, 100);
 }
 
 // --- searches
