@@ -247,7 +247,7 @@ void PrepareProcess(const std::optional<std::string>& dataDirOption, bool useSet
 }
 
 DesignSession::DesignSession(bool useSettings)
-    : useSettings_(useSettings), probe_(std::make_unique<TFinAndTube>()) {
+    : useSettings_(useSettings) {
     Create();
 }
 
@@ -612,12 +612,11 @@ void DesignSession::Apply(const DesignInputs& in) {
     if (in.model) {
         // The model as the geometry reads it; the row is edited only when the coil's model text
         // would change, as the design window skips an entry equal to what the row shows.
-        probe_->SetModelString(*in.model);
-        if (probe_->TakeError() != fatOk)
+        if (CheckModelText(*in.model, probe_) != fatOk)
             throw UsageError("--model: '" + *in.model +
                              "' is not a coil model (height and length in mm, rows, fins per "
                              "inch, circuits: \"686 1720 3r 8f 9c\")");
-        if (ModelTextsDiffer(probe_->Rec(), c.Tube->Rec())) EditModel(*in.model);
+        if (ModelTextsDiffer(probe_, c.Tube->Rec())) EditModel(*in.model);
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",

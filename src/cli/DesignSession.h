@@ -9,6 +9,7 @@
 
 #include "controls/TxVariant.h"
 #include "files/TxUserPrompt.h"
+#include "geometry/TxFinAndTube.h"
 #include "model/TxDesignCheck.h"
 #include "model/TxSizeSearch.h"
 
@@ -168,7 +169,7 @@ private:
     std::pair<const std::string*, size_t> refNames_{nullptr, 0};
     std::string refText_;
     int refIndex_ = -1;
-    std::unique_ptr<TFinAndTube> probe_;             // reads a model text before the coil takes it
+    TModelRec probe_; // a model text's values as a coil of the default tube takes them
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;
     static constexpr size_t kAirTextsNoted = 1 << 16;

@@ -291,29 +291,71 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
     return ModelValuesCode(values);
 }
 
-void TFinAndTube::SetModelString(const std::string& text) {
-    // The text last read, per thread: a design checks a model text on a geometry of its own
-    // before its coil takes it, so the same text is read twice in a row.
-    thread_local std::string lastText;
-    thread_local double lastValues[5] = {};
-    thread_local int lastCode = -1;
-    if (lastCode < 0 || text != lastText) {
-        lastCode = -1; // empty until both are written
-        lastText = text;
-        lastCode = ReadModelText(text, lastValues);
+namespace {
+
+struct TModelTextRead {
+    std::string text;
+    double values[5] = {};
+    int code = -1; // nothing read yet
+};
+
+// The text last read, per thread: a design checks a model text before its coil takes it, so the
+// same text is read twice in a row.
+const TModelTextRead& ReadModelTextOnce(const std::string& text) {
+    thread_local TModelTextRead last;
+    if (last.code < 0 || text != last.text) {
+        last.code = -1; // empty until both are written
+        last.text = text;
+        last.code = ReadModelText(text, last.values);
     }
-    double values[5];
-    std::memcpy(values, lastValues, sizeof values);
-    const int code = lastCode;
-    if (code != fatOk) {
-        FError = code;
+    return last;
+}
+
+} // namespace
+
+int CheckModelText(const std::string& text, TModelRec& rec) {
+    const TModelTextRead& read = ReadModelTextOnce(text);
+    if (read.code != fatOk) return read.code;
+    const double(&v)[5] = read.values;
+    // On the default tube, with every value inside the ranges the reader allows, UpdateSteps
+    // fails at two steps only, both checked here with its own arithmetic:
+    // - tubes high, RoundEven(height / Sy) (height / Sy < 657, no fault), is 0 for a coil up to
+    //   half a tube pitch high, and the circuits per tube then divide by zero;
+    // - the fin pitch, 0.0254 / fpi, overflows for a subnormal fpi.
+    // Every other step divides by none but positive numbers and stays finite: with
+    // 1 <= tubes high <= 656, 1 <= rows <= 20, 1 <= circuits <= 1600, 0.1 <= length <= 50 and
+    // 0 < fpi <= 30, the fin pitch is above the fin thickness (so the free-flow ratio is
+    // positive), the fins cover at most 0.18 of the length (so the total area is positive), the
+    // face area is positive, and the tube's own terms (collar, fin height, fin parameter and
+    // efficiency) are the default geometry's, which are finite.
+    static const TModelRec tube;
+    const double height = v[0] / 1000.0;
+    const double fpi = v[3] > 0 ? v[3] : 2;
+    try {
+        if (RoundEven(fp::Div(height, tube.Sy)) == 0) return fatBadNumber;
+        fp::Div(0.0254, fpi);
+    } catch (const EMathError&) {
+        return fatBadNumber;
+    }
+    rec.fHeight = height;
+    rec.fLength = v[1] / 1000.0;
+    rec.Rows = v[2];
+    rec.fpi = fpi;
+    rec.Circ = v[4] >= 1 ? v[4] : 1;
+    return fatOk;
+}
+
+void TFinAndTube::SetModelString(const std::string& text) {
+    const TModelTextRead& read = ReadModelTextOnce(text);
+    if (read.code != fatOk) {
+        FError = read.code;
         return;
     }
-    FRec.fHeight = values[0] / 1000.0;
-    FRec.fLength = values[1] / 1000.0;
-    FRec.Rows = values[2];
-    FRec.fpi = values[3];
-    FRec.Circ = values[4];
+    FRec.fHeight = read.values[0] / 1000.0;
+    FRec.fLength = read.values[1] / 1000.0;
+    FRec.Rows = read.values[2];
+    FRec.fpi = read.values[3];
+    FRec.Circ = read.values[4];
     UpdateGeometry();
 }
 

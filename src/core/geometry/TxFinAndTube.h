@@ -143,6 +143,12 @@ int ReadModelText(std::string_view text, double (&values)[5]);
 // above to it.
 int ReadModelTextByLineParser(std::string_view text, double (&values)[5]);
 
+// What a geometry of the default tube (TModelRec's defaults) makes of a model text: the code
+// SetModelString and TakeError would give on it, and on fatOk the five values it would then
+// hold (fHeight, fLength, Rows, fpi, Circ) written into rec; nothing else of rec changes. The
+// verdict comes from the numbers read, without deriving the rest of that geometry.
+int CheckModelText(const std::string& text, TModelRec& rec);
+
 class TFinAndTube {
 public:
     // The default definition, geometry updated, no catalogue access.

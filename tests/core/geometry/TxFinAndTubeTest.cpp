@@ -188,6 +188,74 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
     }
 }
 
+// The check of a model text against what a geometry of the default tube makes of it, through
+// its whole UpdateGeometry: the same verdict and code for every text, and the same five values.
+TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
+    velko::test::XorShift64 next(0xD1B54A32D192ED03ull);
+    std::vector<std::string> texts = {"686 1720 3r 8f 9c", "", "1", "686 by 1720", "19 720 1r 0f 1c",
+                                      "19.05 720 1r 8f 1c", "19.0500001 720 1 8 1",
+                                      "19.0499999 720 1 8 1", "6.25 100 1 0 1", "25000 50000 20 30 1600",
+                                      "686 1720 3r 1e-310f 9c", "686 1720 3 5e-324 9",
+                                      "686 1720 3 1e-308 9", "686 1720 3 2.2e-308 9", "686 1720 3 -0 9",
+                                      "686 1720 3 0.0 9", "57.15 720 1 8 1", "57.16 720 1 8 1"};
+    // Heights either side of half and one and a half tube pitches, tiny and zero fin densities.
+    static constexpr const char* heights[] = {"19.05", "19.049", "19.051", "19.0500000000001",
+                                              "57.15", "57.1499", "6.25", "20", "25000", "1e1"};
+    static constexpr const char* fins[] = {"0", "-0", "1e-320", "4.9e-324", "1e-309", "1.5e-310",
+                                           "1e-307", "30", "0.5", "8"};
+    for (const char* h : heights)
+        for (const char* f : fins)
+            texts.push_back(std::string(h) + " 720 2r " + f + "f 3c");
+    static constexpr char alphabet[] = "0123456789012345678901234567890123456789 ()-/Xcfrx"
+                                       ".eE+;%'\"aZ\t\x01\xff";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        const int length = static_cast<int>(next() % 30);
+        for (int k = 0; k < length; ++k)
+            t += alphabet[next() % (sizeof alphabet - 1)];
+        texts.push_back(t);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%.*f %llu %llur %.*gf %lluc", static_cast<int>(next() % 4),
+                      static_cast<double>(next() % 80000) / 1000.0,
+                      static_cast<unsigned long long>(next() % 60000),
+                      static_cast<unsigned long long>(next() % 22), static_cast<int>(next() % 5),
+                      next() % 8 ? static_cast<double>(next() % 32000) / 1000.0
+                                 : std::ldexp(1.0, -static_cast<int>(next() % 1100)),
+                      static_cast<unsigned long long>(next() % 1700));
+        texts.push_back(buf);
+    }
+    TFinAndTube kept; // a geometry that reads one text after the other, as a design's did
+    int valid = 0, refusedByGeometry = 0;
+    for (const std::string& t : texts) {
+        TModelRec got;
+        const int code = CheckModelText(t, got);
+        double read[5];
+        const int readCode = ReadModelText(t, read);
+        TFinAndTube fresh;
+        fresh.SetModelString(t);
+        ASSERT_EQ(code, fresh.TakeError()) << t;
+        kept.SetModelString(t);
+        ASSERT_EQ(code, kept.TakeError()) << t;
+        if (code != fatOk) {
+            refusedByGeometry += readCode == fatOk;
+            continue;
+        }
+        ++valid;
+        for (const TModelRec* want : {&fresh.Rec(), &kept.Rec()}) {
+            const double a[5] = {got.fHeight, got.fLength, got.Rows, got.fpi, got.Circ};
+            const double b[5] = {want->fHeight, want->fLength, want->Rows, want->fpi, want->Circ};
+            ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << t;
+        }
+        TModelRec rest = got;
+        rest.fHeight = rest.fLength = rest.Rows = rest.fpi = rest.Circ = 0;
+        TModelRec untouched;
+        untouched.fHeight = untouched.fLength = untouched.Rows = untouched.fpi = untouched.Circ = 0;
+        ASSERT_EQ(rest, untouched) << t;
+    }
+    EXPECT_GT(valid, 5000);
+    EXPECT_GT(refusedByGeometry, 500); // texts that read but give no geometry
+}
+
 TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
     TFinAndTube fat;
     fat.SetRows(2.5);
