@@ -311,16 +311,23 @@ private:
         const long long rowsBefore = static_cast<long long>(GetU64(block, at));
         const size_t firstLine = static_cast<size_t>(GetU64(block, at));
         CsvReader reader(std::string_view(block).substr(at), firstLine);
-        std::vector<Job>& jobs = jobs_; // kept with its room from block to block
-        jobs.clear();
-        CsvRecord record;
+        // The jobs and the record are kept, with the room of their strings, from block to
+        // block: a row allocates nothing its texts fit in.
+        std::vector<Job>& jobs = jobs_;
+        size_t count = 0;
+        CsvRecord& record = record_;
         while (reader.Next(record)) {
-            if (record.size() == 1 && Trim(record[0]).empty()) continue; // blank line
+            if (record.size() == 1 && TrimmedView(record[0]).empty()) continue; // blank line
             const size_t line = reader.Line();
             const bool malformed = reader.Malformed();
-            Job& job = jobs.emplace_back();
+            if (count == jobs.size()) jobs.emplace_back();
+            Job& job = jobs[count++];
+            job.error.clear();
+            job.key.clear();
             if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
                 job.id = record[static_cast<size_t>(idColumn_)];
+            else
+                job.id.clear();
             try {
                 if (malformed)
                     throw UsageError(Format("line %d: unbalanced quotes", static_cast<int>(line)));
@@ -328,13 +335,20 @@ private:
                     throw UsageError(Format("line %d has %d fields, the header %d",
                                             static_cast<int>(line), static_cast<int>(record.size()),
                                             static_cast<int>(columns_.size())));
-                job.design = RowInputs(*defaults_, record);
-                job.key = UpperCase(job.design.refrigerant.value_or(std::string()));
+                RowInputs(*defaults_, record, job.design);
+                // The refrigerant in upper case (UpperCase), in the key's own string.
+                if (job.design.refrigerant) {
+                    job.key = *job.design.refrigerant;
+                    for (char& c : job.key)
+                        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                }
             } catch (const std::exception& e) {
                 job.error = e.what();
+                job.key.clear();
+                job.design = DesignInputs(); // what a row that cannot be read holds
             }
         }
-        const std::vector<size_t>& order = RefrigerantOrder(jobs);
+        const std::vector<size_t>& order = RefrigerantOrder(jobs, count);
         // The lines go one after another into one buffer, in solving order, and are then
         // copied out in input order.
         BlockResult result;
@@ -351,7 +365,8 @@ private:
         }
         result.text.resize(solved.Size());
         char* to = result.text.data();
-        for (const Job& job : jobs) {
+        for (size_t i = 0; i < count; ++i) {
+            const Job& job = jobs[i];
             std::memcpy(to, solved.Data() + job.start, job.size);
             to += job.size;
         }
@@ -369,12 +384,13 @@ private:
 
     // The rows' solving order: grouped by refrigerant key in ascending order, each group in
     // input order (what a stable sort by the key gives), by counting the keys.
-    const std::vector<size_t>& RefrigerantOrder(const std::vector<Job>& jobs) {
+    // (The block's jobs are the first `rows` of `jobs`.)
+    const std::vector<size_t>& RefrigerantOrder(const std::vector<Job>& jobs, size_t rows) {
         std::unordered_map<std::string_view, size_t> groupOf;
         std::vector<std::string_view> keys;
         std::vector<size_t>& group = groups_;
-        group.resize(jobs.size());
-        for (size_t i = 0; i < jobs.size(); ++i) {
+        group.resize(rows);
+        for (size_t i = 0; i < rows; ++i) {
             const auto [it, added] = groupOf.try_emplace(jobs[i].key, keys.size());
             if (added) keys.push_back(jobs[i].key);
             group[i] = it->second;
@@ -393,8 +409,8 @@ private:
             at += count[k];
         }
         std::vector<size_t>& order = order_;
-        order.resize(jobs.size());
-        for (size_t i = 0; i < jobs.size(); ++i)
+        order.resize(rows);
+        for (size_t i = 0; i < rows; ++i)
             order[first[group[i]]++] = i;
         return order;
     }
@@ -517,9 +533,10 @@ private:
         return ok;
     }
 
-    // The row's values over the command line's. Each column's option is resolved once (the
+    // The row's values over the command line's, into `row` (the inputs of an earlier row, or
+    // new ones): what fresh inputs would hold. Each column's option is resolved once (the
     // header is fixed); a row's values are read straight from its cells.
-    DesignInputs RowInputs(const DesignInputs& defaults, const CsvRecord& record) {
+    void RowInputs(const DesignInputs& defaults, const CsvRecord& record, DesignInputs& row) {
         if (readers_.empty()) {
             const bool imperial = defaults.units && *defaults.units == "imperial";
             readers_.reserve(columns_.size());
@@ -527,15 +544,41 @@ private:
                 readers_.emplace_back(name, imperial);
             for (const DesignOptionReader& r : readers_)
                 if (r.KeepsText()) ++textColumns_;
+            // The text fields a column sets: left as the earlier row had them until the
+            // column's cell is read (into their strings), then emptied if the cell is empty.
+            std::array<bool, kTextFields> kept{};
+            for (const DesignOptionReader& r : readers_)
+                for (size_t f = 0; f < kTextFields; ++f)
+                    if (r.TextField() && r.TextField() == kTextFieldsOf[f]) kept[f] = true;
+            for (size_t f = 0; f < kTextFields; ++f)
+                if (!kept[f]) clearedTexts_.push_back(kTextFieldsOf[f]);
         }
-        DesignInputs row;
+        // Emptied as fresh inputs are, but for the texts the columns set.
+        for (auto field : clearedTexts_)
+            (row.*field).reset();
+        row.tube.reset();
+        row.barometer.reset();
+        row.altitude.reset();
+        row.velocity.reset();
+        row.volume.reset();
+        row.massFlow.reset();
+        row.condensing.reset();
+        row.subcooling.reset();
+        row.factors.reset();
+        row.noFouling = false;
+        row.duty.reset();
+        row.texts.clear();
         row.units = defaults.units; // the row's values are read in the same units
         if (textColumns_ + defaults.texts.size() > 0)
             row.texts.reserve(textColumns_ + defaults.texts.size());
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (static_cast<int>(i) == idColumn_) continue;
             const std::string_view cell = TrimmedView(record[i]);
-            if (!cell.empty()) readers_[i].Set(row, cell);
+            const DesignOptionReader& reader = readers_[i];
+            if (!cell.empty())
+                reader.Set(row, cell);
+            else if (auto field = reader.TextField())
+                (row.*field).reset();
         }
         // The command line fills what the row leaves out; a row's choice of one of a pair of
         // alternatives (barometer or altitude, one of the airflows) replaces the default's.
@@ -570,8 +613,15 @@ private:
         if (!row.duty) row.duty = defaults.duty;
         if (!row.by) row.by = defaults.by;
         CheckDesignInputs(row);
-        return row;
     }
+
+    // Every text field of DesignInputs but units (which RowInputs sets from the command line).
+    using TextField = std::optional<std::string> DesignInputs::*;
+    static constexpr size_t kTextFields = 8;
+    static constexpr TextField kTextFieldsOf[kTextFields] = {
+        &DesignInputs::design, &DesignInputs::model,       &DesignInputs::maker,
+        &DesignInputs::tubeName, &DesignInputs::airOn, &DesignInputs::refrigerant,
+        &DesignInputs::save,   &DesignInputs::by};
 
     // The cell without the blanks (and control characters) around it, as Trim gives it.
     static std::string_view TrimmedView(std::string_view s) {
@@ -586,6 +636,8 @@ private:
     std::vector<std::string> columns_;
     std::vector<DesignOptionReader> readers_; // one per column, made at the first row
     size_t textColumns_ = 0;                  // of them, the options that keep their texts
+    std::vector<TextField> clearedTexts_;     // the text fields no column sets
+    CsvRecord record_;                        // a block's record, kept with its room
     // A block's rows, their solving order and their result lines, kept with their room.
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;

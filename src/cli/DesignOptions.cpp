@@ -40,6 +40,13 @@ std::string NonEmpty(const std::string& name, const std::string& text) {
     return t;
 }
 
+// A letter of a unit ("F", "K"), the exponent's "e" aside: what makes an on-coil text more than
+// numbers. (ASCII letters, what isalpha gives in the C locale the tool runs in.)
+bool IsUnitLetter(char c) {
+    const unsigned lower = static_cast<unsigned char>(c) | 0x20u;
+    return lower - 'a' < 26u && lower != 'e';
+}
+
 // "db/wb" or "db" as the design's on-coil row reads it (°C). Values in other units are converted;
 // a metric entry without units is passed on as typed, so the row rounds exactly what was typed.
 std::string AirOnText(const DesignInputs& in, const std::string& text) {
@@ -51,7 +58,7 @@ std::string AirOnText(const DesignInputs& in, const std::string& text) {
     bool plain = !imperial;
     for (const std::string& p : parts)
         for (char c : p)
-            if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') plain = false;
+            if (IsUnitLetter(c)) plain = false;
     if (plain) return text;
     const auto part = [&](const std::string& p) {
         try {
@@ -212,6 +219,22 @@ DesignOptionReader::DesignOptionReader(std::string name, bool imperial)
     if (name_ == "air-on") kind_ = Kind::AirOn;
 }
 
+std::optional<std::string> DesignInputs::*DesignOptionReader::TextField() const {
+    if (kind_ == Kind::Text) return text_;
+    if (kind_ == Kind::AirOn) return &DesignInputs::airOn;
+    return nullptr;
+}
+
+namespace {
+// The text into the field's string, which keeps its room.
+void AssignText(std::optional<std::string>& field, std::string_view text) {
+    if (field)
+        field->assign(text.data(), text.size());
+    else
+        field.emplace(text);
+}
+} // namespace
+
 void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
     // What the general path would read differently (blanks around the value, another unit
     // system than the one resolved, an empty text) goes to it.
@@ -221,16 +244,15 @@ void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
     if (trimmed && imperial == imperial_) {
         switch (kind_) {
         case Kind::Text:
-            in.*text_ = std::string(value);
+            AssignText(in.*text_, value);
             return;
         case Kind::AirOn: {
             // Metric and without units: passed on as typed (AirOnText).
             bool plain = !imperial;
             for (char c : value)
-                if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
-                    plain = false;
+                if (IsUnitLetter(c)) plain = false;
             if (plain) {
-                in.airOn = std::string(value);
+                AssignText(in.airOn, value);
                 return;
             }
             break;

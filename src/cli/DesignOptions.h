@@ -89,6 +89,10 @@ public:
     bool KeepsText() const { return number_ != nullptr; }
     // As SetDesignOption(in, Name(), value), for a value with the row's units (in.units).
     void Set(DesignInputs& in, std::string_view value) const;
+    // The text field a value sets (model, air-on, ...; nullptr for the other options). Set
+    // writes into the field's own string when it holds one, so inputs used again for row after
+    // row keep the room of their texts.
+    std::optional<std::string> DesignInputs::*TextField() const;
 
 private:
     enum class Kind { Other, Text, AirOn, Positive, Finite, Subcooling };

@@ -639,11 +639,12 @@ void DesignSession::Apply(const DesignInputs& in) {
         // Each half may be padded only by what the design's row skips itself (blanks, tabs,
         // line ends): the row cannot read a half with any other control character, and would
         // then keep the air it held before instead of the air given.
+        // (Padded so, a half reads as its trimmed text: the reader skips those blanks itself.)
         bool ok = PaddedByBlanksOnly(view.substr(0, slash)) &&
-                  TryStrToFloat(Trim(view.substr(0, slash)), db) && std::isfinite(db);
+                  TryStrToFloat(view.substr(0, slash), db) && std::isfinite(db);
         if (ok && slash != std::string::npos)
             ok = PaddedByBlanksOnly(view.substr(slash + 1)) &&
-                 TryStrToFloat(Trim(view.substr(slash + 1)), wb) && std::isfinite(wb);
+                 TryStrToFloat(view.substr(slash + 1), wb) && std::isfinite(wb);
         if (!ok)
             throw UsageError("--air-on: '" + text +
                              "' is not a dry bulb and wet bulb such as 35/24 (°C)");

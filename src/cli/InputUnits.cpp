@@ -117,17 +117,20 @@ PlainQuantityReader::PlainQuantityReader(const std::string& option, bool imperia
 }
 
 bool PlainQuantityReader::Read(std::string_view text, double& value) const {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!IsNumberChar(c)) return false;
-    // What from_chars reads whole is what TryStrToFloat reads it as (it reads with from_chars
-    // too, once it has checked the form); anything else, a leading "+" or a value out of range,
-    // goes to TryStrToFloat.
+    // A plain decimal ("2.35", "-4") is read from its digits, with the bits TryStrToFloat gives.
     double v = 0;
-    const char* last = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), last, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
-        if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
+    if (!TryPlainDecimal(text, v)) {
+        if (text.empty()) return false;
+        for (char c : text)
+            if (!IsNumberChar(c)) return false;
+        // What from_chars reads whole is what TryStrToFloat reads it as (it reads with
+        // from_chars too, once it has checked the form); anything else, a leading "+" or a value
+        // out of range, goes to TryStrToFloat.
+        const char* last = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), last, v, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
+            if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
+    }
     value = convert_ ? FromDisplayUnits(v, factor_, offset_) : v;
     return true;
 }

@@ -383,7 +383,37 @@ void AppendShortest(std::string& out, double value) {
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The powers of ten a double holds exactly.
+constexpr double kExactTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 } // namespace
+
+bool TryPlainDecimal(std::string_view text, double& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++count)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p != end && *p == '.') {
+        const char* first = ++p;
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        decimals = static_cast<int>(p - first);
+        count += decimals;
+    }
+    if (p != end || count == 0 || count > 15) return false;
+    // Below 10^15 the digits are an exact double, and so is 10^decimals: the one correctly
+    // rounded division gives the correctly rounded value of the text, which is what the general
+    // reader gives (it rounds to nearest). "-0" stays -0.
+    double v = static_cast<double>(digits);
+    if (decimals) v /= kExactTens[decimals];
+    value = negative ? -v : v;
+    return true;
+}
 
 bool TryStrToFloat(std::string_view text, double& value) {
     size_t i = 0, n = text.size();
@@ -392,6 +422,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
     while (n > i && IsBlank(text[n - 1]))
         --n;
     const size_t start = i;
+    if (TryPlainDecimal(text.substr(start, n - start), value)) return true;
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
     size_t digits = 0;

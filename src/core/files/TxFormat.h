@@ -74,6 +74,11 @@ char* WriteShortest(char* out, double value);
 // Number parsing: optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. Nothing else (no thousands separators, no "inf"/"nan").
 bool TryStrToFloat(std::string_view text, double& value);
+// The plain decimal texts typed values mostly are ("-12.75", "3", "0.125", "5.", ".5": an
+// optional "-", at most 15 digits with an optional "."), read straight from their digits; false
+// for any other text (blanks, "+", an exponent, more digits), which TryStrToFloat then reads.
+// Where true, the value has the bits TryStrToFloat gives.
+bool TryPlainDecimal(std::string_view text, double& value);
 double StrToFloat(std::string_view text); // EConvertError "'%s' is not a valid floating point value"
 double StrToFloatDef(std::string_view text, double def);
 // Integers: optional leading blanks, sign, decimal digits or hexadecimal after "$" or "0x".

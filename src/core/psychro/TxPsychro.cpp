@@ -1,5 +1,7 @@
 #include "psychro/TxPsychro.h"
 
+#include "psychro/TxLibm.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -44,11 +46,11 @@ inline double DLnPwsT(double T, bool ice) {
 
 inline double LnPws(double t) {
     const double T = t + kT0;
-    return LnPwsT(T, std::log(T), t <= kTriple);
+    return LnPwsT(T, libm::Log(T), t <= kTriple);
 }
 
 inline double Pws(double t) {
-    return std::exp(LnPws(t));
+    return libm::Exp(LnPws(t));
 }
 
 // Limits of the saturation formulation, as ln(kPa): -100 °C over ice, 200 °C over water, and the
@@ -58,6 +60,14 @@ constexpr double kLnPwsMax = 7.349278248335253;
 constexpr double kLnPwsTriple = -0.4915835712244494;
 constexpr double kLnMagnusIce = -0.4924128507588653;    // ln 0.61115
 constexpr double kLnMagnusWater = -0.49275652430511296; // ln 0.61094
+
+inline double Enthalpy(double t, double w) {
+    return 1.006 * t + w * (2501.0 + 1.86 * t);
+}
+inline double Density(double pa, double t, double w) {
+    const double v = kRa * (t + kT0) * (1.0 + kVapVol * w) / (pa * 1000.0);
+    return (1.0 + w) / v;
+}
 
 inline bool Finite(double x) {
     return std::isfinite(x);
@@ -72,7 +82,7 @@ bool SatTemperatureLnOf(double lnp, double& t) {
     double T = kT0 + (ice ? 272.62 * g / (22.46 - g) : 243.04 * g / (17.625 - g));
     if (!(T > 150.0 && T < 520.0)) T = ice ? 220.0 : 350.0;
     for (int i = 0; i < 30; ++i) {
-        const double f = LnPwsT(T, std::log(T), ice) - lnp;
+        const double f = LnPwsT(T, libm::Log(T), ice) - lnp;
         const double step = f / DLnPwsT(T, ice);
         T -= step;
         if (std::fabs(step) < 1e-11) break;
@@ -109,7 +119,7 @@ bool SatTemperatureLn(double lnp, double& t) {
 
 bool SatTemperature(double p, double& t) {
     if (!(p > 0.0)) return false;
-    return SatTemperatureLn(std::log(p), t);
+    return SatTemperatureLn(libm::Log(p), t);
 }
 
 // The dew point (°C) of vapour at pv kPa, or false outside the formulation. Drier air than the
@@ -124,7 +134,7 @@ bool DewPointOf(double pv, double& td) {
         if (m.ok) td = m.td;
         return m.ok;
     }
-    const double lnpv = pv > 0.0 ? std::log(pv) : 0.0;
+    const double lnpv = pv > 0.0 ? libm::Log(pv) : 0.0;
     bool ok = true;
     if (pv <= 0.0 || !(lnpv > kLnPwsMin))
         td = kPsyMinTemp; // drier than the formulation reaches: report its lower end
@@ -168,8 +178,8 @@ template <bool water> struct TWetBulbResidual {
     double operator()(double s, double& dg) const {
         const double T = s + kT0;
         const bool ice = s <= kTriple;
-        const double lnp = LnPwsT(T, std::log(T), ice);
-        const double p = std::exp(lnp);
+        const double lnp = LnPwsT(T, libm::Log(T), ice);
+        const double p = libm::Exp(lnp);
         if (!(p < pa)) {
             dg = 0;
             return 1e300;
@@ -332,11 +342,11 @@ TGasTerms GasTerms(double t, double lnT) {
     const double T = t + kT0;
     const double lnTs = lnT - 4.637637376125593; // ln(T / 103.3 K)
     const double omega =
-        std::exp(0.431 + lnTs * (-0.4623 + lnTs * (0.08406 + lnTs * (0.005341 + lnTs * -0.00331))));
+        libm::Exp(0.431 + lnTs * (-0.4623 + lnTs * (0.08406 + lnTs * (0.005341 + lnTs * -0.00331))));
     const double eta0 = 0.0266958 * std::sqrt(28.9586 * T) / (0.360 * 0.360 * omega); // µPa·s
     const double lnTau = 4.8875723441920895 - lnT; // ln(132.6312 K / T)
     const double lam0 =
-        1.308 * eta0 + 1.405 * std::exp(-1.1 * lnTau) - 1.036 * std::exp(-0.3 * lnTau); // mW/(m·K)
+        1.308 * eta0 + 1.405 * libm::Exp(-1.1 * lnTau) - 1.036 * libm::Exp(-0.3 * lnTau); // mW/(m·K)
     TGasTerms g;
     g.mua = eta0 * 1e-6;
     g.ka = lam0 * 1e-3;
@@ -397,8 +407,8 @@ TTemperatureTerms& TemperatureTerms(double t) {
     TTemperatureTerms& e = set[0];
     const double T = t + kT0;
     e.key = bits;
-    e.lnT = std::log(T);
-    e.ps = std::exp(LnPwsT(T, e.lnT, t <= kTriple));
+    e.lnT = libm::Log(T);
+    e.ps = libm::Exp(LnPwsT(T, e.lnT, t <= kTriple));
     e.used = true;
     e.haveGas = false;
     return e;
@@ -407,15 +417,6 @@ TTemperatureTerms& TemperatureTerms(double t) {
 // Pws(t), from the kept terms.
 inline double KeptPws(double t) {
     return TemperatureTerms(t).ps;
-}
-
-inline const TGasTerms& KeptGasTerms(double t) {
-    TTemperatureTerms& e = TemperatureTerms(t);
-    if (!e.haveGas) {
-        e.gas = GasTerms(t, e.lnT);
-        e.haveGas = true;
-    }
-    return e.gas;
 }
 
 // Fills every computed field of out from pressure, dry bulb and humidity ratio; wb is solved
@@ -428,13 +429,15 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
         w = 0.0;
     }
     if (w > kMaxW) return psOutOfRange; // vapour at the total pressure: no dry air left to speak of
-    const double T = t + kT0;
+    // The kept terms stay in place until the end: nothing below asks for other temperatures.
+    TTemperatureTerms* kept = haveWb ? &TemperatureTerms(t) : nullptr;
     double lnT = 0, ps = 0;
-    if (haveWb) {
-        ps = KeptPws(t);
+    if (kept) {
+        ps = kept->ps;
     } else {
-        lnT = std::log(T);
-        ps = std::exp(LnPwsT(T, lnT, t <= kTriple));
+        const double T = t + kT0;
+        lnT = libm::Log(T);
+        ps = libm::Exp(LnPwsT(T, lnT, t <= kTriple));
     }
     const double pv = PvFromW(pa, w);
     double rh = pv / ps;
@@ -455,14 +458,22 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     out.db = t;
     out.wb = wb;
     out.wa = w;
-    out.ha = MoistEnthalpy(t, w);
+    out.ha = Enthalpy(t, w);
     out.rh = rh;
     out.td = td;
     out.pv = pv;
     out.ps = ps;
-    out.ro = MoistDensity(pa, t, w);
+    out.ro = Density(pa, t, w);
     out.cp = 1.006 + 1.86 * w;
-    Transport(haveWb ? KeptGasTerms(t) : GasTerms(t, lnT), pv / pa, out.k, out.mu);
+    if (kept) {
+        if (!kept->haveGas) {
+            kept->gas = GasTerms(t, kept->lnT);
+            kept->haveGas = true;
+        }
+        Transport(kept->gas, pv / pa, out.k, out.mu);
+    } else {
+        Transport(GasTerms(t, lnT), pv / pa, out.k, out.mu);
+    }
     // Every field up to mu (z included, which the caller carried in).
     const bool finite = Finite(out.pa) && Finite(out.db) && Finite(out.wb) && Finite(out.ha) &&
                         Finite(out.wa) && Finite(out.rh) && Finite(out.td) && Finite(out.pv) &&
@@ -559,7 +570,7 @@ struct TModePair {
     signed char f1, f2;
 };
 constexpr int kT = 1, kB = 2, kH = 3, kW = 4, kF = 5, kD = 6, kV = 7, kS = 8, kR = 9;
-TModePair PairOf(int mode) {
+constexpr TModePair PairOfMode(int mode) {
     switch (mode) {
     case pmTB:
         return {kT, kB};
@@ -616,6 +627,19 @@ TModePair PairOf(int mode) {
     default:
         return {-1, -1};
     }
+}
+
+// The same by a table, built from the switch at compile time.
+constexpr int kModeCount = 33;
+constexpr auto kPairTable = [] {
+    std::array<TModePair, kModeCount> table{};
+    for (int m = 0; m < kModeCount; ++m)
+        table[static_cast<std::size_t>(m)] = PairOfMode(m);
+    return table;
+}();
+inline TModePair PairOf(int mode) {
+    if (static_cast<unsigned>(mode) >= static_cast<unsigned>(kModeCount)) return {-1, -1};
+    return kPairTable[static_cast<std::size_t>(mode)];
 }
 
 // The state of (pa, v1, v2, mode) into out (fields pa..mu).
@@ -729,7 +753,7 @@ int Compute(TAirStateRec& out, double pa, double v1, double v2, int mode) {
             st = SolveOnWetBulbLine(pa, v1, f, t, w);
         } else {
             if (!(target > 0.0)) return psNoSolution;
-            auto f = [&](double x, double wx) { return MoistDensity(pa, x, wx) - target; };
+            auto f = [&](double x, double wx) { return Density(pa, x, wx) - target; };
             st = SolveOnWetBulbLine(pa, v1, f, t, w);
         }
         if (st != psOk) return st;
@@ -846,11 +870,10 @@ double VapourPressure(double pa, double w) {
     return PvFromW(pa, w);
 }
 double MoistEnthalpy(double t, double w) {
-    return 1.006 * t + w * (2501.0 + 1.86 * t);
+    return Enthalpy(t, w);
 }
 double MoistDensity(double pa, double t, double w) {
-    const double v = kRa * (t + kT0) * (1.0 + kVapVol * w) / (pa * 1000.0);
-    return (1.0 + w) / v;
+    return Density(pa, t, w);
 }
 
 int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, int mode) {

@@ -162,6 +162,131 @@ TEST(Parse, FloatsAreTheCLibrarysBitForBit) {
     }
 }
 
+namespace {
+// The reader as it was before plain decimals were read from their digits: the form checked,
+// then from_chars, then strtod.
+bool GeneralTryStrToFloat(std::string_view text, double& value) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0, n = text.size();
+    while (i < n && blank(text[i]))
+        ++i;
+    while (n > i && blank(text[n - 1]))
+        --n;
+    const size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != n) return false;
+    {
+        const char* first = text.data() + start;
+        const char* last = text.data() + n;
+        if (*first == '+') ++first;
+        double v = 0;
+        const auto r = std::from_chars(first, last, v, std::chars_format::general);
+        if (r.ec == std::errc() && r.ptr == last && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
+    std::string clean(text.substr(start, n - start));
+    std::replace(clean.begin(), clean.end(), 'E', 'e');
+    char* end = nullptr;
+    double v = std::strtod(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+} // namespace
+
+// Plain decimals are read from their digits: on every text, the same answer and the same bits
+// as the general reader, whether the text is plain, nearly plain or not a number at all.
+TEST(Parse, PlainDecimalsAreTheGeneralReadersBitForBit) {
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
+    std::vector<std::string> texts = {
+        "0", "-0", "0.", "-0.", ".0", "-.0", ".", "-", "-.", "", "5.", ".5", "-.5", "+1", "1e3",
+        "1.5E-2", " 2.5", "2.5 ", "\t-3\n", "1,5", "1.2.3", "--1", "-+1", "1-", "0x10", "12a",
+        "999999999999999", "9999999999999999", "99999999999999999999", "0.000000000000001",
+        "0.0000000000000001", "123456789012345", "1234567890123456", "9007199254740993",
+        "4503599627370497.5", "000000000000000000001", "-000.000", "1e", "\xb2", "٣"};
+    auto digitsText = [&](int count, bool sign) {
+        std::string t = sign && next() % 2 ? "-" : "";
+        const int point = static_cast<int>(next() % static_cast<std::uint64_t>(count + 2)) - 1;
+        for (int k = 0; k < count; ++k) {
+            if (k == point) t += '.';
+            t += static_cast<char>('0' + next() % 10);
+        }
+        if (point == count) t += '.';
+        return t;
+    };
+    char buf[64];
+    for (int i = 0; i < 40000; ++i) {
+        // Plain texts of every length around the 15 digits read directly, dots anywhere.
+        texts.push_back(digitsText(1 + static_cast<int>(next() % 19), true));
+        // Typed values: a few decimals, as batch cells hold them.
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(next() % 7),
+                      (static_cast<double>(next() % 2000000) - 1000000) / 100.0);
+        texts.push_back(buf);
+        // Ties and near-ties of the division: decimals that sit between two doubles.
+        double v = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && std::fabs(v) < 1e15) {
+            std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(next() % 16), v);
+            texts.push_back(buf);
+        }
+        // A plain text with one character changed: the non-plain forms around it.
+        std::string t = digitsText(1 + static_cast<int>(next() % 8), true);
+        t[next() % t.size()] = "+-.eE x,\t0"[next() % 10];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double old = 0, got = 0, plain = 0;
+        const bool oldOk = GeneralTryStrToFloat(t, old);
+        ASSERT_EQ(TryStrToFloat(t, got), oldOk) << t;
+        if (TryPlainDecimal(t, plain)) {
+            ASSERT_TRUE(oldOk) << t;
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, &old, sizeof a);
+            std::memcpy(&b, &plain, sizeof b);
+            ASSERT_EQ(a, b) << t;
+        }
+        if (!oldOk) continue;
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, &old, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        ASSERT_EQ(a, b) << t;
+    }
+    // The direct path is taken where it should be, and only there.
+    double v = 0;
+    EXPECT_TRUE(TryPlainDecimal("-12.75", v));
+    EXPECT_EQ(v, -12.75);
+    EXPECT_TRUE(TryPlainDecimal("-0", v));
+    EXPECT_TRUE(std::signbit(v));
+    for (const char* other : {"", "-", ".", "+1", " 1", "1 ", "1e3", "1234567890123456"})
+        EXPECT_FALSE(TryPlainDecimal(other, v)) << other;
+}
+
 TEST(Parse, Floats) {
     double v = 0;
     EXPECT_TRUE(TryStrToFloat(" 12.5 ", v));

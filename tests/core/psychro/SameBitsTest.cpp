@@ -13,6 +13,7 @@
 #include "ReferencePsychro.h"
 #include "TestRandom.h"
 #include "psychro/TxAirState.h"
+#include "psychro/TxLibm.h"
 #include "psychro/TxPsychro.h"
 
 using namespace velko;
@@ -188,6 +189,30 @@ TEST(SameBits, OnCoilPairsAndTheirOffCoilAir) {
         ASSERT_EQ(AirState(gotOff, off, pmTW), wantRet);
         ASSERT_EQ(PsyStatus(), wantSt);
         ExpectSameRecord(gotOff, wantOff, "off-coil", off.pa, off.db, off.wa, pmTW);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The library's exp and log without the C library's errno wrappers give std::exp's and std::log's
+// bits, on random bit patterns (every sign, exponent and NaN) and on the edges.
+TEST(SameBits, ExpAndLogAreTheCLibrarys) {
+    velko::test::XorShift64 next(0xD1B54A32D192ED03ull);
+    std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 1e-320, -1e-320, 709.78, 709.79, -745.2,
+                              -745.1, 1e308, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 273.15, 0.611, 1.0 - 1e-16};
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t b = next();
+        xs.push_back(std::bit_cast<double>(b));
+        // Mostly the arguments the library meets: kelvins, ln of kPa, small exponents.
+        xs.push_back(static_cast<double>(b >> 11) * 0x1p-53 * 600.0 - 300.0);
+    }
+    for (double x : xs) {
+        ASSERT_EQ(Bits(libm::Exp(x)), Bits(std::exp(x))) << x;
+        ASSERT_EQ(Bits(libm::Log(x)), Bits(std::log(x))) << x;
     }
 }
 
