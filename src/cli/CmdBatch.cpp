@@ -311,42 +311,46 @@ private:
         const long long rowsBefore = static_cast<long long>(GetU64(block, at));
         const size_t firstLine = static_cast<size_t>(GetU64(block, at));
         CsvReader reader(std::string_view(block).substr(at), firstLine);
-        // The jobs and the record are kept, with the room of their strings, from block to
-        // block: a row allocates nothing its texts fit in.
+        if (readers_.empty()) MakeReaders(*defaults_);
+        // The block's cells, all in one list of views of its bytes; the jobs are kept, with
+        // the room of their strings, from block to block.
+        CsvFields& cells = cells_;
+        cells.clear();
         std::vector<Job>& jobs = jobs_;
         size_t count = 0;
-        CsvRecord& record = record_;
-        while (reader.Next(record)) {
-            if (record.size() == 1 && TrimmedView(record[0]).empty()) continue; // blank line
+        for (size_t first = 0; reader.Append(cells); first = cells.size()) {
+            const size_t fields = cells.size() - first;
+            if (fields == 1 && TrimmedView(cells[first]).empty()) { // blank line
+                cells.truncate(first);
+                continue;
+            }
             const size_t line = reader.Line();
             const bool malformed = reader.Malformed();
             if (count == jobs.size()) jobs.emplace_back();
             Job& job = jobs[count++];
+            job.first = first;
             job.error.clear();
-            job.key.clear();
-            if (idColumn_ >= 0 && idColumn_ < static_cast<int>(record.size()))
-                job.id = record[static_cast<size_t>(idColumn_)];
+            if (idColumn_ >= 0 && idColumn_ < static_cast<int>(fields))
+                job.id = cells[first + static_cast<size_t>(idColumn_)];
             else
                 job.id.clear();
-            try {
-                if (malformed)
-                    throw UsageError(Format("line %d: unbalanced quotes", static_cast<int>(line)));
-                if (record.size() != columns_.size())
-                    throw UsageError(Format("line %d has %d fields, the header %d",
-                                            static_cast<int>(line), static_cast<int>(record.size()),
-                                            static_cast<int>(columns_.size())));
-                RowInputs(*defaults_, record, job.design);
-                // The refrigerant in upper case (UpperCase), in the key's own string.
-                if (job.design.refrigerant) {
-                    job.key = *job.design.refrigerant;
-                    for (char& c : job.key)
-                        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-                }
-            } catch (const std::exception& e) {
-                job.error = e.what();
-                job.key.clear();
-                job.design = DesignInputs(); // what a row that cannot be read holds
+            if (malformed)
+                job.error = Format("line %d: unbalanced quotes", static_cast<int>(line));
+            else if (fields != columns_.size())
+                job.error = Format("line %d has %d fields, the header %d", static_cast<int>(line),
+                                   static_cast<int>(fields), static_cast<int>(columns_.size()));
+            // The refrigerant the row's inputs will name (RowInputs), in upper case (UpperCase),
+            // in the key's own string. A row whose inputs turn out not to read is solved in
+            // its group all the same: it touches no design, so where it comes changes nothing.
+            std::string_view refrigerant = defaultKey_;
+            if (job.error.empty() && refrigerantColumn_ >= 0) {
+                const std::string_view cell =
+                    TrimmedView(cells[first + static_cast<size_t>(refrigerantColumn_)]);
+                if (!cell.empty()) refrigerant = cell;
             }
+            job.key.assign(refrigerant.data(), refrigerant.size());
+            for (char& c : job.key)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
         const std::vector<size_t>& order = RefrigerantOrder(jobs, count);
         // The lines go one after another into one buffer, in solving order, and are then
@@ -354,10 +358,19 @@ private:
         BlockResult result;
         LineBuffer& solved = solved_;
         solved.Clear();
+        // One set of inputs serves every row, with the room of its texts.
+        DesignInputs& design = design_;
         for (size_t index : order) {
             Job& job = jobs[index];
             job.start = solved.Size();
-            result.failed = !Solve(job.design, job.error,
+            if (job.error.empty()) {
+                try {
+                    RowInputs(*defaults_, cells, job.first, design);
+                } catch (const std::exception& e) {
+                    job.error = e.what();
+                }
+            }
+            result.failed = !Solve(design, job.error,
                                    rowsBefore + static_cast<long long>(index) + 1, job.id,
                                    solved) ||
                             result.failed;
@@ -375,7 +388,7 @@ private:
 
     struct Job {
         std::string id;
-        DesignInputs design;
+        size_t first = 0;      // the row's first cell in cells_
         std::string error;
         std::string key;       // refrigerant, upper case
         size_t start = 0;      // the result line in solved_
@@ -536,23 +549,9 @@ private:
     // The row's values over the command line's, into `row` (the inputs of an earlier row, or
     // new ones): what fresh inputs would hold. Each column's option is resolved once (the
     // header is fixed); a row's values are read straight from its cells.
-    void RowInputs(const DesignInputs& defaults, const CsvRecord& record, DesignInputs& row) {
-        if (readers_.empty()) {
-            const bool imperial = defaults.units && *defaults.units == "imperial";
-            readers_.reserve(columns_.size());
-            for (const std::string& name : columns_)
-                readers_.emplace_back(name, imperial);
-            for (const DesignOptionReader& r : readers_)
-                if (r.KeepsText()) ++textColumns_;
-            // The text fields a column sets: left as the earlier row had them until the
-            // column's cell is read (into their strings), then emptied if the cell is empty.
-            std::array<bool, kTextFields> kept{};
-            for (const DesignOptionReader& r : readers_)
-                for (size_t f = 0; f < kTextFields; ++f)
-                    if (r.TextField() && r.TextField() == kTextFieldsOf[f]) kept[f] = true;
-            for (size_t f = 0; f < kTextFields; ++f)
-                if (!kept[f]) clearedTexts_.push_back(kTextFieldsOf[f]);
-        }
+    // The row of cells[first...] (a cell per column).
+    void RowInputs(const DesignInputs& defaults, const CsvFields& cells, size_t first,
+                   DesignInputs& row) {
         // Emptied as fresh inputs are, but for the texts the columns set.
         for (auto field : clearedTexts_)
             (row.*field).reset();
@@ -573,7 +572,7 @@ private:
             row.texts.reserve(textColumns_ + defaults.texts.size());
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (static_cast<int>(i) == idColumn_) continue;
-            const std::string_view cell = TrimmedView(record[i]);
+            const std::string_view cell = TrimmedView(cells[first + i]);
             const DesignOptionReader& reader = readers_[i];
             if (!cell.empty())
                 reader.Set(row, cell);
@@ -615,6 +614,27 @@ private:
         CheckDesignInputs(row);
     }
 
+    // Each column's reader, and what RowInputs and the solving order need of them.
+    void MakeReaders(const DesignInputs& defaults) {
+        const bool imperial = defaults.units && *defaults.units == "imperial";
+        readers_.reserve(columns_.size());
+        for (const std::string& name : columns_)
+            readers_.emplace_back(name, imperial);
+        for (const DesignOptionReader& r : readers_)
+            if (r.KeepsText()) ++textColumns_;
+        // The text fields a column sets: left as the row before had them until the column's
+        // cell is read (into their strings), then emptied if the cell is empty.
+        std::array<bool, kTextFields> kept{};
+        for (const DesignOptionReader& r : readers_)
+            for (size_t f = 0; f < kTextFields; ++f)
+                if (r.TextField() && r.TextField() == kTextFieldsOf[f]) kept[f] = true;
+        for (size_t f = 0; f < kTextFields; ++f)
+            if (!kept[f]) clearedTexts_.push_back(kTextFieldsOf[f]);
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i] == "refrigerant") refrigerantColumn_ = static_cast<int>(i);
+        defaultKey_ = defaults.refrigerant.value_or(std::string());
+    }
+
     // Every text field of DesignInputs but units (which RowInputs sets from the command line).
     using TextField = std::optional<std::string> DesignInputs::*;
     static constexpr size_t kTextFields = 8;
@@ -637,7 +657,10 @@ private:
     std::vector<DesignOptionReader> readers_; // one per column, made at the first row
     size_t textColumns_ = 0;                  // of them, the options that keep their texts
     std::vector<TextField> clearedTexts_;     // the text fields no column sets
-    CsvRecord record_;                        // a block's record, kept with its room
+    int refrigerantColumn_ = -1;
+    std::string defaultKey_;                  // the command line's refrigerant
+    CsvFields cells_;                         // a block's cells
+    DesignInputs design_;                     // the row being solved
     // A block's rows, their solving order and their result lines, kept with their room.
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;

@@ -151,6 +151,113 @@ bool CsvReader::NextFromBytes(CsvRecord& record) {
     return true;
 }
 
+namespace {
+// The chars that end an unquoted field.
+constexpr std::array<bool, 256> kFieldEnd = [] {
+    std::array<bool, 256> t{};
+    t[static_cast<unsigned char>(',')] = true;
+    t[static_cast<unsigned char>('\n')] = t[static_cast<unsigned char>('\r')] = true;
+    return t;
+}();
+} // namespace
+
+std::string& CsvFields::Own() {
+    if (owned_ == own_.size()) own_.emplace_back();
+    std::string& text = own_[owned_++];
+    text.clear();
+    return text;
+}
+
+bool CsvReader::Append(CsvFields& fields) {
+    if (!in_) return NextFromBytes(fields);
+    if (!NextFromStream(streamRecord_)) return false;
+    for (const std::string& f : streamRecord_) {
+        std::string& copy = fields.Own();
+        copy = f;
+        fields.views_.emplace_back(copy);
+    }
+    return true;
+}
+
+// NextFromBytes(CsvRecord&) with views, appended to the fields: a field is a view of its bytes
+// unless its text is not its bytes as they stand (a doubled quote, text after the closing quote).
+bool CsvReader::NextFromBytes(CsvFields& fields) {
+    malformed_ = false;
+    const char* b = bytes_.data();
+    const std::size_t n = bytes_.size();
+    std::size_t p = at_;
+    if (p >= n) return false;
+    startLine_ = line_;
+    for (;;) {
+        std::string_view text(b + p, 0);
+        std::string* own = nullptr; // the field's copy, once it needs one
+        bool afterQuote = false;
+        if (p < n && b[p] == '"') {
+            std::size_t from = ++p; // the quoted text not yet taken
+            for (;;) {
+                const void* q = std::memchr(b + p, '"', n - p);
+                const std::size_t close = q ? static_cast<std::size_t>(static_cast<const char*>(q) - b) : n;
+                for (const char* s = b + p;
+                     (s = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(b + close - s))));
+                     ++s)
+                    ++line_;
+                if (!q) { // the quote never closes: the rest of the input is the field
+                    malformed_ = true;
+                    if (own) {
+                        own->append(b + from, n - from);
+                        fields.views_.emplace_back(*own);
+                    } else {
+                        fields.views_.emplace_back(b + from, n - from);
+                    }
+                    at_ = n;
+                    return true;
+                }
+                p = close + 1;
+                if (p < n && b[p] == '"') { // a doubled quote: one quote of the text
+                    if (!own) own = &fields.Own();
+                    own->append(b + from, p - from);
+                    from = ++p;
+                    continue;
+                }
+                if (own) {
+                    own->append(b + from, close - from);
+                    text = *own;
+                } else {
+                    text = std::string_view(b + from, close - from);
+                }
+                break;
+            }
+            afterQuote = true;
+        }
+        std::size_t s = p;
+        while (s < n && !kFieldEnd[static_cast<unsigned char>(b[s])])
+            ++s;
+        if (s > p) {
+            if (afterQuote) {
+                malformed_ = true; // text after the closing quote
+                if (!own) {
+                    own = &fields.Own();
+                    own->assign(text);
+                }
+                own->append(b + p, s - p);
+                text = *own;
+            } else {
+                text = std::string_view(b + p, s - p);
+            }
+        }
+        fields.views_.push_back(text);
+        p = s;
+        if (p == n) break; // the last record has no line end
+        const char c = b[p++];
+        if (c == ',') continue;
+        if (c == '\r' && p < n && b[p] == '\n') ++p;
+        ++line_;
+        break;
+    }
+    at_ = p;
+    return true;
+}
+
 bool IsBlankRecord(const CsvRecord& record) {
     if (record.size() != 1) return false;
     for (char c : record[0])

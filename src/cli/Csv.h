@@ -3,6 +3,7 @@
 // CR LF, a field in double quotes may hold commas, line breaks and doubled quotes.
 
 #include <cstddef>
+#include <deque>
 #include <istream>
 #include <optional>
 #include <string>
@@ -12,6 +13,29 @@
 namespace velko::cli {
 
 using CsvRecord = std::vector<std::string>;
+
+// The fields of one record, or of several one after another, as views: of the bytes read where
+// a field's text is its bytes as they stand, else of a copy the fields keep (doubled quotes,
+// text after a closing quote). They stay valid until the fields are cleared or read into again
+// (CsvReader::Next), and the bytes must outlive them.
+class CsvFields {
+public:
+    std::size_t size() const { return views_.size(); }
+    std::string_view operator[](std::size_t i) const { return views_[i]; }
+    void clear() {
+        views_.clear();
+        owned_ = 0;
+    }
+    // Drops the fields from `size` on (their copies stay until clear).
+    void truncate(std::size_t size) { views_.resize(size); }
+
+private:
+    friend class CsvReader;
+    std::string& Own(); // a copy of its own for the next field, empty
+    std::vector<std::string_view> views_;
+    std::deque<std::string> own_; // (a deque: the texts stay where they are as it grows)
+    std::size_t owned_ = 0;
+};
 
 // Reads one record at a time from a stream, or from bytes in memory, keeping track of the line
 // it started on. A quote that never closes takes the rest of the input into its field and is
@@ -26,6 +50,13 @@ public:
 
     // False at the end of the input. Blank lines are records with one empty field.
     bool Next(CsvRecord& record);
+    // The same record as views: of the bytes (reading bytes), or of copies (a stream).
+    bool Next(CsvFields& fields) {
+        fields.clear();
+        return Append(fields);
+    }
+    // The next record's fields after those `fields` hold.
+    bool Append(CsvFields& fields);
     // Line number (1-based) where the last record started.
     std::size_t Line() const { return startLine_; }
     // The last record had an unterminated quote or text after a closing quote.
@@ -38,8 +69,10 @@ public:
 private:
     bool NextFromStream(CsvRecord& record);
     bool NextFromBytes(CsvRecord& record);
+    bool NextFromBytes(CsvFields& fields);
 
     std::istream* in_ = nullptr;
+    CsvRecord streamRecord_; // a stream's record, copied into the fields
     std::string_view bytes_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;

@@ -228,9 +228,10 @@ std::optional<std::string> DesignInputs::*DesignOptionReader::TextField() const 
 namespace {
 // The text into the field's string, which keeps its room.
 void AssignText(std::optional<std::string>& field, std::string_view text) {
-    if (field)
-        field->assign(text.data(), text.size());
-    else
+    if (field) {
+        field->clear(); // (then a plain copy into the room it has)
+        field->append(text.data(), text.size());
+    } else
         field.emplace(text);
 }
 } // namespace

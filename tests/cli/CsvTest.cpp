@@ -46,6 +46,29 @@ std::vector<Read> FromBytes(std::string_view text, std::size_t firstLine = 1) {
     return out;
 }
 
+// The same records read as views (CsvFields), all appended to one list and made into strings
+// only at the end: the views of the first records stay valid as later ones are added.
+std::vector<Read> ViewsFromBytes(std::string_view text, std::size_t firstLine = 1) {
+    CsvReader reader(text, firstLine);
+    std::vector<Read> out;
+    std::vector<std::size_t> firsts;
+    CsvFields all;
+    for (std::size_t first = 0; reader.Append(all); first = all.size()) {
+        Read r;
+        r.line = reader.Line();
+        r.malformed = reader.Malformed();
+        r.end = reader.Position();
+        r.nextLine = reader.NextLine();
+        out.push_back(r);
+        firsts.push_back(first);
+    }
+    firsts.push_back(all.size());
+    for (std::size_t k = 0; k < out.size(); ++k)
+        for (std::size_t i = firsts[k]; i < firsts[k + 1]; ++i)
+            out[k].fields.emplace_back(all[i]);
+    return out;
+}
+
 // Texts made of what matters to the rules, many times over, and the cases that broke readers.
 std::vector<std::string> Texts() {
     std::vector<std::string> texts = {
@@ -71,6 +94,33 @@ TEST(BatchCsv, BytesReadAsTheStreamDoes) {
             r.end = r.nextLine = 0;
         EXPECT_EQ(bytes, stream) << '"' << text << '"';
     }
+}
+
+// Views of the bytes, or copies where a field's text is not its bytes, give the records read
+// into strings; a record read into the same fields again leaves nothing of the one before.
+TEST(BatchCsv, FieldsViewedAreTheRecordsRead) {
+    for (const std::string& text : Texts())
+        ASSERT_EQ(ViewsFromBytes(text, 3), FromBytes(text, 3)) << '"' << text << '"';
+    const std::string text = "\"a\"\"b\",\"c\"d,e\n\"\"\"\",f,\"g\"\"\nh\"\"\"\n";
+    CsvReader reader(text);
+    CsvFields fields;
+    ASSERT_TRUE(reader.Next(fields));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0], "a\"b");
+    EXPECT_EQ(fields[1], "cd");
+    EXPECT_TRUE(reader.Malformed());
+    ASSERT_TRUE(reader.Next(fields));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0], "\"");
+    EXPECT_EQ(fields[1], "f");
+    EXPECT_EQ(fields[2], "g\"\nh\"");
+    EXPECT_FALSE(reader.Malformed());
+    EXPECT_FALSE(reader.Next(fields));
+    // From a stream, the fields show the record read.
+    std::istringstream in(text);
+    CsvReader streamReader(in);
+    ASSERT_TRUE(streamReader.Next(fields));
+    EXPECT_EQ(fields[0], "a\"b");
 }
 
 TEST(BatchCsv, TheScannerFindsTheReadersRecords) {
