@@ -923,6 +923,10 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     TDesignCheckContext& context = checkContext_;
     d.CheckContext(context);
     context.Solved = !o.DataError;
+    // The data were found sound above, and a rating of the model alone writes nothing the data
+    // check reads (the refrigerant record, the condensing temperature, the tube entry's sizes,
+    // the state's multipliers and temperatures): only a search or the design's own Solve may.
+    context.DataChecked = !viewRefresh && !in.duty;
     if (findingTexts_)
         o.Findings = CheckCondenserDesign(c, context);
     else

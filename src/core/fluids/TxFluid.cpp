@@ -7,6 +7,7 @@
 #include "files/TxFiler.h"
 #include "files/TxFormat.h"
 #include "fluids/TxRefrig.h"
+#include "numeric/TxBitsMemo.h"
 
 namespace velko {
 
@@ -217,6 +218,17 @@ struct TLastSaturated {
 };
 thread_local TLastSaturated tLastSaturated;
 
+// Every update's results by the record's generation and the bits of the fluid's temperature, for
+// this thread: a batch comes back to the same refrigerant and condensing temperature again and
+// again. The fluid's properties and the library values the update evaluated (at the temperature
+// clamped to the property range).
+struct TKeptUpdate {
+    double Cp, ro, Ko, mu, mug, vv, hfg, Pr;
+    std::uint64_t T;
+    TSaturatedProperties Values;
+};
+thread_local TBitsMemo<2, TKeptUpdate, 4096> tKeptUpdates;
+
 } // namespace
 
 const TSaturatedProperties* LastSaturatedProperties(const TRefrigLib& lib, double T) {
@@ -231,7 +243,8 @@ void TRefrigFluid::UpdateProperties() {
     const TRefrigLib& lib = RefrigLib();
     TPropertyMemo& m = FProperties;
     const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
-    if (m.Valid && m.Generation == lib.DataGeneration() && m.T == tBits) {
+    const std::uint64_t generation = lib.DataGeneration();
+    if (m.Valid && m.Generation == generation && m.T == tBits) {
         Cp = m.Cp;
         ro = m.ro;
         Ko = m.Ko;
@@ -241,28 +254,46 @@ void TRefrigFluid::UpdateProperties() {
         hfg = m.hfg;
         Pr = m.Pr;
     } else {
-        m.Valid = false;
-        double T = t;
-        if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
-        if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
-        tLastSaturated.Valid = false;
-        Cp = lib.LiquidCp(T) * 0.001;
-        const double liquidVolume = lib.LiquidVolume(T);
-        ro = fp::Div(1, liquidVolume);
-        const double conductivity = lib.LiquidConductivity(T);
-        Ko = conductivity * 0.001;
-        mu = lib.LiquidViscosity(T);
-        mug = lib.VapourViscosity(T);
-        vv = lib.VapourVolume(T);
-        const double vapourEnthalpy = lib.VapourEnthalpy(T);
-        const double liquidEnthalpy = lib.LiquidEnthalpy(T);
-        hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
-        Pr = fp::Div(Cp * mu, Ko);
-        m = {lib.DataGeneration(), tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
-        tLastSaturated = {lib.DataGeneration(),
-                          std::bit_cast<std::uint64_t>(T),
-                          {liquidVolume, mu, conductivity, vapourEnthalpy, liquidEnthalpy, vv},
-                          true};
+        const TBitsMemo<2, TKeptUpdate, 4096>::Key key = {generation, tBits};
+        auto slot = tKeptUpdates.Slot(key);
+        if (const TKeptUpdate* kept = slot.Found()) {
+            // What the update below gave for this record and temperature, and what it leaves
+            // for the next reader of the saturated properties.
+            const TKeptUpdate& k = *kept;
+            Cp = k.Cp;
+            ro = k.ro;
+            Ko = k.Ko;
+            mu = k.mu;
+            mug = k.mug;
+            vv = k.vv;
+            hfg = k.hfg;
+            Pr = k.Pr;
+            m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
+            tLastSaturated = {generation, k.T, k.Values, true};
+        } else {
+            m.Valid = false;
+            double T = t;
+            if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
+            if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
+            tLastSaturated.Valid = false;
+            Cp = lib.LiquidCp(T) * 0.001;
+            const double liquidVolume = lib.LiquidVolume(T);
+            ro = fp::Div(1, liquidVolume);
+            const double conductivity = lib.LiquidConductivity(T);
+            Ko = conductivity * 0.001;
+            mu = lib.LiquidViscosity(T);
+            mug = lib.VapourViscosity(T);
+            vv = lib.VapourVolume(T);
+            const double vapourEnthalpy = lib.VapourEnthalpy(T);
+            const double liquidEnthalpy = lib.LiquidEnthalpy(T);
+            hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
+            Pr = fp::Div(Cp * mu, Ko);
+            m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
+            const TSaturatedProperties values{liquidVolume,   mu,             conductivity,
+                                              vapourEnthalpy, liquidEnthalpy, vv};
+            tLastSaturated = {generation, std::bit_cast<std::uint64_t>(T), values, true};
+            slot.Keep({Cp, ro, Ko, mu, mug, vv, hfg, Pr, std::bit_cast<std::uint64_t>(T), values});
+        }
     }
     if (!(Flux > 0))
         Flux = 10;

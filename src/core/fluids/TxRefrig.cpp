@@ -255,8 +255,10 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
     if (FKeep)
         for (const TKeptSection& k : FKept)
             if (k.Name == Name) {
+                // The kept record comes back bit for bit, and with it the generation it had:
+                // what was worked out from it still holds.
                 FData = k.Data;
-                DataReplaced();
+                FGeneration = k.Generation;
                 FSelectionKey = k.Key;
                 FRefIndex = k.Index;
                 return;
@@ -320,7 +322,8 @@ void TRefrigLib::SelectRefrigerant(const std::string& Name) {
             FRefIndex = static_cast<int>(i);
             break;
         }
-    if (FKeep && found && FKept.size() < FNames.size()) FKept.push_back({Name, key, d, FRefIndex});
+    if (FKeep && found && FKept.size() < FNames.size())
+        FKept.push_back({Name, key, d, FRefIndex, FGeneration});
 }
 
 void TRefrigLib::SelectByIndex(int Index) {

@@ -127,7 +127,9 @@ public:
     // The held record (the "held" keys are exposed here).
     const TRefrigData& Data() const { return FData; }
     // Changes whenever the held record is replaced, and is never the same for two records of
-    // any libraries of the process: what is worked out from the record can be kept by it.
+    // any libraries of the process: what is worked out from the record can be kept by it. A kept
+    // section selected again is the same record, bit for bit, and brings back the generation it
+    // was kept with.
     std::uint64_t DataGeneration() const { return FGeneration; }
 
     double SatPressure(double T) const { return refcalc::SatPressure(FData, T); }
@@ -176,6 +178,7 @@ private:
         std::string Name, Key;
         TRefrigData Data;
         int Index = -1;
+        std::uint64_t Generation = 0;
     };
     bool FKeep = false;
     std::vector<TKeptSection> FKept; // at most one per name of the file

@@ -6,11 +6,13 @@
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
 #include "model/TxRefrigState.h"
+#include "numeric/TxBitsMemo.h"
 #include "numeric/TxNumeric.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
 #include "units/TxUnitCategories.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -91,7 +93,8 @@ std::uint8_t TCondCoil::Solve() {
     fluid.UpdateProperties();
     ho = hoFn(SurfaceData, *AirIn, hoDetails) * hoFactor * SurfaceEfficiency;
     const double kw = WallConductivity, tw = WallThickness;
-    AirNtu = fp::Div(ho * Ao, AirCapacity);
+    const double hoAo = ho * Ao;
+    AirNtu = fp::Div(hoAo, AirCapacity);
     BypassFactor = fp::Exp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
@@ -109,9 +112,49 @@ std::uint8_t TCondCoil::Solve() {
         }
         if (first) film = CondensingFilm(fluid);
         first = false;
+        if (counterflow) {
+            // The pass below in plain arithmetic, the same operations in the same order. Each of
+            // its checked steps faults exactly when its result is not finite (a quotient by zero
+            // is never finite), and the film needs a root of a number not below zero; a pass
+            // that meets all of that is the checked pass, and any other is run checked, from
+            // the same state, to fault as it always did.
+            const double condRate = fluid.Flux * TubeData.Perimeter / fluid.hfg;
+            const double X = film.Density / (fluid.mu * condRate);
+            const double hiPass = film.Factor * CubeRoot(X) * hiFactor;
+            const double UiPass = hiPass * kw / (kw + hiPass * tw);
+            const double ratio = hoAo / (UiPass * Ai);
+            const double wall = AreaRatio / UiPass;
+            const double UoPass = 1.0 / (airResistance + wall + Rf);
+            const double NtuPass = UoPass * Ao / AirCapacity;
+            const double decay = std::exp(-NtuPass);
+            const double ePass = (1.0 - decay) * DutyFactor;
+            const double QtPass = ePass * Qmax;
+            const double fluxPass = QtPass / Ai;
+            // x - x is 0 for every finite x and NaN otherwise.
+            const double nonFinite = (condRate - condRate) + (X - X) + (UiPass - UiPass) +
+                                     (ratio - ratio) + (wall - wall) + (UoPass - UoPass) +
+                                     (NtuPass - NtuPass) + (decay - decay) + (QtPass - QtPass) +
+                                     (fluxPass - fluxPass);
+            if (nonFinite == 0 && X >= 0) {
+                fluid.CondRate = condRate;
+                hi = hiPass;
+                Ui = UiPass;
+                ConductanceRatio = ratio;
+                Uo = UoPass;
+                Ntu = NtuPass;
+                e = ePass;
+                const double previous = Qt;
+                Qt = QtPass;
+                fluid.Flux = std::fabs(fluxPass);
+                if (std::fabs(Qt - previous) <= 1e-5) Status = ssNone;
+                if (n > 100) Status = ssCountOut;
+                ++n;
+                continue;
+            }
+        }
         hi = CondensingCoefficient(TubeData, fluid, film) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
-        ConductanceRatio = fp::Div(ho * Ao, Ui * Ai);
+        ConductanceRatio = fp::Div(hoAo, Ui * Ai);
         Uo = fp::Div(1.0, airResistance + fp::Div(AreaRatio, Ui) + Rf);
         Ntu = fp::Div(Uo * Ao, AirCapacity);
         // The counterflow curve at Cr = 0 without the call through the pointer.
@@ -249,13 +292,53 @@ double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho,
     return -1;
 }
 
+namespace {
+
+// What the liquid line's choice takes from the refrigerant alone: the liquid's density and
+// viscosity, the saturation pressure (when the library gives one), whether the saturation curve
+// is known to rise up to it, and the pressure drop the limit allows.
+struct TLineFluid {
+    double rho = 0, mu = 0, Ps = 0, allowed = 0;
+    bool HasPs = false, Rising = false;
+};
+
+// By the record's generation and the bits of tc and the sub-cooling, for this thread.
+thread_local TBitsMemo<3, TLineFluid, 4096> tLineFluids;
+
+TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
+    const TBitsMemo<3, TLineFluid, 4096>::Key key = {
+        lib.DataGeneration(), std::bit_cast<std::uint64_t>(tc), std::bit_cast<std::uint64_t>(sc)};
+    auto slot = tLineFluids.Slot(key);
+    if (const TLineFluid* kept = slot.Found()) return *kept;
+    TLineFluid r;
+    const double Tl = tc - sc;
+    r.rho = fp::Div(1.0, lib.LiquidVolume(Tl));
+    r.mu = lib.LiquidViscosity(Tl);
+    try {
+        r.Ps = lib.SatPressure(tc) * 0.001;
+        r.HasPs = true;
+    } catch (const EMathError&) {
+    }
+    // T(P) = dp1 / (ln P - dp0) - dp2 rises with P up to Ps when dp1 < 0 and no pole lies below.
+    const std::array<double, 3>& dp = lib.Data().dp;
+    if (r.HasPs) {
+        r.Rising = FinitePositive(r.Ps) && dp[1] < 0 && std::log(r.Ps * 1000) < dp[0];
+        r.allowed =
+            r.Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
+    }
+    slot.Keep(r);
+    return r;
+}
+
+} // namespace
+
 int TCondCoil::ConnectionSize() {
     TCondensingRefrig& fluid = Connected(FRefFluid);
     const TRefrigLib& lib = RefrigLib();
     const double tc = CondState->GetCondensingTemp();
-    const double Tl = tc - CondState->sc;
-    const double rho = fp::Div(1.0, lib.LiquidVolume(Tl));
-    const double mu = lib.LiquidViscosity(Tl);
+    const TLineFluid line = LineFluid(lib, tc, CondState->sc);
+    const double rho = line.rho;
+    const double mu = line.mu;
     const double w = 2 * fluid.m;
     constexpr int kSizes = static_cast<int>(ConnectionSizes.size());
     // The answer is the smallest line whose saturation temperature drop lies in (0, Max]. The
@@ -267,20 +350,12 @@ int TCondCoil::ConnectionSize() {
     // losing the whole pressure) come first, and only the first line that is not, and the one
     // before it, need evaluating. Where the numbers cannot promise that, every size is tried in
     // turn as before.
-    double Ps = 0;
+    const double Ps = line.Ps;
     const double flow = w / rho; // m³/s
-    bool ordered = FinitePositive(rho) && FinitePositive(mu) && FinitePositive(w) &&
-                   flow >= 1e-30 && flow <= 1e30 && rho <= 1e30 && mu >= 1e-30;
-    if (ordered) {
-        try {
-            Ps = lib.SatPressure(tc) * 0.001;
-        } catch (const EMathError&) {
-            ordered = false; // the scan below raises it where it always did
-        }
-    }
-    // T(P) = dp1 / (ln P - dp0) - dp2 rises with P up to Ps when dp1 < 0 and no pole lies below.
-    const std::array<double, 3>& dp = lib.Data().dp;
-    if (ordered) ordered = FinitePositive(Ps) && dp[1] < 0 && std::log(Ps * 1000) < dp[0];
+    // Without a saturation pressure the scan below raises the fault where it always did.
+    const bool ordered = FinitePositive(rho) && FinitePositive(mu) && FinitePositive(w) &&
+                         flow >= 1e-30 && flow <= 1e30 && rho <= 1e30 && mu >= 1e-30 &&
+                         line.HasPs && line.Rising;
     if (ordered) {
         try {
             // Per size: the line evaluated (known), a lower bound of its drop where it is not
@@ -342,8 +417,7 @@ int TCondCoil::ConnectionSize() {
             };
             // Where to start: the pressure drop the limit allows, and each size's with a
             // smooth-pipe (or laminar) friction factor. Only a guess; the rows decide.
-            const double allowed =
-                Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
+            const double allowed = line.allowed;
             int k = 0;
             for (; k < kSizes - 1; ++k) {
                 const double D = ConnectionSizes[k].ID * 0.001;

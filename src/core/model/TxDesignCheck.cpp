@@ -96,11 +96,6 @@ struct TRefrigDataMemo {
     std::uint64_t Generation = 0, T = 0;
     std::array<double, 6> Values{};
     bool Valid = false;
-    // The verdict depends on nothing but the record and the condensing temperature: the last
-    // record (generation) and condensing temperature (its bits, before the clamp to the
-    // property range) whose data were found sound.
-    std::uint64_t CleanGeneration = 0, CleanTc = 0;
-    bool Clean = false;
 };
 thread_local TRefrigDataMemo tRefrigDataMemo;
 
@@ -110,10 +105,6 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     const TRefrigLib& lib = RefrigLib();
     TRefrigDataMemo& memo = tRefrigDataMemo;
     const TCondRefrigState& state = *coil.CondState;
-    // A design checks its data before the rating and again with its findings.
-    if (memo.Clean && state.CondFluid && memo.CleanGeneration == lib.DataGeneration() &&
-        memo.CleanTc == std::bit_cast<std::uint64_t>(state.GetCondensingTemp()))
-        return;
     const std::string& r = lib.Data().RNumber;
     // Written only for a finding: most designs have none, and the text costs more than the check.
     auto source = [&] { return "section " + r + " of the refrigerant library " + LibraryName(); };
@@ -130,8 +121,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                 hi, lo, "°C", source, true);
         return;
     }
-    const double tc = state.GetCondensingTemp();
-    const double t = std::clamp(tc, lo, hi);
+    const double t = std::clamp(state.GetCondensingTemp(), lo, hi);
     static constexpr struct {
         const char* name;
         const char* unit;
@@ -173,10 +163,17 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
         memo.T = tBits;
         memo.Valid = true;
     }
+    // Positive and finite (NaN fails the comparisons).
+    auto sound = [](double value) {
+        return value > 0 && value <= std::numeric_limits<double>::max();
+    };
+    bool allSound = true;
+    for (const double value : memo.Values)
+        allSound &= sound(value);
+    if (allSound) return;
     for (std::size_t i = 0; i < memo.Values.size(); ++i) {
         const double value = memo.Values[i];
-        // Positive and finite (NaN fails the comparisons).
-        if (value > 0 && value <= std::numeric_limits<double>::max()) continue;
+        if (sound(value)) continue;
         const auto& p = kProps[i];
         list.Add(
                 "refrigerant-data", TCheckSeverity::Error,
@@ -188,9 +185,6 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
                 value, 0, p.unit, source, true);
         return; // one impossible property is enough to refuse the data
     }
-    memo.CleanGeneration = lib.DataGeneration();
-    memo.CleanTc = std::bit_cast<std::uint64_t>(tc);
-    memo.Clean = true;
 }
 
 struct TTubeSize {
@@ -527,7 +521,8 @@ TCheckFindings CheckCondenserData(TCondCoil& coil) {
 }
 
 TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& context) {
-    TCheckFindings out = CheckCondenserData(coil);
+    TCheckFindings out;
+    if (!context.DataChecked) out = CheckCondenserData(coil);
     TFindingList list(out, context.Texts);
     CheckDesign(coil, context, list);
     return out;
@@ -537,7 +532,7 @@ void CheckCondenserDesignCodes(TCondCoil& coil, const TDesignCheckContext& conte
                                TCheckCodes& out) {
     out.clear();
     TFindingList list(out);
-    CheckData(coil, list);
+    if (!context.DataChecked) CheckData(coil, list);
     CheckDesign(coil, context, list);
 }
 

@@ -65,6 +65,9 @@ struct TDesignCheckContext {
     // sources only), for a caller that reports codes, such as a batch. Faults of the data
     // (DataFault) keep theirs: they are what a refusal of the design says.
     bool Texts = true;
+    // CheckCondenserData found nothing on the data as they are now (nothing it reads has
+    // changed since): the design's check does not judge them again.
+    bool DataChecked = false;
 };
 
 // --- the limits. Each is the edge of a range the model's inputs or results are trusted in.

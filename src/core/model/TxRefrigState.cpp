@@ -6,6 +6,7 @@
 #include "files/TxErrors.h"
 #include "fluids/TxFluid.h"
 #include "fluids/TxRefrig.h"
+#include "numeric/TxBitsMemo.h"
 
 namespace velko {
 
@@ -72,6 +73,15 @@ void TCondRefrigState::SetEvaporatingTemp(double T) {
     te = T;
 }
 
+namespace {
+
+// The enthalpy change by the record's generation and the bits of te, the suction temperature,
+// tc, the sub-cooling and the isentropic efficiency, for this thread: it depends on nothing else,
+// and a batch comes back to the same refrigerant and condensing temperature again and again.
+thread_local TBitsMemo<6, double, 4096> tEnthalpyChanges;
+
+} // namespace
+
 void TCondRefrigState::SetDuty(double Q) {
     if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
     const TRefrigLib& lib = RefrigLib();
@@ -79,6 +89,16 @@ void TCondRefrigState::SetDuty(double Q) {
     const double e = GetEvaporatingTemp();
     const double tc = GetCondensingTemp();
     const double Ts = e + sh;
+    const TBitsMemo<6, double, 4096>::Key key = {
+        lib.DataGeneration(),           std::bit_cast<std::uint64_t>(e),
+        std::bit_cast<std::uint64_t>(Ts), std::bit_cast<std::uint64_t>(tc),
+        std::bit_cast<std::uint64_t>(sc), std::bit_cast<std::uint64_t>(Ie)};
+    auto slot = tEnthalpyChanges.Slot(key);
+    if (const double* change = slot.Found()) {
+        CondFluid->EnthalpyChange = *change;
+        CondFluid->m = std::fabs(fp::Div(Q, CondFluid->EnthalpyChange));
+        return;
+    }
     // The compression work as refcalc::CompressionWork composes it, step by step in its order,
     // with the suction side's terms kept between calls.
     TSuctionMemo& m = FSuction;
@@ -99,6 +119,7 @@ void TCondRefrigState::SetDuty(double Q) {
     const double h2 = fp::Div(w, Ie) + h1;
     const double h3 = lib.LiquidEnthalpy(tc - sc);
     CondFluid->EnthalpyChange = std::fabs(h2 - h3) * 0.001;
+    slot.Keep(CondFluid->EnthalpyChange);
     CondFluid->m = std::fabs(fp::Div(Q, CondFluid->EnthalpyChange));
 }
 

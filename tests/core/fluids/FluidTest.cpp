@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "FluidsFixture.h"
+#include "TestRandom.h"
 #include "files/TxErrors.h"
 #include "files/TxFiler.h"
 #include "files/TxFormat.h"
@@ -193,6 +197,68 @@ TEST_F(FluidWithLibrary, LastSaturatedPropertiesAreTheLibrarysAtThatState) {
     f.UpdateProperties();
     ASSERT_NE(LastSaturatedProperties(RefrigLib(), 40), nullptr);
     EXPECT_EQ(LastSaturatedProperties(RefrigLib(), 40)->VapourVolume, RefrigLib().VapourVolume(40));
+}
+
+// The update as it was before its results were kept: the library's values at the temperature
+// clamped to the property range.
+std::vector<std::uint64_t> Bits(const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits;
+    for (double v : values)
+        bits.push_back(std::bit_cast<std::uint64_t>(v));
+    return bits;
+}
+
+std::vector<double> UpdatedProperties(const TRefrigLib& lib, double t) {
+    double T = t;
+    if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
+    if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
+    const double Cp = lib.LiquidCp(T) * 0.001;
+    const double ro = fp::Div(1, lib.LiquidVolume(T));
+    const double Ko = lib.LiquidConductivity(T) * 0.001;
+    const double mu = lib.LiquidViscosity(T);
+    const double hfg = (lib.VapourEnthalpy(T) - lib.LiquidEnthalpy(T)) * 0.001;
+    return {Cp, ro, Ko, mu, lib.VapourViscosity(T), lib.VapourVolume(T), hfg, fp::Div(Cp * mu, Ko)};
+}
+
+// With the sections kept, a batch comes back to refrigerants and temperatures it has had:
+// whatever came before, on any of two fluids, the update gives the library's values, and what it
+// leaves for the next reader of the saturated values is the library's.
+TEST_F(FluidWithLibrary, PropertiesAreTheLibrarysWhateverCameBefore) {
+    RefrigLib().KeepSections(true);
+    TCondensingRefrig a("Condensing Refrig", 0, "R22"), b("Condensing Refrig", 0, "R22");
+    auto properties = [](const TCondensingRefrig& f) {
+        return std::vector<double>{f.Cp, f.ro, f.Ko, f.mu, f.mug, f.vv, f.hfg, f.Pr};
+    };
+    const char* names[] = {"R22", "R134a", "R410A", "R717", "R290"};
+    const double temperatures[] = {-300, -40, 0, 25.5, 40, 40.1, 49, 55.5, 70, 200};
+    test::XorShift64 random(2026);
+    int offered = 0;
+    for (int i = 0; i < 3000; ++i) {
+        TCondensingRefrig& f = random() % 3 == 0 ? b : a;
+        f.SetRefrigerant(names[random() % std::size(names)]);
+        const double t = temperatures[random() % std::size(temperatures)];
+        if (random() % 4 == 0) {
+            f.t = t;
+            f.UpdateProperties();
+        } else
+            f.SetTemperature(t);
+        const TRefrigLib& lib = RefrigLib();
+        ASSERT_EQ(Bits(properties(f)), Bits(UpdatedProperties(lib, t)))
+            << i << " " << f.Caption << " " << t;
+        const double T = std::clamp(t, lib.MinPropertyTemperature(), lib.MaxPropertyTemperature());
+        // Offered unless the fluid's own last update was this state, when another fluid may
+        // have updated since.
+        const TSaturatedProperties* p = LastSaturatedProperties(lib, T);
+        if (p == nullptr) continue;
+        ++offered;
+        EXPECT_EQ(p->LiquidVolume, lib.LiquidVolume(T));
+        EXPECT_EQ(p->LiquidViscosity, lib.LiquidViscosity(T));
+        EXPECT_EQ(p->LiquidConductivity, lib.LiquidConductivity(T));
+        EXPECT_EQ(p->VapourEnthalpy, lib.VapourEnthalpy(T));
+        EXPECT_EQ(p->LiquidEnthalpy, lib.LiquidEnthalpy(T));
+        EXPECT_EQ(p->VapourVolume, lib.VapourVolume(T));
+    }
+    EXPECT_GT(offered, 2000);
 }
 
 TEST_F(FluidWithLibrary, StreamRoundTripSelectsByInternalNumber) {

@@ -136,8 +136,9 @@ TEST_F(Selection, SameNameIsANoOpUntilAnotherIsSelected) {
     EXPECT_DOUBLE_EQ(lib.CriticalTemperature(), 50);
 }
 
-// The generation marks the held record: a new one for every record taken, the same while a
-// selection is a no-op, never one another library of the process has had.
+// The generation marks the held record: a new one for every record read, the same while a
+// selection is a no-op, the one it was kept with for a kept section taken from memory again,
+// never one another library of the process has had.
 TEST_F(Selection, DataGenerationFollowsTheHeldRecord) {
     TRefrigLib& lib = UseFile("generation.rdf", kTwoFluids);
     const std::uint64_t first = lib.DataGeneration();
@@ -152,10 +153,24 @@ TEST_F(Selection, DataGenerationFollowsTheHeldRecord) {
     const std::uint64_t last = lib.DataGeneration();
     lib.KeepSections(true);
     lib.SelectRefrigerant("zeta");
+    const std::uint64_t keptZeta = lib.DataGeneration();
+    EXPECT_NE(keptZeta, zeta);
     lib.SelectRefrigerant("R22");
+    const std::uint64_t keptR22 = lib.DataGeneration();
+    EXPECT_NE(keptR22, keptZeta);
     lib.SelectRefrigerant("zeta"); // from memory
     EXPECT_NE(lib.DataGeneration(), last);
+    EXPECT_EQ(lib.DataGeneration(), keptZeta);
+    lib.SelectRefrigerant("R22");
+    EXPECT_EQ(lib.DataGeneration(), keptR22);
+    lib.SelectRefrigerant("zeta");
     const std::uint64_t kept = lib.DataGeneration();
+    // Forgetting the kept sections forgets their generations: a new read, a new record.
+    lib.KeepSections(false);
+    lib.SelectRefrigerant("R22");
+    EXPECT_NE(lib.DataGeneration(), keptR22);
+    lib.SelectRefrigerant("zeta");
+    EXPECT_NE(lib.DataGeneration(), keptZeta);
     TRefrigLib other(lib.FileName());
     EXPECT_NE(other.DataGeneration(), kept);
     EXPECT_NE(other.DataGeneration(), first);

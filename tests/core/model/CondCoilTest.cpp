@@ -1,12 +1,14 @@
 // The condenser coil: condensing coefficient, rating, invariants, connection size, step-by-step.
 
 #include "ModelFixture.h"
+#include "TestRandom.h"
 
 #include "files/TxErrors.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -156,6 +158,31 @@ TEST(ConnectionSizeSearch, ChoosesWhatTheScanOfEverySizeChooses) {
     EXPECT_TRUE(sizes.count(-1));
     EXPECT_TRUE(sizes.count(ConnectionSizes.front().Nominal));
     EXPECT_TRUE(sizes.count(ConnectionSizes.back().Nominal));
+}
+
+// With the sections kept, the refrigerants, condensing temperatures and sub-coolings of a batch
+// come back in any order with other flows: the size is still the scan's.
+TEST(ConnectionSizeSearch, ChoosesTheScansSizeWhateverCameBefore) {
+    test::ResetProcessObjects(true);
+    RefrigLib().KeepSections(true);
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    const char* names[] = {"R22", "R134a", "R410A", "R717", "R1234yf"};
+    test::XorShift64 random(31);
+    for (int i = 0; i < 3000; ++i) {
+        d.fluid->SetRefrigerant(names[random() % std::size(names)]);
+        c.CondState->SetCondensingTemp(30.0 + static_cast<double>(random() % 8) * 4.5);
+        c.CondState->sc = static_cast<double>(random() % 3) * 4;
+        d.fluid->m = std::pow(10.0, -3 + static_cast<double>(random() % 1000) * 0.004);
+        c.State->Vr = -7;
+        const TLineScan scan = ScanEveryLineSize(c);
+        c.State->Vr = -7;
+        const TLineScan found = ConnectionSizeOf(c);
+        ASSERT_EQ(found.size, scan.size) << i;
+        ASSERT_EQ(found.error, scan.error) << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(found.vr), std::bit_cast<std::uint64_t>(scan.vr))
+            << i;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,6 +343,113 @@ TEST_F(CondCoilTest, DegenerateInputsRaiseTheMathError) {
         d.coil->DutyFactor = 100;
         EXPECT_THROW(d.coil->Solve(), EMathError);
     }
+}
+
+// The counterflow curve through the pointer: a rating loop handed this one takes every pass
+// through its checked steps, as all passes were taken before they were first tried in plain
+// arithmetic.
+double CounterflowThroughThePointer(double Ntu, double Cr) {
+    return CounterflowEffectiveness(Ntu, Cr);
+}
+
+// A refrigerant whose vapour is denser than its liquid: no condensate film.
+struct DenseVapour : TCondensingRefrig {
+    using TCondensingRefrig::TCondensingRefrig;
+    void UpdateProperties() override {
+        TCondensingRefrig::UpdateProperties();
+        vv = 0.5 / ro;
+    }
+};
+
+// A rating gives the same bits and the same fault, whether its passes run in plain arithmetic
+// (checked afterwards) or through the checked steps: random designs, refrigerants, factors,
+// walls, start values and areas, with the zeros, infinities and NaNs that make a step fault.
+TEST(SolvePasses, PlainArithmeticIsTheCheckedPassBitForBit) {
+    test::ResetProcessObjects(true);
+    test::XorShift64 random(0x20150lu);
+    auto uniform = [&](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+    };
+    auto pick = [&](std::initializer_list<double> values) {
+        return *(values.begin() + random() % values.size());
+    };
+    const char* models[] = {"686 1720 3r 8f 9c", "1000 2000 4r 12f 13c", "457 914 2r 10f 6c",
+                            "1219 3048 8r 16f 30c", "305 600 1r 6f 1c"};
+    const char* refrigerants[] = {"R22", "R134a", "R410A", "R717", "R1234yf", "R600a"};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    int faults = 0, solved = 0;
+    for (int i = 0; i < 600; ++i) {
+        const char* model = models[random() % std::size(models)];
+        const char* refrigerant = refrigerants[random() % std::size(refrigerants)];
+        const double db = uniform(-10, 45), wb = db - uniform(0, 12), vf = uniform(0.5, 4);
+        const double tc = pick({uniform(20, 70), db + 0.5, db, 90.0});
+        const int odd = static_cast<int>(random() % 9); // which input, if any, is made odd
+        const double factor = pick({0.0, -1.0, 1e300, inf, nan, 1e-300});
+        const double hiFactor = odd == 1 ? factor : uniform(0.5, 1.5);
+        const double dutyFactor = odd == 2 ? factor : uniform(0.5, 1.2);
+        const double qtSeed = odd == 3 ? pick({0.0, -5.0, nan, 1e308}) : uniform(0, 50);
+        const double fluxSeed = odd == 4 ? pick({0.0, -1.0, nan, 1e7}) : uniform(1, 5000);
+        const double wall = odd == 5 ? pick({0.0, -0.003, inf}) : uniform(0.0002, 0.002);
+        const double areaScale = odd == 6 ? pick({0.0, 1e-300, 1e-322, 1e300, -1.0}) : 1.0;
+        const double conductivity = odd == 7 ? pick({0.0, inf}) : 0.0;
+        const bool fouling = random() % 2 == 0;
+        struct Outcome {
+            std::string fault;
+            std::vector<std::uint64_t> values;
+            int passes = 0, status = 0;
+        };
+        auto rate = [&](bool checked) {
+            Outcome o;
+            std::unique_ptr<TDesign> design;
+            try {
+                design = std::make_unique<TDesign>(model, db, wb, vf, tc, refrigerant);
+            } catch (const std::exception& e) {
+                o.fault = std::string("no design: ") + e.what();
+                return o;
+            }
+            TDesign& d = *design;
+            TCondCoil& c = *d.coil;
+            DenseVapour dense("Condensing Refrig", tc, refrigerant);
+            if (odd == 8) {
+                dense.SetTemperature(tc);
+                c.Connect(d.airOn, d.airOff, dense);
+            }
+            TCondensingRefrig& fluid = odd == 8 ? dense : *d.fluid;
+            if (checked) c.EffectivenessFn = CounterflowThroughThePointer;
+            c.hiFactor = hiFactor;
+            c.DutyFactor = dutyFactor;
+            c.Qt = qtSeed;
+            fluid.Flux = fluxSeed;
+            c.WallThickness = wall;
+            if (odd == 7) c.WallConductivity = conductivity;
+            c.Ai *= areaScale;
+            c.UseFouling = fouling;
+            try {
+                c.Solve();
+            } catch (const std::exception& e) {
+                o.fault = e.what();
+            }
+            o.passes = c.Passes;
+            o.status = c.Status;
+            for (double x : {c.hi, c.Ui, c.Uo, c.Ntu, c.e, c.Qt, c.Qs, c.Qmax, c.ConductanceRatio,
+                             c.AirNtu, c.BypassFactor, fluid.Flux, fluid.CondRate, fluid.m,
+                             fluid.EnthalpyChange, d.airOff.db, d.airOff.wb,
+                             d.airOff.ha, c.State->Vr})
+                o.values.push_back(bits(x));
+            return o;
+        };
+        const Outcome plain = rate(false), checked = rate(true);
+        EXPECT_EQ(plain.fault, checked.fault) << i;
+        EXPECT_EQ(plain.passes, checked.passes) << i;
+        EXPECT_EQ(plain.status, checked.status) << i;
+        EXPECT_EQ(plain.values, checked.values) << i;
+        if (checked.fault.rfind("no design", 0) != 0) (checked.fault.empty() ? solved : faults) += 1;
+    }
+    // Both kinds of outcome were met, often.
+    EXPECT_GT(solved, 200);
+    EXPECT_GT(faults, 50);
 }
 
 TEST_F(CondCoilTest, PressureDropSetsTubeVelocity) {

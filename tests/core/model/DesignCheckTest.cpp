@@ -260,6 +260,17 @@ TEST_F(DesignCheckTest, DataCheckJudgesTheRecordHeldNow) {
     EXPECT_FALSE(liquidDensityFault());
 }
 
+// The bits of everything the data check reads.
+std::vector<std::uint64_t> DataCheckInputs(const TCondCoil& coil) {
+    const TModelRec& m = coil.Tube->Rec();
+    const TCondRefrigState& s = *coil.CondState;
+    std::vector<std::uint64_t> bits = {RefrigLib().DataGeneration()};
+    for (double v : {s.GetCondensingTemp(), m.ID, m.OD, m.Sx, m.Sy, m.tf, s.FPhase, s.RefRatio,
+                     s.Ie, s.sh, s.sc})
+        bits.push_back(std::bit_cast<std::uint64_t>(v));
+    return bits;
+}
+
 // Random designs, sound and unsound (geometry, air, airflow, refrigerant, condensing and
 // sub-cooling, faulty state and tube data, context entries, failed solves): the codes-only
 // check gives the codes and severities of the whole check, in its order, into one reused list.
@@ -304,11 +315,16 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
         if (pick(6) == 0) d.coil->SetCircuits(uniform(1, 40));
         TDesignCheckContext context;
         context.Solved = false;
+        // A rating writes nothing the data check reads, so data found sound before it are
+        // sound after it (a batch does not judge them twice).
+        const bool soundBefore = CheckCondenserData(*d.coil).empty();
+        const std::vector<std::uint64_t> dataBefore = DataCheckInputs(*d.coil);
         try {
             d.coil->Solve();
             context.Solved = pick(10) != 0;
         } catch (const std::exception&) {
         }
+        EXPECT_EQ(DataCheckInputs(*d.coil), dataBefore) << model;
         if (pick(10) == 0) {
             context.WetBulbAdjusted = true;
             context.WetBulbEntered = db + 1;
@@ -316,6 +332,7 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
         if (pick(10) == 0) context.MissingRefrigerant = "R999";
         if (pick(10) == 0) context.MissingTube = "tube 9 of Nobody";
         const TCheckFindings whole = CheckCondenserDesign(*d.coil, context);
+        context.DataChecked = soundBefore;
         CheckCondenserDesignCodes(*d.coil, context, codes);
         ASSERT_EQ(codes.size(), whole.size()) << model << ": " << Codes(whole);
         for (size_t i = 0; i < codes.size(); ++i) {

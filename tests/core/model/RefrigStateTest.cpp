@@ -90,6 +90,57 @@ TEST_F(RefrigState, DutyUsesTheLibrarysCompressionWorkWhateverCameBefore) {
                 }
 }
 
+// With the sections kept, the same refrigerant records come back: the duty follows every input
+// it depends on (te, superheat, tc, sub-cooling, efficiency) in any order, faults included.
+TEST_F(RefrigState, DutyFollowsEveryInputWithSectionsKept) {
+    CreateRefrigLib(std::string(VELKO_SOURCE_DIR) + "/data/common/RefLib8.rdf");
+    RefrigLib().KeepSections(true);
+    auto expected = [this](double Q) {
+        const TRefrigLib& lib = RefrigLib();
+        const double e = state.te, tc = state.GetCondensingTemp(), Ts = e + state.sh;
+        const double h2 = fp::Div(lib.CompressionWork(e, tc, Ts), state.Ie) +
+                          lib.SuperheatEnthalpy(e, Ts);
+        const double dh = std::fabs(h2 - lib.LiquidEnthalpy(tc - state.sc)) * 0.001;
+        return std::fabs(fp::Div(Q, dh));
+    };
+    const char* names[] = {"R22", "R134a", "R404A"};
+    std::uint64_t r = 88172645463325252u;
+    auto next = [&r](std::size_t n) {
+        r ^= r << 13;
+        r ^= r >> 7;
+        r ^= r << 17;
+        return static_cast<std::size_t>(r % n);
+    };
+    int faults = 0;
+    for (int i = 0; i < 2000; ++i) {
+        fluid->SetRefrigerant(names[next(3)]);
+        state.te = next(2) ? 5.5 : -10.0;
+        state.sh = next(2) ? 7.5 : 12.0;
+        state.sc = next(3) == 0 ? 0.0 : 5.0;
+        state.Ie = next(10) == 0 ? 0.0 : next(2) ? 0.7 : 0.55;
+        state.SetCondensingTemp(next(2) ? 40.0 : 49.0 + next(3));
+        const double Q = next(5) == 0 ? 0.0 : 10.0 + i;
+        std::string want, got;
+        double m = -1;
+        try {
+            m = expected(Q);
+        } catch (const std::exception& e) {
+            want = e.what();
+        }
+        try {
+            state.SetDuty(Q);
+        } catch (const std::exception& e) {
+            got = e.what();
+        }
+        ASSERT_EQ(got, want) << i;
+        if (want.empty())
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(fluid->m), std::bit_cast<std::uint64_t>(m)) << i;
+        else
+            ++faults;
+    }
+    EXPECT_GT(faults, 50);
+}
+
 TEST_F(RefrigState, FaultsAreMathErrors) {
     state.Ie = 0;
     EXPECT_THROW(state.SetDuty(20), EMathError);

@@ -1,0 +1,85 @@
+#pragma once
+// Results of pure calculations kept by the exact bits of their inputs, for inputs that recur (a
+// batch's refrigerants and condensing temperatures, say). A key is a few 64-bit words (bit
+// patterns of doubles, generations); a hit gives back what the same calculation gave before, so
+// keeping a result changes no value. Bounded: Sets pairs of entries, the table allocated on first
+// use; a new entry takes the place of the older one of its pair. Value must be trivially
+// copyable.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace velko {
+
+template <std::size_t Words, class Value, std::size_t Sets> class TBitsMemo {
+    static_assert(Sets > 1 && (Sets & (Sets - 1)) == 0, "a power of two of sets");
+
+public:
+    using Key = std::array<std::uint64_t, Words>;
+
+private:
+    struct Entry {
+        Key K;
+        Value V;
+        bool Valid;
+    };
+    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>,
+                  "entries live in zeroed memory");
+
+public:
+    // The place of one key: what was kept for it, and where a result for it is kept. Valid
+    // while the key it was made for lives.
+    class TSlot {
+    public:
+        const Value* Found() const { return FFound; }
+        void Keep(const Value& value) {
+            FPair[1] = FPair[0];
+            FPair[0] = Entry{*FKey, value, true};
+        }
+
+    private:
+        friend class TBitsMemo;
+        const Key* FKey = nullptr;
+        Entry* FPair = nullptr;
+        const Value* FFound = nullptr;
+    };
+
+    TSlot Slot(const Key& key) {
+        if (!FEntries) {
+            // Zeroed pages from the system, touched only where entries are kept.
+            FEntries.reset(static_cast<Entry*>(std::calloc(2 * Sets, sizeof(Entry))));
+            if (!FEntries) throw std::bad_alloc();
+        }
+        TSlot slot;
+        slot.FKey = &key;
+        slot.FPair = FEntries.get() + 2 * SetOf(key);
+        if (slot.FPair[0].Valid && slot.FPair[0].K == key)
+            slot.FFound = &slot.FPair[0].V;
+        else if (slot.FPair[1].Valid && slot.FPair[1].K == key)
+            slot.FFound = &slot.FPair[1].V;
+        return slot;
+    }
+
+private:
+    static std::size_t SetOf(const Key& key) {
+        std::uint64_t h = 0;
+        for (std::size_t i = 0; i < Words; ++i)
+            h ^= key[i] * (0x9E3779B97F4A7C15u + 2 * i);
+        h ^= h >> 31;
+        h *= 0xD6E8FEB86659FD93u;
+        return static_cast<std::size_t>(h >> (64 - std::countr_zero(Sets)));
+    }
+
+    struct Free {
+        void operator()(Entry* p) const { std::free(p); }
+    };
+    std::unique_ptr<Entry, Free> FEntries;
+};
+
+} // namespace velko
