@@ -139,46 +139,15 @@ int DigitCount(std::uint64_t f) {
     return t + 1 - (f < kPow10[t] ? 1 : 0);
 }
 
-} // namespace
+// The shortest decimal of a value, f 10^e with f free of trailing zeros.
+struct Decimal {
+    std::uint64_t f;
+    int e;
+};
 
-char* WriteWholeText(char* out, std::uint64_t value) {
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
-    }
-    // t or t + 1 digits, t = floor(log10(2^(bits - 1))) as DigitCount finds it.
-    const int t = ((64 - std::countl_zero(value)) * 1233) >> 12;
-    const int n = t + (value >= kPow10[t] ? 1 : 0);
-    char* p = out + n;
-    while (value >= 100) {
-        const std::uint64_t rest = value / 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * (value - 100 * rest), 2);
-        value = rest;
-    }
-    if (value >= 10)
-        std::memcpy(p - 2, kPairs + 2 * value, 2);
-    else
-        p[-1] = static_cast<char>('0' + value);
-    return out + n;
-}
-
-char* WriteShortestText(char* out, double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased == 0 && fraction == 0) {
-        if (bits >> 63)
-            *out++ = '-';
-        *out++ = '0';
-        return out;
-    }
-    // value = c 2^q with q <= 0 below 2^53.
-    if (biased == 0 || biased > 1075)
-        return std::to_chars(out, out + kShortestTextRoom, value).ptr;
-    if (bits >> 63)
-        *out++ = '-';
-
+// The shortest digits of c 2^q by its three bounds, each over 10^k: the way for every normal
+// value below 2^53, and the one the quicker way hands its rare cases to.
+[[gnu::noinline]] Decimal DigitsByBounds(std::uint64_t fraction, int biased) {
     // The shortest decimal in the interval of reals that round to the value (its ends included
     // when c is even), the nearest to the value among several, the even one on an exact tie.
     // 10^k is the largest power of ten not above the interval's width, so the interval holds at
@@ -244,7 +213,131 @@ char* WriteShortestText(char* out, double value) {
             f = cmp < 0 || (cmp == 0 && (s & 1) == 0) ? s : t;
         }
     }
+    return {f, e};
+}
 
+// 10^m for 0 <= m <= 326 as its 128 leading bits, rounded up: with L the bit length of 10^m,
+// 2^127 <= p < 2^128 and 10^m 2^(128 - L) <= p < 10^m 2^(128 - L) + 1.
+struct Pow10Up {
+    std::uint64_t hi;
+    std::uint64_t lo;
+};
+
+constexpr int kMaxPow10Up = 326;
+
+constexpr std::array<Pow10Up, kMaxPow10Up + 1> MakePow10Up() {
+    std::array<std::uint32_t, 36> n{}; // 10^326 < 2^1084
+    n[0] = 1;
+    int used = 1;
+    std::array<Pow10Up, kMaxPow10Up + 1> table{};
+    for (int m = 0; m <= kMaxPow10Up; ++m) {
+        int bits = 32 * (used - 1);
+        for (std::uint32_t top = n[static_cast<size_t>(used - 1)]; top != 0; top >>= 1)
+            ++bits;
+        U128 p = 0;
+        for (int j = 127; j >= 0; --j) {
+            const int src = bits - 128 + j;
+            std::uint32_t bit = 0;
+            if (src >= 0)
+                bit = (n[static_cast<size_t>(src / 32)] >> (src % 32)) & 1u;
+            p = (p << 1) | bit;
+        }
+        bool below = false; // a bit of 10^m under the 128 kept
+        for (int src = 0; src < bits - 128; ++src)
+            below = below || ((n[static_cast<size_t>(src / 32)] >> (src % 32)) & 1u) != 0;
+        if (below)
+            ++p;
+        table[static_cast<size_t>(m)] = {static_cast<std::uint64_t>(p >> 64),
+                                         static_cast<std::uint64_t>(p)};
+        std::uint64_t carry = 0;
+        for (int i = 0; i < used; ++i) {
+            const std::uint64_t x = std::uint64_t{n[static_cast<size_t>(i)]} * 10 + carry;
+            n[static_cast<size_t>(i)] = static_cast<std::uint32_t>(x);
+            carry = x >> 32;
+        }
+        if (carry != 0)
+            n[static_cast<size_t>(used++)] = static_cast<std::uint32_t>(carry);
+    }
+    return table;
+}
+
+constexpr std::array<Pow10Up, kMaxPow10Up + 1> kPow10Up = MakePow10Up();
+
+// Over every exponent of a normal value below 2^53, the shift of the one product stays within
+// 6 to 9 bits (the interval is 100 to 1000 units wide, and (2c + 1) 2^beta fits 64 bits).
+constexpr bool ShiftsInRange() {
+    for (int q = -1074; q <= 0; ++q) {
+        const int m = 2 - FloorLog10Pow2(q);
+        const int beta = q + FloorLog2Pow10(m);
+        if (m < 2 || m > kMaxPow10Up || beta < 6 || beta > 9) return false;
+    }
+    return true;
+}
+static_assert(ShiftsInRange());
+
+// The shortest digits of c 2^q (c not a power of two, or the least normal exponent) from one
+// product with 10^m, m = 2 - floor(q log10 2), so that the interval of reals rounding to the
+// value is 100 to 1000 units of 10^-m wide. Its right end over 10^(3 - m) is split into
+// s 1000 + r: with r below the width s 10^(3 - m) is in the interval, the only multiple of
+// 10^(3 - m) there and so the shortest; otherwise the digit below is the nearest of 10^(2 - m),
+// the value's own rounding. Where the product's truncation or a tie could tip that choice
+// (r at the width, an end exactly on the multiple, the rounding a whole number of hundreds) the
+// answer is left to DigitsByBounds: false.
+[[gnu::always_inline]] inline bool DigitsByOneProduct(std::uint64_t c, int q, Decimal& d) {
+    const int m = 2 - FloorLog10Pow2(q);
+    const Pow10Up& p = kPow10Up[static_cast<size_t>(m)];
+    const int beta = q + FloorLog2Pow10(m); // 6 to 9
+    // The width of the interval, 2^q 10^m, rounded down.
+    const std::uint64_t width = p.hi >> (63 - beta);
+    // The right end, (2c + 1) 2^(q - 1) 10^m: the top 64 bits of the 192-bit product; it is a
+    // whole number when the middle 64 are zero.
+    const std::uint64_t x = ((c << 1) | 1) << beta;
+    const U128 top = static_cast<U128>(x) * p.hi + MulHigh(x, p.lo);
+    const std::uint64_t z = static_cast<std::uint64_t>(top >> 64);
+    const std::uint64_t s = z / 1000;
+    const std::uint64_t r = z - 1000 * s;
+    if (r < width) {
+        if (r == 0 && static_cast<std::uint64_t>(top) == 0)
+            return false; // the right end itself
+        // Only this multiple of 10^(3 - m) can have trailing zeros.
+        std::uint64_t f = s;
+        int e = 3 - m;
+        while (f % 100000000 == 0) {
+            f /= 100000000;
+            e += 8;
+        }
+        if (f % 10000 == 0) {
+            f /= 10000;
+            e += 4;
+        }
+        if (f % 100 == 0) {
+            f /= 100;
+            e += 2;
+        }
+        if (f % 10 == 0) {
+            f /= 10;
+            e += 1;
+        }
+        d = {f, e};
+        return true;
+    }
+    if (r == width)
+        return false;
+    // The value over 10^(2 - m) is (z - width / 2) / 100 to within the truncations: its nearest
+    // whole number, unless the sum below is a multiple of 100 (then a tie or the truncation
+    // could move it by one).
+    const std::uint64_t dist = r - width / 2 + 50;
+    const std::uint64_t hundreds = dist / 100;
+    if (dist == 100 * hundreds)
+        return false;
+    d = {10 * s + hundreds, 2 - m};
+    return true;
+}
+
+// The text of f 10^e (f below 10^17) at `out`, fixed or scientific, whichever is shorter.
+[[gnu::always_inline]] inline char* WriteDecimal(char* out, Decimal dec) {
+    const std::uint64_t f = dec.f;
+    const int e = dec.e;
     // The 17 digit places end at digits + 17; the n digits of f are the last of them. Every copy
     // below is of a fixed size (the room beyond the text is scratch).
     char digits[40] = {};
@@ -295,6 +388,70 @@ char* WriteShortestText(char* out, double value) {
         std::memcpy(out, kPairs + 2 * absX, 2);
     }
     return out + 2;
+}
+
+} // namespace
+
+char* WriteWholeText(char* out, std::uint64_t value) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    // t or t + 1 digits, t = floor(log10(2^(bits - 1))) as DigitCount finds it.
+    const int t = ((64 - std::countl_zero(value)) * 1233) >> 12;
+    const int n = t + (value >= kPow10[t] ? 1 : 0);
+    char* p = out + n;
+    while (value >= 100) {
+        const std::uint64_t rest = value / 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (value - 100 * rest), 2);
+        value = rest;
+    }
+    if (value >= 10)
+        std::memcpy(p - 2, kPairs + 2 * value, 2);
+    else
+        p[-1] = static_cast<char>('0' + value);
+    return out + n;
+}
+
+char* WriteShortestText(char* out, double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 && fraction == 0) {
+        if (bits >> 63)
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    // value = c 2^q with q <= 0 below 2^53.
+    if (biased == 0 || biased > 1075)
+        return std::to_chars(out, out + kShortestTextRoom, value).ptr;
+    if (bits >> 63)
+        *out++ = '-';
+    const std::uint64_t c = (1ULL << 52) | fraction;
+    Decimal d;
+    if ((fraction == 0 && biased > 1) || !DigitsByOneProduct(c, biased - 1075, d))
+        d = DigitsByBounds(fraction, biased);
+    return WriteDecimal(out, d);
+}
+
+char* WriteShortestTextByBounds(char* out, double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 && fraction == 0) {
+        if (bits >> 63)
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    // value = c 2^q with q <= 0 below 2^53.
+    if (biased == 0 || biased > 1075)
+        return std::to_chars(out, out + kShortestTextRoom, value).ptr;
+    if (bits >> 63)
+        *out++ = '-';
+    return WriteDecimal(out, DigitsByBounds(fraction, biased));
 }
 
 } // namespace velko

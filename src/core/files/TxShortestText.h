@@ -17,6 +17,9 @@ inline constexpr std::size_t kShortestTextRoom = 40;
 // Zero and the normal doubles below 2^53 in magnitude take the quick way; everything else
 // (subnormals, larger magnitudes, infinities, NaN) goes to std::to_chars itself.
 char* WriteShortestText(char* out, double value);
+// The same text by the longer way WriteShortestText hands its rare cases to (three products
+// per value where the quick way has one): kept callable for the tests that hold the two equal.
+char* WriteShortestTextByBounds(char* out, double value);
 
 // The decimal digits of `value` at `out` (room for 20 chars), as std::to_chars writes them;
 // returns their end.

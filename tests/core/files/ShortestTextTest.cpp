@@ -29,21 +29,23 @@ struct Xorshift : velko::test::XorShift64 {
     Xorshift() : XorShift64(0x9E3779B97F4A7C15ull) {}
 };
 
-// Compares the text of v and of -v with std::to_chars; false (with a message) on the first
-// difference.
+// Compares the text of v and of -v with std::to_chars, by the quick way and by the three
+// bounds; false (with a message) on the first difference.
 ::testing::AssertionResult SameAsToChars(double v) {
     for (double w : {v, -v}) {
         char want[64];
         const auto r = std::to_chars(want, want + sizeof want, w);
-        char got[kShortestTextRoom];
+        char got[kShortestTextRoom], old[kShortestTextRoom];
         char* end = WriteShortestText(got, w);
-        const std::string a(want, r.ptr), b(got, end);
-        if (a != b) {
+        char* oldEnd = WriteShortestTextByBounds(old, w);
+        const std::string a(want, r.ptr), b(got, end), c(old, oldEnd);
+        if (a != b || a != c) {
             char bits[32];
             std::snprintf(bits, sizeof bits, "%016llx",
                           static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(w)));
-            return ::testing::AssertionFailure()
-                   << "bits " << bits << ": to_chars \"" << a << "\", ours \"" << b << "\"";
+            return ::testing::AssertionFailure() << "bits " << bits << ": to_chars \"" << a
+                                                 << "\", ours \"" << b << "\", by bounds \"" << c
+                                                 << "\"";
         }
     }
     return ::testing::AssertionSuccess();
