@@ -1,6 +1,7 @@
 #include "fluids/TxRefrig.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <span>
 
@@ -220,6 +221,24 @@ double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts) {
 }
 
 } // namespace refcalc
+
+namespace {
+struct TLastSatPressure {
+    std::uint64_t Generation = 0, T = 0;
+    double P = 0;
+    bool Valid = false;
+};
+thread_local TLastSatPressure tLastSatPressure;
+} // namespace
+
+double TRefrigLib::SatPressure(double T) const {
+    TLastSatPressure& last = tLastSatPressure;
+    const std::uint64_t tBits = std::bit_cast<std::uint64_t>(T);
+    if (last.Valid && last.Generation == FGeneration && last.T == tBits) return last.P;
+    const double P = refcalc::SatPressure(FData, T); // a fault is not kept: it is raised again
+    last = {FGeneration, tBits, P, true};
+    return P;
+}
 
 void TRefrigLib::DataReplaced() {
     static std::atomic<std::uint64_t> generations{0};
