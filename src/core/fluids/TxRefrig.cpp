@@ -10,6 +10,7 @@
 #include "files/TxFormat.h"
 #include "files/TxIniFiles.h"
 #include "files/TxStringList.h"
+#include "numeric/TxNumeric.h"
 
 namespace velko {
 
@@ -206,7 +207,7 @@ double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L) {
 
 double PolytropicWork(double n, double Pin, double vin, double Pout) {
     const double f = fp::Div(n - 1, n);
-    const double ratio = fp::Power(fp::Div(Pout, Pin), f);
+    const double ratio = CheckedPower(fp::Div(Pout, Pin), f);
     return fp::Div((ratio - 1) * Pin * vin, f);
 }
 
