@@ -826,6 +826,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     }
     o.Findings.clear();
     o.Codes.clear();
+    o.FluidPressureDrop = {};
     TVelkoForm& d = *design_;
     TCondCoil& c = Coil();
     fresh_ = false;
@@ -904,7 +905,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     if (findingTexts_)
         o.Findings = CheckCondenserDesign(c, context);
     else
-        CheckCondenserDesignCodes(c, context, o.Codes);
+        CheckCondenserDesignCodes(c, context, o.Codes, &o.FluidPressureDrop);
 }
 
 void DesignSession::Save(const std::string& fileName) {
