@@ -497,7 +497,9 @@ private:
                 out.End(at + kNumbers);
             } else {
                 const double airDp = c.AirPressureDrop();
-                const double fluidDp = c.FluidPressureDrop();
+                // Evaluated by the check already, where it was (the same call on the same coil).
+                const double fluidDp = o.FluidPressureDrop.Known ? o.FluidPressureDrop.Value
+                                                                 : c.FluidPressureDrop();
                 const int pipe = c.ConnectionSize();
                 const TModelRec& m = c.Tube->Rec();
                 const std::string& model = c.Tube->ModelString(); // GetModel's, without copies

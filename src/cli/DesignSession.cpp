@@ -854,6 +854,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     }
     o.Findings.clear();
     o.Codes.clear();
+    o.FluidPressureDrop = {};
     TVelkoForm& d = *design_;
     TCondCoil& c = Coil();
     fresh_ = false;
@@ -932,7 +933,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     if (findingTexts_)
         o.Findings = CheckCondenserDesign(c, context);
     else
-        CheckCondenserDesignCodes(c, context, o.Codes);
+        CheckCondenserDesignCodes(c, context, o.Codes, &o.FluidPressureDrop);
 }
 
 void DesignSession::Save(const std::string& fileName) {
