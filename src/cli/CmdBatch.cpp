@@ -515,16 +515,20 @@ private:
             *at++ = ',';
             at = put(at, o.Searched ? (o.Search.Met ? "yes" : "no") : "");
             out.End(at);
-            // The check's findings as "severity:code" separated by ";".
-            std::string& checks = checks_; // kept with its room from row to row
-            checks.clear();
-            for (const TCheckCode& f : o.Codes) {
-                if (!checks.empty()) checks += ';';
-                checks += CheckSeverityName(f.Severity);
-                checks += ':';
-                checks += f.Code;
+            // The check's findings as "severity:code" separated by ";": the check's own words
+            // (letters and hyphens), which need no quotes.
+            size_t room = 1;
+            for (const TCheckCode& f : o.Codes)
+                room += sizeof "warning:;" + std::strlen(f.Code);
+            at = out.Room(room);
+            *at++ = ',';
+            for (size_t i = 0; i < o.Codes.size(); ++i) {
+                if (i) *at++ = ';';
+                at = put(at, CheckSeverityName(o.Codes[i].Severity));
+                *at++ = ':';
+                at = put(at, o.Codes[i].Code);
             }
-            field(checks);
+            out.End(at);
             std::string error;
             if (o.DataError)
                 error = "Data Error...: " + o.Error;
@@ -672,7 +676,6 @@ private:
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;
     LineBuffer solved_;
-    std::string checks_; // a row's findings as "severity:code;..."
     SolveOutcome outcome_;
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;

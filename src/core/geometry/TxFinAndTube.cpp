@@ -8,6 +8,7 @@
 #include "report/TxReport.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,7 +75,7 @@ const TMaterial& MaterialOf(int index) {
 #define VELKO_SERP_WHOLE(w)                                                                        \
     { #w, static_cast < double>(w) }
 
-const std::array<TSerpentine, SerpentineCount> Serpentines = {{
+constexpr std::array<TSerpentine, SerpentineCount> Serpentines = {{
     VELKO_SERP(3, 40),         VELKO_SERP(1, 13),         VELKO_SERP(3, 38),
     VELKO_SERP(3, 37),         VELKO_SERP(1, 12),         VELKO_SERP(3, 35),
     VELKO_SERP(3, 34),         VELKO_SERP(1, 11),         VELKO_SERP(3, 32),
@@ -129,43 +130,55 @@ const std::array<TSerpentine, SerpentineCount> Serpentines = {{
 #undef VELKO_SERP_MIXED
 #undef VELKO_SERP_WHOLE
 
-// Galloping search from the hint: circuit edits move the ratio a little, so the answer is
-// usually next to the previous index. The bracket's upper end never passes the last index, so
-// only a hint already at the last entry can answer it.
+namespace {
+
+// The table's values cut into buckets by the leading bits of a positive double (its exponent and
+// the first five bits of its fraction; the order of such bit patterns is the order of the
+// values): a bucket holds at most three of them, so a ratio's place is a short step from its
+// bucket's start.
+constexpr int kSerpentineShift = 47;
+
+constexpr std::uint64_t SerpentineKey(double x) {
+    return std::bit_cast<std::uint64_t>(x) >> kSerpentineShift;
+}
+
+constexpr std::uint64_t kFirstSerpentineKey = SerpentineKey(Serpentines[0].Value);
+constexpr std::size_t kSerpentineBuckets =
+    SerpentineKey(Serpentines[SerpentineCount - 1].Value) - kFirstSerpentineKey + 1;
+
+// Per bucket, the last entry below every ratio of the bucket (0 when there is none).
+constexpr std::array<std::uint8_t, kSerpentineBuckets> SerpentineBucketStart = [] {
+    std::array<std::uint8_t, kSerpentineBuckets> t{};
+    for (std::size_t k = 0; k < kSerpentineBuckets; ++k) {
+        int below = 0;
+        while (below < SerpentineCount &&
+               SerpentineKey(Serpentines[below].Value) < kFirstSerpentineKey + k)
+            ++below;
+        t[k] = static_cast<std::uint8_t>(below > 0 ? below - 1 : 0);
+    }
+    return t;
+}();
+
+} // namespace
+
+// The galloping search this replaces (from the hint, as circuit edits move the ratio a little)
+// gave the largest value not above the ratio (0 below the table), except at the top: its bracket
+// never passed the last index, so only a hint already at the last entry reached it, and any other
+// hint got the one before. A NaN ratio stopped it one below the hint. The same answers, found
+// from the ratio's bucket.
 int NearestSerpentine(int Hint, double Ratio) {
     constexpr int Last = SerpentineCount - 1;
-    auto value = [](int i) { return Serpentines[i].Value; };
-    int lo = 0;
-    int hi = Last;
-    if (Hint >= 0 && Hint <= Last) {
-        if (Ratio == value(Hint)) return Hint;
-        int step = 1;
-        if (Ratio > value(Hint)) {
-            lo = Hint;
-            hi = std::min(lo + step, Last);
-            while (hi < Last && value(hi) <= Ratio) {
-                lo = hi;
-                step *= 2;
-                hi = std::min(lo + step, Last);
-            }
-        } else {
-            hi = Hint;
-            lo = std::max(hi - step, 0);
-            while (lo > 0 && value(lo) > Ratio) {
-                hi = lo;
-                step *= 2;
-                lo = std::max(hi - step, 0);
-            }
-        }
+    const bool hinted = Hint >= 0 && Hint <= Last;
+    if (hinted && Ratio == Serpentines[Hint].Value) return Hint;
+    if (Ratio >= Serpentines[Last].Value) return Hint == Last ? Last : Last - 1;
+    if (Ratio >= Serpentines[0].Value) {
+        int i = SerpentineBucketStart[SerpentineKey(Ratio) - kFirstSerpentineKey];
+        while (Serpentines[i + 1].Value <= Ratio) // the last value is above the ratio
+            ++i;
+        return i;
     }
-    while (hi - lo > 1) {
-        const int mid = (lo + hi) / 2;
-        if (value(mid) <= Ratio)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
+    if (std::isnan(Ratio) && hinted) return std::max(Hint - 1, 0);
+    return 0;
 }
 
 std::string SerpentineText(int index) {
@@ -240,24 +253,58 @@ int ReadModelTextByLineParser(std::string_view text, double (&values)[5]) {
     return ModelValuesCode(values);
 }
 
+namespace {
+
+// What a character is to the model text reader: a digit; a separator, blank or control
+// character, which is skipped before a number and ends one; 0xFF, skipped before a number but
+// part of one; ';', which starts a comment; anything else.
+// (The two skipped kinds come last, so one comparison finds them.)
+enum : std::uint8_t { mcOther, mcDigit, mcComment, mcEnd, mcSkip };
+
+constexpr std::array<std::uint8_t, 256> ModelCharClass = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            t[c] = mcDigit;
+        else if (c <= ' ' || ModelSeparatorTable[c])
+            t[c] = mcEnd;
+        else if (c == 255)
+            t[c] = mcSkip;
+        else if (c == ';')
+            t[c] = mcComment;
+    }
+    return t;
+}();
+
+} // namespace
+
 // The line parser's tokens, read in place: a model text is read for every design of a batch.
-// A token that is not a number (a word, a quoted text, a format) goes to the line parser, which
+// Plain runs of digits are read as they are scanned; any other token is looked at again below,
+// and one that is not a number (a word, a quoted text, a format) goes to the line parser, which
 // decides what it reads as.
 int ReadModelText(std::string_view text, double (&values)[5]) {
     const std::size_t n = text.size();
-    std::size_t pos = 0;
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* p = data;
+    const unsigned char* const end = data + n;
     for (double& v : values) {
-        while (pos < n) {
-            const unsigned char c = at(pos);
-            if (c == ';') return fatBadNumber; // a comment: the line ends before the value
-            if (IsModelSeparator(c) || c <= ' ' || c == 255)
-                ++pos;
-            else
-                break;
+        unsigned kind = mcOther;
+        while (p != end && (kind = ModelCharClass[*p]) >= mcEnd)
+            ++p;
+        if (p == end || kind == mcComment) return fatBadNumber; // a comment ends the line
+        const unsigned char* const first = p;
+        std::uint64_t u = 0;
+        for (unsigned d; p != end && (d = *p - static_cast<unsigned>('0')) < 10; ++p)
+            u = u * 10 + d;
+        if (static_cast<std::size_t>(p - first) - 1 < 15 &&
+            (p == end || ModelCharClass[*p] == mcEnd)) {
+            // Digits only: the number is exact in a double, as the reader would give it.
+            v = static_cast<double>(static_cast<std::int64_t>(u));
+            continue;
         }
-        if (pos >= n) return fatBadNumber;
-        const std::size_t start = pos;
+        const std::size_t start = static_cast<std::size_t>(first - data);
+        std::size_t pos = start;
         const unsigned char c = at(pos);
         if (!IsDigitChar(c) && c != '+' && c != '-') return ReadModelTextByLineParser(text, values);
         ++pos;
@@ -279,14 +326,14 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
             ++pos;
         const std::string_view token = text.substr(start, pos - start);
         if (whole && token.size() <= 15) {
-            // Digits only: the number is exact in a double, as the reader would give it.
-            std::uint64_t u = 0;
+            std::uint64_t w = 0;
             for (char d : token)
-                u = u * 10 + static_cast<std::uint64_t>(d - '0');
-            v = static_cast<double>(u);
+                w = w * 10 + static_cast<std::uint64_t>(d - '0');
+            v = static_cast<double>(w);
         } else if (!TryStrToFloat(token, v) || !std::isfinite(v)) {
             return fatBadNumber;
         }
+        p = data + pos;
     }
     return ModelValuesCode(values);
 }
@@ -427,8 +474,23 @@ void TFinAndTube::UpdateGeometry() {
     }
 }
 
+bool TFinAndTube::TubeTermsKnown() const {
+    // By the bits: -0 and 0, for one, do not give the same terms.
+    const TModelRec& r = FRec;
+    const TTubeTerms& t = FTubeTerms;
+    auto same = [](double a, std::uint64_t b) { return std::bit_cast<std::uint64_t>(a) == b; };
+    return t.Valid && same(r.OD, t.OD) && same(r.tf, t.tf) && same(r.Sx, t.Sx) &&
+           same(r.Sy, t.Sy) && same(r.ID, t.ID) && r.Mf == t.Mf;
+}
+
 void TFinAndTube::UpdateSteps() {
     TModelRec& r = FRec;
+    // The terms of the tube alone (collar, fin height, fin parameter and efficiency, tube flow
+    // area, diagonal pitch) as the last geometry of the same tube derived them: a batch changes
+    // the model far more often than the tube. Each is taken where it would be computed, so a
+    // fault of the other steps leaves what it left before.
+    const bool known = TubeTermsKnown();
+    const TTubeTerms& t = FTubeTerms;
     FFaceArea = fp::Check(r.fHeight * r.fLength);
     FTubesHigh = RoundEven(fp::Div(r.fHeight, r.Sy));
     FTubeCount = fp::Check(FTubesHigh * r.Rows);
@@ -445,8 +507,8 @@ void TFinAndTube::UpdateSteps() {
         const double whole = std::trunc(fp::Check(r.Rows));
         FDepth = fp::Check((whole + (r.Rows != whole ? 1 : 0)) * r.Sx);
     }
-    FDc = fp::Check(r.OD + 2 * r.tf);
-    FFinHeight = fp::Check((fp::Sqrt(4 * r.Sx * r.Sy / Pi) - FDc) / 2);
+    FDc = known ? t.Dc : fp::Check(r.OD + 2 * r.tf);
+    FFinHeight = known ? t.FinHeight : fp::Check((fp::Sqrt(4 * r.Sx * r.Sy / Pi) - FDc) / 2);
     FFinArea = fp::Check(2 * FFinCount *
                          (r.Sx * r.Sy * FTubeCount * r.fc + (r.fHeight + FDepth) * r.tf -
                           FTubeCount * Pi * FDc * FDc / 4));
@@ -455,17 +517,40 @@ void TFinAndTube::UpdateSteps() {
     FSigma = fp::Div((FFinPitch - r.tf) * (r.Sy - FDc), r.Sy * FFinPitch);
     FFreeFlowArea = fp::Check(FFaceArea * FSigma);
     FDh = fp::Div(4 * FSigma * r.Sx, FAreaPerFaceRow);
-    FTubeFlowArea = fp::Check(Pi * r.ID * r.ID / 4);
+    FTubeFlowArea = known ? t.TubeFlowArea : fp::Check(Pi * r.ID * r.ID / 4);
     // Each tube counts its straight length plus half a return bend across the diagonal pitch.
-    FInsideArea = fp::Check((Pi / 2 * fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * Pi * r.ID *
-                            FTubeCount * r.ft);
+    const double diagonal = known ? t.Diagonal : fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy);
+    FInsideArea =
+        fp::Check((Pi / 2 * diagonal + r.fLength) * Pi * r.ID * FTubeCount * r.ft);
     FAreaRatio = fp::Div(FTotalArea, FInsideArea);
     FIntVolume = fp::Check(FTubeCount * FTubeFlowArea * (Pi * r.Sy / 2 + r.fLength));
-    // 0.08 is twice an air-side coefficient of 0.04 kW/(m²·K).
-    const double k = MaterialOf(r.Mf).Conductivity;
-    FmL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * FFinHeight);
-    FFinEff = fp::Div(std::tanh(FmL), FmL);
+    if (known) {
+        FmL = t.mL;
+        FFinEff = t.FinEff;
+    } else {
+        // 0.08 is twice an air-side coefficient of 0.04 kW/(m²·K).
+        const double k = MaterialOf(r.Mf).Conductivity;
+        FmL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * FFinHeight);
+        FFinEff = fp::Div(std::tanh(FmL), FmL);
+    }
     FSurfEff = fp::Check(1 - fp::Div(FFinArea, FTotalArea) * (1 - FFinEff));
+    if (!known) {
+        TTubeTerms& keep = FTubeTerms;
+        keep.Valid = false;
+        keep.OD = std::bit_cast<std::uint64_t>(r.OD);
+        keep.tf = std::bit_cast<std::uint64_t>(r.tf);
+        keep.Sx = std::bit_cast<std::uint64_t>(r.Sx);
+        keep.Sy = std::bit_cast<std::uint64_t>(r.Sy);
+        keep.ID = std::bit_cast<std::uint64_t>(r.ID);
+        keep.Mf = r.Mf;
+        keep.Dc = FDc;
+        keep.FinHeight = FFinHeight;
+        keep.TubeFlowArea = FTubeFlowArea;
+        keep.Diagonal = diagonal;
+        keep.mL = FmL;
+        keep.FinEff = FFinEff;
+        keep.Valid = true;
+    }
     FModelValues[0] = r.fHeight;
     FModelValues[1] = r.fLength;
     FModelValues[2] = r.Rows;

@@ -247,6 +247,7 @@ private:
     static char* WriteModelString(char* buf, double heightM, double lengthM, double rows,
                                   double fpi, double circ);
     void UpdateSteps();
+    bool TubeTermsKnown() const;
     void ReadBack();
     void ReadLegacyRecord(const std::uint8_t* raw);
 
@@ -254,6 +255,14 @@ private:
     mutable std::string FModelString;
     mutable bool FModelStringStale = false;
     double FModelValues[5] = {}; // height, length, rows, fpi, circuits the text is due for
+    // The terms UpdateSteps derives from the tube alone, and the bits of the tube they are of.
+    struct TTubeTerms {
+        bool Valid = false;
+        std::uint64_t OD = 0, tf = 0, Sx = 0, Sy = 0, ID = 0;
+        std::uint8_t Mf = 0;
+        double Dc = 0, FinHeight = 0, TubeFlowArea = 0, Diagonal = 0, mL = 0, FinEff = 0;
+    };
+    TTubeTerms FTubeTerms;
     int FError = 0;
 
     double FFaceArea = 0;

@@ -167,10 +167,9 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     auto sound = [](double value) {
         return value > 0 && value <= std::numeric_limits<double>::max();
     };
-    bool allSound = true;
-    for (const double value : memo.Values)
-        allSound &= sound(value);
-    if (allSound) return;
+    const std::array<double, 6>& v = memo.Values;
+    if (sound(v[0]) & sound(v[1]) & sound(v[2]) & sound(v[3]) & sound(v[4]) & sound(v[5]))
+        return;
     for (std::size_t i = 0; i < memo.Values.size(); ++i) {
         const double value = memo.Values[i];
         if (sound(value)) continue;
@@ -363,10 +362,11 @@ void CheckCircuits(TCondCoil& coil, TFindingList& list) {
     const TModelRec& m = coil.Tube->Rec();
     const double circ = m.Circ, tubes = coil.Tube->TubeCount();
     const char* source = "tubes of the coil (tubes high × rows)";
-    if (std::fabs(circ - std::round(circ)) > kCircuitWholeTolerance) {
+    const double rc = std::round(circ);
+    if (std::fabs(circ - rc) > kCircuitWholeTolerance) {
         list.Add("circuits-fractional", TCheckSeverity::Error,
                  [&] { return std::string(Format("%0.6g circuits is not a whole number of circuits", circ)); }, circ,
-                 std::round(circ), "", "circuits are whole tubes joined end to end");
+                 rc, "", "circuits are whole tubes joined end to end");
         return;
     }
     if (circ > tubes) {
@@ -375,7 +375,7 @@ void CheckCircuits(TCondCoil& coil, TFindingList& list) {
                  tubes, "", source);
         return;
     }
-    const double rc = std::round(circ), rt = std::round(tubes);
+    const double rt = std::round(tubes);
     if (rc >= 1 && std::fabs(tubes - rt) <= kCircuitWholeTolerance && WholeRemainder(rt, rc) > 0.5)
         list.Add("circuits-uneven", TCheckSeverity::Warning,
                  [&] { return std::string(Format("The coil's %0.6g tubes do not divide into %0.6g equal circuits; the "

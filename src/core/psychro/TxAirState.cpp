@@ -82,23 +82,56 @@ TAirStateRec SolvedStateOfPair(double db, double wb, double pa) {
 
 // The states of recent on-coil pairs and the library's status after them, by the inputs' exact
 // bits: the state is a pure function of them, and a batch meets the same on-coil air again and
-// again. Two per slot, the more recent first; 5.8 MB, zero until used. One thread uses it, the
-// first to ask (a batch worker process inherits it with its thread); the others solve.
-struct TKeptPair {
-    std::uint64_t db = 0, wb = 0, pa = 0;
-    TAirStateRec rec;
-    TDewPointMemo dew; // the library's kept dew point after the solve
-    int status = 0;
-    bool used = false;
+// again. Two per slot, the older one replaced. The keys of a slot share one cache line and each
+// state fills two, so a look-up reads one line and a hit two more; the pressure and dry bulb of
+// a state are not kept, as they follow from the keys (see StateOf). 5 MB, zero until used. One
+// thread uses it, the first to ask (a batch worker process inherits it with its thread); the
+// others solve.
+struct alignas(64) TPairKeys {
+    std::uint64_t db[2] = {}, wb[2] = {}, pa[2] = {};
+    std::uint8_t used = 0;   // bit i: entry i holds a state
+    std::uint8_t recent = 0; // the entry used last
 };
+struct alignas(64) TPairState {
+    double wb, ha, wa, rh, td, pv, ps, ro, cp, k, mu;
+    TDewPointMemo dew; // the library's kept dew point after the solve
+    int status;
+};
+static_assert(sizeof(TPairKeys) == 64 && sizeof(TPairState) == 128);
 constexpr std::size_t kPairSlots = 16384;
-std::array<std::array<TKeptPair, 2>, kPairSlots> gKeptPairs;
+std::array<TPairKeys, kPairSlots> gPairKeys;
+std::array<std::array<TPairState, 2>, kPairSlots> gPairStates;
 std::atomic<bool> gKeptPairsTaken{false};
 thread_local signed char tKeepsPairs = -1; // not yet asked
 
 bool KeepsPairs() {
     if (tKeepsPairs < 0) tKeepsPairs = gKeptPairsTaken.exchange(true) ? 0 : 1;
     return tKeepsPairs == 1;
+}
+
+double Sanitised(double x) {
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// The state SolvedStateOfPair gave for (db, wb, pa). It set a fresh record from the clamped dry
+// bulb at pa: a solved state holds pa and that dry bulb, a refused one the same with anything not
+// finite zeroed, and z and ma are zero either way.
+TAirStateRec StateOf(const TPairState& e, double db, double pa) {
+    TAirStateRec rec;
+    rec.pa = Sanitised(pa);
+    rec.db = Sanitised(ClampDb(db));
+    rec.wb = e.wb;
+    rec.ha = e.ha;
+    rec.wa = e.wa;
+    rec.rh = e.rh;
+    rec.td = e.td;
+    rec.pv = e.pv;
+    rec.ps = e.ps;
+    rec.ro = e.ro;
+    rec.cp = e.cp;
+    rec.k = e.k;
+    rec.mu = e.mu;
+    return rec;
 }
 
 } // namespace
@@ -112,20 +145,32 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    std::array<TKeptPair, 2>& slot = gKeptPairs[h % kPairSlots];
-    for (int i = 0; i < 2; ++i) {
-        const TKeptPair& e = slot[static_cast<std::size_t>(i)];
-        if (e.used && e.db == dbb && e.wb == wbb && e.pa == pb) {
+    const std::size_t slot = h % kPairSlots;
+    // The slot's lines are far apart and seldom cached: ask for its states while the keys come,
+    // so that the two waits overlap (a hit reads one of them, a miss writes one).
+    const char* states = reinterpret_cast<const char*>(&gPairStates[slot]);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(states + 64 * line);
+    TPairKeys& keys = gPairKeys[slot];
+    for (std::uint8_t i = 0; i < 2; ++i) {
+        if (((keys.used >> i) & 1u) && keys.db[i] == dbb && keys.wb[i] == wbb && keys.pa[i] == pb) {
+            const TPairState& e = gPairStates[slot][i];
             Psychro().SetStatus(e.status);
             KeepDewPoint(e.dew);
-            const TAirStateRec rec = e.rec;
-            if (i == 1) std::swap(slot[0], slot[1]);
-            return rec;
+            keys.recent = i;
+            return StateOf(e, db, pa);
         }
     }
     const TAirStateRec rec = SolvedStateOfPair(db, wb, pa);
-    slot[1] = slot[0];
-    slot[0] = TKeptPair{dbb, wbb, pb, rec, KeptDewPoint(), PsyStatus(), true};
+    // A free entry, else the one not used last.
+    const std::uint8_t i = !(keys.used & 1u) ? 0 : !(keys.used & 2u) ? 1 : keys.recent ^ 1u;
+    keys.db[i] = dbb;
+    keys.wb[i] = wbb;
+    keys.pa[i] = pb;
+    keys.used |= static_cast<std::uint8_t>(1u << i);
+    keys.recent = i;
+    gPairStates[slot][i] = TPairState{rec.wb, rec.ha, rec.wa, rec.rh, rec.td, rec.pv, rec.ps,
+                                      rec.ro, rec.cp, rec.k,  rec.mu, KeptDewPoint(), PsyStatus()};
     return rec;
 }
 

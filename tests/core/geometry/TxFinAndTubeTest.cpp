@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -127,7 +129,9 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
                                       "686 1720 3 8 %d", "+686 1720 3e0 8. 9c", "686 1720 3r 8f 9",
                                       "0686 01720 3 8 9 ", "1e3 2e3 3 8 9", "686\t1720\r3\n8 9",
                                       "9999999999999999 1720 3 8 9", "686 1720 3 8 9e", "686 1720 3 8 9x1",
-                                      "686mm 1720 3 8 9", "686 1720 3 8 \xff" "9"};
+                                      "686mm 1720 3 8 9", "686 1720 3 8 \xff" "9",
+                                      "686 1720 3 8 9\xff", "999999999999999 1720 3 8 9",
+                                      "123456789012345678901 1720 3 8 9", "686 1720 3 8;9"};
     // Random texts of the characters that mean something to the reader, and typed models.
     static constexpr char alphabet[] = "0123456789012345678901234567890123456789 ()-/Xcfrx"
                                        ".eE+;%'\"aZ\t\x01\xff\xc3";
@@ -256,6 +260,59 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     EXPECT_GT(refusedByGeometry, 500); // texts that read but give no geometry
 }
 
+// A geometry that takes one definition after another, on a few tubes and with faults between,
+// derives each one as a new geometry does, bit for bit (it keeps its tube's own terms).
+TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
+    velko::test::XorShift64 next(0x94D049BB133111EBull);
+    auto derived = [](const TFinAndTube& g) {
+        return std::vector<double>{g.FaceArea(),          g.TubeCount(),
+                                   g.FinPitch(),          g.FinCount(),
+                                   g.Depth(),             g.CollarDiameter(),
+                                   g.FinHeight(),         g.FinParameter(),
+                                   g.FinEfficiency(),     g.SurfaceEfficiency(),
+                                   g.FinArea(),           g.TotalArea(),
+                                   g.InsideArea(),        g.TubeFlowArea(),
+                                   g.AreaRatio(),         g.AreaPerFacePerRow(),
+                                   g.FreeFlowRatio(),     g.FreeFlowArea(),
+                                   g.HydraulicDiameter(), g.InternalVolume(),
+                                   static_cast<double>(g.TubesHigh()),
+                                   static_cast<double>(g.ConnectionEnd())};
+    };
+    TFinAndTube kept;
+    int faults = 0;
+    for (int i = 0; i < 4000; ++i) {
+        TModelRec rec;
+        switch (next() % 6) { // the default tube, others, and tubes that fault
+        case 1: rec.Sx = 0.022, rec.Sy = 0.0254, rec.OD = 0.009525, rec.ID = 0.0089, rec.tf = 0.00012; break;
+        case 2: rec.Mf = static_cast<std::uint8_t>(next() % 9); break;
+        case 3: rec.tf = next() % 2 ? 0.0 : -0.0; break;
+        case 4: rec.OD = next() % 2 ? 0.05 : rec.OD; rec.ID = -0.0; break;
+        default: break;
+        }
+        rec.fHeight = static_cast<double>(next() % 3000) / 1000.0;
+        rec.fLength = static_cast<double>(next() % 5000 + 1) / 1000.0;
+        rec.Rows = static_cast<double>(next() % 45) / 2.0;
+        rec.fpi = static_cast<double>(next() % 31);
+        rec.Circ = static_cast<double>(next() % 1700);
+        rec.cb = static_cast<std::int32_t>(next() % 2);
+        kept.SetModelRec(rec);
+        TFinAndTube fresh;
+        fresh.SetModelRec(rec);
+        const int code = kept.TakeError();
+        ASSERT_EQ(code, fresh.TakeError()) << i;
+        if (code != 0) {
+            ++faults;
+            continue;
+        }
+        ASSERT_EQ(kept.Rec(), fresh.Rec()) << i;
+        const std::vector<double> a = derived(kept), b = derived(fresh);
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << i;
+        ASSERT_EQ(kept.ModelString(), fresh.ModelString()) << i;
+    }
+    EXPECT_GT(faults, 500);
+    EXPECT_LT(faults, 3000);
+}
+
 TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
     TFinAndTube fat;
     fat.SetRows(2.5);
@@ -339,6 +396,68 @@ TEST(Serpentine, NearestFromEveryHint) {
                 << "hint " << hint << " ratio " << ratio;
         }
     }
+}
+
+// The galloping search from the hint that the bucketed lookup replaced, as it was.
+int GallopingSerpentine(int Hint, double Ratio) {
+    constexpr int Last = SerpentineCount - 1;
+    auto value = [](int i) { return Serpentines[i].Value; };
+    int lo = 0;
+    int hi = Last;
+    if (Hint >= 0 && Hint <= Last) {
+        if (Ratio == value(Hint)) return Hint;
+        int step = 1;
+        if (Ratio > value(Hint)) {
+            lo = Hint;
+            hi = std::min(lo + step, Last);
+            while (hi < Last && value(hi) <= Ratio) {
+                lo = hi;
+                step *= 2;
+                hi = std::min(lo + step, Last);
+            }
+        } else {
+            hi = Hint;
+            lo = std::max(hi - step, 0);
+            while (lo > 0 && value(lo) > Ratio) {
+                hi = lo;
+                step *= 2;
+                lo = std::max(hi - step, 0);
+            }
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (value(mid) <= Ratio)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+TEST(Serpentine, SameAnswersAsTheGallopingSearch) {
+    velko::test::XorShift64 next(0x2545F4914F6CDD1Dull);
+    std::vector<double> ratios = {0.0, -0.0, -1, std::nan(""), -std::nan(""),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min(), 1e300};
+    for (const TSerpentine& s : Serpentines) {
+        ratios.push_back(s.Value);
+        ratios.push_back(std::nextafter(s.Value, 0.0));
+        ratios.push_back(std::nextafter(s.Value, 100.0));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        double bits = 0;
+        const std::uint64_t b = next();
+        std::memcpy(&bits, &b, sizeof bits);
+        ratios.push_back(bits);                                              // any double
+        ratios.push_back(static_cast<double>(next() % 4500000) / 100000.0); // 0 .. 45
+        ratios.push_back(static_cast<double>(next() % 1600 + 1) / static_cast<double>(next() % 700 + 1));
+    }
+    for (int hint = -3; hint <= SerpentineCount + 1; ++hint)
+        for (double ratio : ratios)
+            ASSERT_EQ(NearestSerpentine(hint, ratio), GallopingSerpentine(hint, ratio))
+                << "hint " << hint << " ratio " << ratio;
 }
 
 TEST(Materials, LookupIgnoresCase) {

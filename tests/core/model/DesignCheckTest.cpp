@@ -34,6 +34,12 @@ const TCheckFinding* Find(const TCheckFindings& list, const std::string& code) {
     return nullptr;
 }
 
+// Lower-case letters and hyphens: a batch writes codes into its CSV as they are, unquoted.
+bool PlainCode(const std::string& code) {
+    return !code.empty() && std::all_of(code.begin(), code.end(),
+                                        [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
 TDesignCheckContext Context(void (*fill)(TDesignCheckContext&)) {
     TDesignCheckContext c;
     fill(c);
@@ -144,6 +150,8 @@ TEST_F(DesignCheckTest, OneDesignPerFinding) {
         const TCheckFinding* f = Find(list, c.code);
         ASSERT_NE(f, nullptr) << c.code << ": found " << Codes(list);
         EXPECT_EQ(f->Severity, c.severity) << c.code;
+        for (const TCheckFinding& each : list)
+            EXPECT_TRUE(PlainCode(each.Code)) << each.Code;
         EXPECT_FALSE(f->Text.empty());
         EXPECT_FALSE(f->Source.empty()) << c.code;
         EXPECT_EQ(HasErrorFinding(list), WorstSeverity(list) == S::Error);
@@ -338,6 +346,7 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
         for (size_t i = 0; i < codes.size(); ++i) {
             EXPECT_EQ(codes[i].Code, whole[i].Code) << model;
             EXPECT_EQ(codes[i].Severity, whole[i].Severity) << whole[i].Code;
+            EXPECT_TRUE(PlainCode(whole[i].Code)) << whole[i].Code;
             ++seen[whole[i].Code];
         }
         EXPECT_EQ(HasErrorCode(codes), HasErrorFinding(whole)) << model;
