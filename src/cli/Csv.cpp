@@ -162,6 +162,21 @@ constexpr std::array<bool, 256> kFieldEnd = [] {
     t[static_cast<unsigned char>('\n')] = t[static_cast<unsigned char>('\r')] = true;
     return t;
 }();
+
+// Where the unquoted text from `p` ends: the first comma, CR or LF, else `n`. Four chars a step
+// while four are left (one bound check for four), then one at a time.
+inline std::size_t FieldEnd(const char* b, std::size_t p, std::size_t n) {
+    auto ends = [](char c) { return kFieldEnd[static_cast<unsigned char>(c)]; };
+    for (; p + 4 <= n; p += 4) {
+        if (ends(b[p])) return p;
+        if (ends(b[p + 1])) return p + 1;
+        if (ends(b[p + 2])) return p + 2;
+        if (ends(b[p + 3])) return p + 3;
+    }
+    while (p < n && !ends(b[p]))
+        ++p;
+    return p;
+}
 } // namespace
 
 std::string& CsvFields::Own() {
@@ -232,9 +247,7 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
             }
             afterQuote = true;
         }
-        std::size_t s = p;
-        while (s < n && !kFieldEnd[static_cast<unsigned char>(b[s])])
-            ++s;
+        const std::size_t s = FieldEnd(b, p, n);
         if (s > p) {
             if (afterQuote) {
                 malformed_ = true; // text after the closing quote

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace velko::cli {
 
@@ -236,12 +237,24 @@ void AssignText(std::optional<std::string>& field, std::string_view text) {
 }
 } // namespace
 
+namespace {
+// The general path, out of line: the usual values are read without its frame.
+[[gnu::noinline]] void SetByName(DesignInputs& in, const std::string& name, std::string_view value) {
+    SetDesignOption(in, name, std::string(value));
+}
+
+// in.units is "imperial".
+bool Imperial(const DesignInputs& in) {
+    return in.units && in.units->size() == 8 && std::memcmp(in.units->data(), "imperial", 8) == 0;
+}
+} // namespace
+
 void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
     // What the general path would read differently (blanks around the value, another unit
     // system than the one resolved, an empty text) goes to it.
     const bool trimmed = !value.empty() && static_cast<unsigned char>(value.front()) > ' ' &&
                          static_cast<unsigned char>(value.back()) > ' ';
-    const bool imperial = in.units && *in.units == "imperial";
+    const bool imperial = Imperial(in);
     if (trimmed && imperial == imperial_) {
         switch (kind_) {
         case Kind::Text:
@@ -273,7 +286,7 @@ void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
             break;
         }
     }
-    SetDesignOption(in, name_, std::string(value));
+    SetByName(in, name_, value);
 }
 
 void CheckDesignInputs(const DesignInputs& in) {

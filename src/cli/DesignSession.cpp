@@ -63,13 +63,16 @@ RowRange RangeOfRow(int row) {
     return r;
 }
 
+// (Built out of line: the look-up that every row's values go through stays a few instructions.)
+[[gnu::noinline]] std::array<RowRange, 10> MakeRanges() {
+    std::array<RowRange, 10> a;
+    for (int i = 1; i < 10; ++i)
+        a[i] = RangeOfRow(i);
+    return a;
+}
+
 const RowRange& Range(int row) {
-    static const std::array<RowRange, 10> ranges = [] {
-        std::array<RowRange, 10> a;
-        for (int i = 1; i < 10; ++i)
-            a[i] = RangeOfRow(i);
-        return a;
-    }();
+    static const std::array<RowRange, 10> ranges = MakeRanges();
     return ranges.at(row);
 }
 
@@ -344,9 +347,29 @@ double DesignSession::HeldNumber(int row, double value) {
     double held = 0;
     if (field && typeid(*field) == typeid(TNumField)) {
         const auto* number = static_cast<const TNumField*>(field);
+        // Batches repeat their values: the answers are kept by the value's bits, for the
+        // row's format as it is (a change of format, units or factor forgets them).
+        HeldMemo& memo = heldMemo_[static_cast<size_t>(row)];
+        if (memo.field != number || memo.type != number->FormatType ||
+            memo.factor != number->Factor || memo.offset != number->Offset ||
+            memo.format != number->FormatStr) {
+            memo.field = number;
+            memo.type = number->FormatType;
+            memo.factor = number->Factor;
+            memo.offset = number->Offset;
+            memo.format = number->FormatStr;
+            memo.slots.assign(HeldMemo::kSlots, HeldMemo::Slot{});
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        HeldMemo::Slot& slot =
+            memo.slots[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> HeldMemo::kShift)];
+        if (slot.known && slot.bits == bits) return slot.held;
         if (NumberRowNumber(number->FormatStr, number->FormatType, number->Factor,
-                            number->Offset, value, held))
+                            number->Offset, value, held)) {
+            slot = {bits, held, true};
             return held;
+        }
     }
     return HeldValue(row, value).AsFloat();
 }
@@ -671,7 +694,10 @@ void DesignSession::Apply(const DesignInputs& in) {
             readAir_ = {};
         }
     }
-    lastAirText_ = in.airOn ? *in.airOn : std::string();
+    if (in.airOn) // (into the string's own room)
+        lastAirText_.assign(*in.airOn);
+    else
+        lastAirText_.clear();
     lastAirPressure_ = d.FPressure;
     if (in.velocity) {
         ApplyRowValue(vrAirVelocity, *in.velocity, "velocity",

@@ -175,6 +175,23 @@ private:
     static constexpr size_t kAirTextsNoted = 1 << 16;
     std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
     std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
+    // Per number row: what NumberRowNumber gave for recent values (by their bits), for the
+    // row's format, units and factor as they were (see HeldNumber).
+    struct HeldMemo {
+        static constexpr int kShift = 55; // 2^(64 - kShift) slots, each value in one of them
+        static constexpr size_t kSlots = size_t(1) << (64 - kShift);
+        struct Slot {
+            std::uint64_t bits = 0;
+            double held = 0;
+            bool known = false;
+        };
+        const void* field = nullptr;
+        int type = -1;
+        double factor = 0, offset = 0;
+        std::string format;
+        std::vector<Slot> slots;
+    };
+    std::array<HeldMemo, 10> heldMemo_;
     std::array<double, 10> lastEntry_{}; // batch: last entry per row and what the row held
     std::array<double, 10> lastHeld_{};
     std::string lastAirText_;

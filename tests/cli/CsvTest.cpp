@@ -77,9 +77,12 @@ std::vector<std::string> Texts() {
         "\"x\"\"\",\"\"\"\"\n", "a,\"b\nc", "\xEF\xBB\xBFid,x\n1,2", "a \"b\" c,\"d\" \"e\n",
     };
     std::mt19937 random(20);
-    const char alphabet[] = {'a', ' ', ',', '"', '\r', '\n', '\t', '"', '\n'};
+    // (With bytes that differ from a comma, CR or LF only in the top bit, and runs of plain
+    // text long enough to be scanned eight chars at a time.)
+    const char alphabet[] = {'a', ' ', ',', '"', '\r', '\n', '\t', '"', '\n', 'a', 'a', '\xAC',
+                             '\x8A', '\x8D', 'b', 'c'};
     for (int i = 0; i < 20000; ++i) {
-        std::string t(random() % 24, ' ');
+        std::string t(random() % 40, ' ');
         for (char& c : t)
             c = alphabet[random() % sizeof alphabet];
         texts.push_back(t);

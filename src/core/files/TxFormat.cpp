@@ -399,14 +399,26 @@ bool TryPlainDecimal(std::string_view text, double& value) {
     return true;
 }
 
+namespace {
+bool TryGeneralFloat(std::string_view text, double& value);
+} // namespace
+
 bool TryStrToFloat(std::string_view text, double& value) {
     size_t i = 0, n = text.size();
     while (i < n && IsBlank(text[i]))
         ++i;
     while (n > i && IsBlank(text[n - 1]))
         --n;
-    const size_t start = i;
-    if (TryPlainDecimal(text.substr(start, n - start), value)) return true;
+    if (TryPlainDecimal(text.substr(i, n - i), value)) return true;
+    return TryGeneralFloat(text.substr(i, n - i), value);
+}
+
+namespace {
+// TryStrToFloat of a text without blanks around it that is not a plain decimal: out of line,
+// so the plain ones are read without its frame.
+[[gnu::noinline]] bool TryGeneralFloat(std::string_view text, double& value) {
+    size_t i = 0;
+    const size_t n = text.size();
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
     size_t digits = 0;
@@ -442,7 +454,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
     // for the same text, and it needs neither the locale nor a terminated copy. What it does
     // not take (a result out of range, underflow included) goes to strtod as before.
     {
-        const char* first = text.data() + start;
+        const char* first = text.data();
         const char* last = text.data() + n;
         if (*first == '+') ++first;
         double v = 0;
@@ -455,7 +467,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
     // strtod on the checked text with "e" for the exponent: only digits, one '.', 'e' remain,
     // so the C locale's decimal point is the only one that could differ; replace it if the
     // locale uses another.
-    std::string clean(text.substr(start, n - start));
+    std::string clean(text);
     std::replace(clean.begin(), clean.end(), 'E', 'e');
     const char* point = std::localeconv()->decimal_point;
     if (point && point[0] != '.' && point[0] != '\0')
@@ -467,6 +479,8 @@ bool TryStrToFloat(std::string_view text, double& value) {
     value = v;
     return true;
 }
+
+} // namespace
 
 double StrToFloat(std::string_view text) {
     double v = 0;

@@ -8,6 +8,7 @@
 #include "model/TxRefrigState.h"
 #include "numeric/TxBitsMemo.h"
 #include "numeric/TxNumeric.h"
+#include "psychro/TxLibm.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
 #include "units/TxUnitCategories.h"
@@ -126,7 +127,7 @@ std::uint8_t TCondCoil::Solve() {
             const double wall = AreaRatio / UiPass;
             const double UoPass = 1.0 / (airResistance + wall + Rf);
             const double NtuPass = UoPass * Ao / AirCapacity;
-            const double decay = std::exp(-NtuPass);
+            const double decay = libm::Exp(-NtuPass);
             const double ePass = (1.0 - decay) * DutyFactor;
             const double QtPass = ePass * Qmax;
             const double fluxPass = QtPass / Ai;
@@ -251,14 +252,14 @@ namespace {
 // One liquid line size: its velocity, and the saturation temperature it loses or that it loses
 // the whole saturation pressure (Over). Ps is the saturation pressure at tc, kPa.
 struct TLineDrop {
-    double V = 0;
-    double Drop = -1;
-    bool Over = false;
+    double V;
+    double Drop;
+    bool Over;
 };
 
 TLineDrop LineDrop(const TRefrigLib& lib, double D, double Ps, double tc, double mu, double rho,
                    double L, double w) {
-    TLineDrop r;
+    TLineDrop r{0, -1, false};
     r.V = fp::Div(fp::Div(w, rho), std::numbers::pi * D * D / 4);
     const double Re = fp::Div(rho * r.V * D, mu);
     int regime = 0;
@@ -294,13 +295,62 @@ double TCondCoil::LineTemperatureDrop(int row, double tc, double mu, double rho,
 
 namespace {
 
+// Each line size's bore (m) and flow area (m²).
+constexpr std::array<double, ConnectionSizes.size()> kLineBore = [] {
+    std::array<double, ConnectionSizes.size()> d{};
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = ConnectionSizes[i].ID * 0.001;
+    return d;
+}();
+constexpr std::array<double, ConnectionSizes.size()> kLineArea = [] {
+    std::array<double, ConnectionSizes.size()> a{};
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = std::numbers::pi * kLineBore[i] * kLineBore[i] / 4;
+    return a;
+}();
+
 // What the liquid line's choice takes from the refrigerant alone: the liquid's density and
 // viscosity, the saturation pressure (when the library gives one), whether the saturation curve
 // is known to rise up to it, and the pressure drop the limit allows.
 struct TLineFluid {
     double rho = 0, mu = 0, Ps = 0, allowed = 0;
     bool HasPs = false, Rising = false;
+    // Where the saturation temperature a line leaves, tc - T((Ps - dP) 1000), is certain without
+    // working it out (see LineMargins): below qOver (Pa) the line loses more than the limit,
+    // above qWithin no more, below qLosing something. Only with Margins.
+    bool Margins = false;
+    double qOver = 0, qWithin = 0, qLosing = 0;
 };
+
+// The margins of a line's saturation temperature drop. T(q) = dp1 / (ln q - dp0) - dp2 is
+// worked out with a relative error of a few units of 2^-53 in (|T| + |dp2|) and in
+// |T + dp2| (|ln q| + |dp0|) / |ln q - dp0|. Moving q by a factor 1 -+ 1e-6 moves T by about
+// 1e-6 |T + dp2| / |ln q - dp0|, which with the bound R below on the ratio of the two is more
+// than 10^4 times any such error (and the error of q at the limit itself and of the final
+// tc - T). So a q below the limit's pressure by that factor gives a drop above the limit, one
+// above it a drop within, and one below tc's pressure a drop above zero, exactly as working
+// it out would; and with ln q - dp0 kept clear of zero up to Ps no such q faults either.
+void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc) {
+    constexpr double kMove = 1e-6;
+    const double A = -dp[1];
+    const double gap = dp[0] - std::log(r.Ps * 1000);
+    const double uLimit = dp[1] / (tc - MaxLineTempDrop + dp[2]);
+    const double uTc = dp[1] / (tc + dp[2]);
+    auto R = [&](double u) {
+        return 2 * std::fabs(u) + (2 * std::fabs(dp[2]) + std::fabs(tc)) * u * u / A +
+               2 * std::fabs(dp[0]);
+    };
+    if (!(A >= 1e-3 && A <= 1e7 && std::fabs(dp[0]) <= 1e4 && std::fabs(dp[2]) <= 1e5 &&
+          std::fabs(tc) <= 1e4 && tc - MaxLineTempDrop + dp[2] > 0 && uLimit < 0 && uTc < 0 &&
+          gap >= 1e-6 * (1 + std::fabs(dp[0])) && R(uLimit) <= 1e4 && R(uTc) <= 1e4))
+        return;
+    const double qLimit = std::exp(dp[0] + uLimit);
+    if (!(qLimit > 0 && std::isfinite(qLimit))) return;
+    r.qOver = qLimit * (1 - kMove);
+    r.qWithin = qLimit * (1 + kMove);
+    r.qLosing = r.Ps * 1000 * (1 - kMove);
+    r.Margins = true;
+}
 
 // By the record's generation and the bits of tc and the sub-cooling, for this thread.
 thread_local TBitsMemo<3, TLineFluid, 4096> tLineFluids;
@@ -325,6 +375,7 @@ TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
         r.Rising = FinitePositive(r.Ps) && dp[1] < 0 && std::log(r.Ps * 1000) < dp[0];
         r.allowed =
             r.Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
+        if (r.Rising) LineMargins(r, dp, tc);
     }
     slot.Keep(r);
     return r;
@@ -358,11 +409,12 @@ int TCondCoil::ConnectionSize() {
                          line.HasPs && line.Rising;
     if (ordered) {
         try {
-            // Per size: the line evaluated (known), a lower bound of its drop where it is not
-            // too narrow, and its line velocity.
+            // Per size: the line evaluated (known), whether a line that is not too narrow loses
+            // any saturation temperature, and its line velocity.
             std::array<TLineDrop, kSizes> drops;
             std::array<bool, kSizes> known{};
-            std::array<double, kSizes> low, velocity; // each written before it is read
+            std::array<bool, kSizes> losing;          // written before it is read
+            std::array<double, kSizes> velocity;      // written before it is read
             auto at = [&](int row) -> const TLineDrop& {
                 if (!known[row]) {
                     drops[row] = LineDrop(lib, ConnectionSizes[row].ID * 0.001, Ps, tc, mu, rho,
@@ -387,45 +439,64 @@ int TCondCoil::ConnectionSize() {
                         auto dP = [&](double f) {
                             return PipePressureGradient(rho, f, V, D) * 0.001 * LiquidLineLength;
                         };
-                        auto drop = [&](double p) {
-                            return tc - lib.SatTemperature((Ps - p) * 1000);
+                        // tc - T((Ps - p) 1000) above the limit, and above zero, as working
+                        // it out would say, from the margins where they decide it.
+                        auto over = [&](double p) {
+                            const double q = (Ps - p) * 1000;
+                            if (line.Margins) {
+                                if (q < line.qOver) return true;
+                                if (q > line.qWithin) return false;
+                            }
+                            return tc - lib.SatTemperature(q) > MaxLineTempDrop;
+                        };
+                        auto losesSome = [&](double p) {
+                            const double q = (Ps - p) * 1000;
+                            if (line.Margins && q < line.qLosing) return true;
+                            return tc - lib.SatTemperature(q) > 0;
                         };
                         double fLow = 0, fHigh = 0;
                         ColebrookBounds(Re, r, fLow, fHigh);
                         if (fLow > 0 && fHigh >= fLow && std::isfinite(fHigh)) {
                             const double dPLow = dP(fLow);
                             if (!(Ps > dPLow)) return true;
-                            const double dropLow = drop(dPLow);
-                            if (dropLow > MaxLineTempDrop) return true;
+                            if (over(dPLow)) return true;
                             const double dPHigh = dP(fHigh);
-                            if (Ps > dPHigh && drop(dPHigh) <= MaxLineTempDrop) {
-                                low[row] = dropLow;
+                            if (Ps > dPHigh && !over(dPHigh)) {
+                                losing[row] = losesSome(dPLow);
                                 return false;
                             }
                             // The step from the high bound is a tighter low bound.
                             const double fLow2 = ColebrookStep(Re, r, fHigh) * (1 - 1e-4);
                             if (fLow2 > fLow && fLow2 <= fHigh) {
                                 const double dPLow2 = dP(fLow2);
-                                if (!(Ps > dPLow2) || drop(dPLow2) > MaxLineTempDrop) return true;
+                                if (!(Ps > dPLow2) || over(dPLow2)) return true;
                             }
                         }
                     }
                 }
                 const TLineDrop& r = at(row);
-                low[row] = r.Drop;
+                losing[row] = r.Drop > 0;
                 return r.Over || r.Drop > MaxLineTempDrop;
             };
             // Where to start: the pressure drop the limit allows, and each size's with a
-            // smooth-pipe (or laminar) friction factor. Only a guess; the rows decide.
+            // smooth-pipe (or laminar) friction factor, halving the list of sizes (the drop
+            // falls from size to size). Only a guess; the rows decide.
             const double allowed = line.allowed;
-            int k = 0;
-            for (; k < kSizes - 1; ++k) {
-                const double D = ConnectionSizes[k].ID * 0.001;
-                const double V = flow / (std::numbers::pi * D * D / 4);
+            auto fits = [&](int row) {
+                const double D = kLineBore[row];
+                const double V = flow / kLineArea[row];
                 const double Re = rho * V * D / mu;
-                const double f =
-                    Re < 2300 ? std::fmin(64 / Re, 1.0) : 0.3164 / std::sqrt(std::sqrt(Re));
-                if (V * V * 0.5 * rho * f / D * 0.001 * LiquidLineLength <= allowed) break;
+                const double f = Re < 2300 ? (Re > 64 ? 64 / Re : 1.0)
+                                           : 0.3164 / std::sqrt(std::sqrt(Re));
+                return V * V * 0.5 * rho * f / D * 0.001 * LiquidLineLength <= allowed;
+            };
+            int k = 0;
+            for (int last = kSizes - 1; k < last;) {
+                const int mid = (k + last) / 2;
+                if (fits(mid))
+                    last = mid;
+                else
+                    k = mid + 1;
             }
             if (narrow(k)) {
                 do
@@ -440,7 +511,7 @@ int TCondCoil::ConnectionSize() {
                 return -1;
             }
             // Not narrow and losing some temperature: the answer.
-            if (low[k] > 0 || at(k).Drop > 0) {
+            if (losing[k] || at(k).Drop > 0) {
                 State->Vr = velocity[k];
                 return ConnectionSizes[k].Nominal;
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "files/TxErrors.h"
+#include "psychro/TxLibm.h"
 
 namespace velko {
 
@@ -15,11 +16,6 @@ constexpr double kTwoOverLn10 = 0.868588963;
 
 double ReynoldsNumber(double rho, double V, double D, double mu) {
     return fp::Div(rho * V * D, mu);
-}
-
-double PipePressureGradient(double rho, double f, double V, double D) {
-    if (D == 0.0) return 0.0;
-    return fp::Div(V * V * 0.5 * rho * f, D);
 }
 
 double LaminarFriction(double Re) {
@@ -66,7 +62,9 @@ double ColebrookFriction(double Re, double r, double f0) {
 }
 
 double ColebrookStep(double Re, double r, double f) {
-    const double x = -2.0 * std::log10(r / 3.7 + 2.51 / (Re * std::sqrt(f)));
+    // log10 as ln / ln 10: a unit or two in the last place apart, for fewer instructions.
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    const double x = -2.0 * kLog10OfE * libm::Log(r / 3.7 + 2.51 / (Re * std::sqrt(f)));
     return 1.0 / (x * x);
 }
 

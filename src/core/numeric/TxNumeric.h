@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "files/TxErrors.h"
+
 namespace velko {
 
 // The cube root std::cbrt gives, bit for bit, for every double: the C library's own steps (a
@@ -52,7 +54,10 @@ inline double CubeRoot(double x) {
 // rho * V * D / mu.
 double ReynoldsNumber(double rho, double V, double D, double mu);
 // V^2 * 0.5 * rho * f / D in Pa/m; 0 when D = 0.
-double PipePressureGradient(double rho, double f, double V, double D);
+inline double PipePressureGradient(double rho, double f, double V, double D) {
+    if (D == 0.0) return 0.0;
+    return fp::Div(V * V * 0.5 * rho * f, D);
+}
 
 // Darcy friction factor. Regime: -1 no flow / undefined (f0 returned when 0 <= f0 <= 1, else
 // 0.02), 0 smooth pipe, 1 Colebrook, 2 fully rough, 3 laminar. Mode true forces Colebrook.
@@ -70,7 +75,8 @@ double ColebrookFriction(double Re, double r, double f0);
 // the high bound is one step of the Colebrook fixed point from it, which overshoots the root
 // because the step decreases with f. Widened by 1e-4 for the iteration's own tolerance.
 void ColebrookBounds(double Re, double r, double& fLow, double& fHigh);
-// The Colebrook step 1 / (2 log10(r / 3.7 + 2.51 / (Re sqrt f)))^2, which falls as f rises.
+// The Colebrook step 1 / (2 log10(r / 3.7 + 2.51 / (Re sqrt f)))^2, which falls as f rises,
+// to within a few units in the last place (it serves as a bound, widened far more than that).
 double ColebrookStep(double Re, double r, double f);
 
 // 1 when x >= 0, else -1.
