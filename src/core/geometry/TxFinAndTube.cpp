@@ -23,6 +23,15 @@ constexpr double Pi = std::numbers::pi;
 
 // Nearest integer, a tie going to the even neighbour. Values outside the 32-bit range are a fault.
 int RoundEven(double x) {
+    if (std::fabs(x) < 0x1p30) {
+        // The usual case (tube counts): the integer part and the fraction, both exact, decide
+        // without the C library's round.
+        const auto whole = static_cast<std::int32_t>(x);
+        const double fraction = x - whole;
+        if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) return whole + 1;
+        if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) return whole - 1;
+        return whole;
+    }
     fp::Check(x);
     double r = std::round(x);
     if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
@@ -59,13 +68,6 @@ int MaterialIndex(std::string_view name, int def) {
     for (int i = 0; i < MaterialCount; ++i)
         if (SameText(name, Materials[i].Short)) return i;
     return def;
-}
-
-const TMaterial& MaterialOf(int index) {
-    // Material codes come from files; one outside the table must not read past it.
-    if (index < 0) index = 0;
-    if (index >= MaterialCount) index = MaterialCount - 1;
-    return Materials[index];
 }
 
 #define VELKO_SERP(n, d)                                                                           \
@@ -573,15 +575,50 @@ const std::string& TFinAndTube::ModelString() const {
 
 namespace {
 
-// A number of the model text as "%0.<precision>g" writes it: a whole number below
-// 10^precision is its own digits (the usual case: millimetres, rows, fins, circuits).
-char* PutModelNumber(char* at, char* end, double v, int precision, double limit) {
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// A whole number below 10^6 as its digits.
+char* PutSmallWhole(char* at, std::uint32_t u) {
+    const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
+    char* p = at + n;
+    for (; u >= 100; u /= 100) {
+        p -= 2;
+        std::memcpy(p, &DigitPairs[2 * (u % 100)], 2);
+    }
+    if (u >= 10)
+        std::memcpy(p - 2, &DigitPairs[2 * u], 2);
+    else
+        p[-1] = static_cast<char>('0' + u);
+    return at + n;
+}
+
+// Any other number, as %g would write it.
+[[gnu::noinline]] char* PutOtherModelNumber(char* at, char* end, double v, int precision,
+                                            double limit) {
     if (std::fabs(v) < limit && static_cast<double>(static_cast<long long>(v)) == v)
         return std::to_chars(at, end, static_cast<long long>(v)).ptr;
     const std::string text = FloatToStrG(v, precision);
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(end - at));
     std::memcpy(at, text.data(), n);
     return at + n;
+}
+
+// A number of the model text as "%0.<precision>g" writes it: a whole number below
+// 10^precision (at most 10^6) is its own digits (the usual case: millimetres, rows, fins,
+// circuits; -0 too is "0").
+inline char* PutModelNumber(char* at, char* end, double v, int precision, double limit) {
+    if (v >= 0 && v < limit) {
+        const auto u = static_cast<std::uint32_t>(v);
+        if (static_cast<double>(u) == v) return PutSmallWhole(at, u);
+    }
+    return PutOtherModelNumber(at, end, v, precision, limit);
 }
 
 char* PutText(char* at, std::string_view text) {

@@ -69,7 +69,12 @@ extern const std::array<TMaterial, MaterialCount> Materials;
 // First material whose short name matches (ignoring case), else def.
 int MaterialIndex(std::string_view name, int def);
 // The material row of an index; indexes outside the table give the nearest valid row.
-const TMaterial& MaterialOf(int index);
+inline const TMaterial& MaterialOf(int index) {
+    // Material codes come from files; one outside the table must not read past it.
+    if (index < 0) index = 0;
+    if (index >= MaterialCount) index = MaterialCount - 1;
+    return Materials[index];
+}
 
 struct TSerpentine {
     const char* Text;

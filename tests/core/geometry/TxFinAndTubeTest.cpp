@@ -313,6 +313,57 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
     EXPECT_LT(faults, 3000);
 }
 
+// Tubes high as the C library's round gave them: the nearest integer, a tie to the even one,
+// a fault outside the 32-bit range.
+TEST(FinAndTube, TubesHighRoundAsBefore) {
+    auto oldRoundEven = [](double x, bool& fault) {
+        fault = !std::isfinite(x);
+        if (fault) return 0;
+        double r = std::round(x);
+        if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
+        fault = r > std::numeric_limits<std::int32_t>::max() ||
+                r < std::numeric_limits<std::int32_t>::min();
+        return fault ? 0 : static_cast<int>(r);
+    };
+    velko::test::XorShift64 next(0xBF58476D1CE4E5B9ull);
+    std::vector<double> heights = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0x1p30, -0x1p30,
+                                   0x1p30 - 0.5, 0x1p30 + 1, 2147483647.0, 2147483647.5,
+                                   2147483648.0, -2147483648.0, -2147483648.5, -2147483649.0,
+                                   1e300, std::nan(""), std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 20000; ++i) {
+        const double k = static_cast<double>(static_cast<std::int64_t>(next() % 4000) - 2000);
+        for (double f : {0.5, 0.25, 0.75})
+            heights.push_back(k + f);
+        heights.push_back(std::nextafter(k + 0.5, 0.0));
+        heights.push_back(std::nextafter(k + 0.5, 1e9));
+        double any = 0;
+        const std::uint64_t b = next();
+        std::memcpy(&any, &b, sizeof any);
+        heights.push_back(any);
+        heights.push_back(std::ldexp(static_cast<double>(next() % 4096) / 2048.0 - 1.0,
+                                     static_cast<int>(next() % 40)));
+    }
+    TFinAndTube fat;
+    TModelRec rec;
+    rec.Sy = 1; // tubes high = RoundEven(height)
+    for (double h : heights) {
+        fat.SetModelRec(TModelRec{});
+        ASSERT_EQ(fat.TakeError(), 0);
+        ASSERT_EQ(fat.TubesHigh(), 14);
+        rec.fHeight = h;
+        fat.SetModelRec(rec);
+        bool fault = false;
+        const int want = oldRoundEven(h, fault);
+        if (fault) {
+            ASSERT_EQ(fat.TakeError(), 1) << h;
+            ASSERT_EQ(fat.TubesHigh(), 14) << h; // left as it was
+        } else {
+            ASSERT_EQ(fat.TubesHigh(), want) << h;
+            fat.TakeError(); // later steps may fault on such a coil
+        }
+    }
+}
+
 TEST(FinAndTube, LimitsAndDefaultsOfUpdateGeometry) {
     TFinAndTube fat;
     fat.SetRows(2.5);
