@@ -90,7 +90,10 @@ bool SatTemperatureLnOf(double lnp, double& t) {
     t = T - kT0;
     if (ice && t > kTriple) t = kTriple;
     if (!ice && t < kTriple) t = kTriple;
-    t = std::fmin(std::fmax(t, kPsyMinTemp), kPsyMaxTemp);
+    // std::fmin(std::fmax(t, kPsyMinTemp), kPsyMaxTemp) without the two calls: the bounds are
+    // neither zeros nor NaN, so comparisons give the same value for every t, NaN included.
+    const double above = t > kPsyMinTemp ? t : kPsyMinTemp;
+    t = above < kPsyMaxTemp ? above : kPsyMaxTemp;
     return Finite(t);
 }
 
@@ -474,12 +477,15 @@ int Complete(TAirStateRec& out, double pa, double t, double w, bool haveWb, doub
     } else {
         Transport(GasTerms(t, lnT), pv / pa, out.k, out.mu);
     }
-    // Every field up to mu (z included, which the caller carried in).
-    const bool finite = Finite(out.pa) && Finite(out.db) && Finite(out.wb) && Finite(out.ha) &&
-                        Finite(out.wa) && Finite(out.rh) && Finite(out.td) && Finite(out.pv) &&
-                        Finite(out.ps) && Finite(out.ro) && Finite(out.cp) && Finite(out.z) &&
-                        Finite(out.k) && Finite(out.mu);
-    return finite ? psOk : psNoSolution;
+    // Every field up to mu (z included, which the caller carried in) must be finite: x - x is
+    // +0 for a finite x and NaN for an infinite or NaN one, so the sum is zero exactly when all
+    // of them are.
+    const double zero = (out.pa - out.pa) + (out.db - out.db) + (out.wb - out.wb) +
+                        (out.ha - out.ha) + (out.wa - out.wa) + (out.rh - out.rh) +
+                        (out.td - out.td) + (out.pv - out.pv) + (out.ps - out.ps) +
+                        (out.ro - out.ro) + (out.cp - out.cp) + (out.z - out.z) +
+                        (out.k - out.k) + (out.mu - out.mu);
+    return zero == 0.0 ? psOk : psNoSolution;
 }
 
 // Humidity ratio from a dry bulb and a wet bulb (the forward direction is unique).
@@ -877,10 +883,11 @@ double MoistDensity(double pa, double t, double w) {
 }
 
 int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, int mode) {
-    TAirStateRec scratch;
-    scratch.z = Sanitise(rec.z);
-    scratch.ma = Sanitise(rec.ma);
-    FStatus = Compute(scratch, pa, v1, v2, mode);
+    // Computed in place: a state writes every field or fails, and a failure replaces the whole
+    // record below (Compute leaves z and ma alone).
+    rec.z = Sanitise(rec.z);
+    rec.ma = Sanitise(rec.ma);
+    FStatus = Compute(rec, pa, v1, v2, mode);
     if (FStatus != psOk) {
         // Keep what was given, so the caller can show it; nothing else is known.
         TAirStateRec failed;
@@ -895,20 +902,23 @@ int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, in
         rec = failed;
         return FStatus;
     }
-    rec = scratch;
     return FStatus;
 }
 
 int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
     const TModePair pr = PairOf(mode);
+    // Computed in place unless rec is in itself, which a failure must still read: a state
+    // writes every field or fails, and a failure replaces the whole record below.
     TAirStateRec scratch;
+    TAirStateRec& out = &rec != &in ? rec : scratch;
     // Carried through, except that a non-finite value never leaves the library.
-    scratch.z = Sanitise(in.z);
-    scratch.ma = Sanitise(in.ma);
+    const double z = Sanitise(in.z), ma = Sanitise(in.ma);
+    out.z = z;
+    out.ma = ma;
     if (pr.f1 < 0) {
         FStatus = psBadMode;
     } else {
-        FStatus = Compute(scratch, in.pa, AirField(in, pr.f1), AirField(in, pr.f2), mode);
+        FStatus = Compute(out, in.pa, AirField(in, pr.f1), AirField(in, pr.f2), mode);
     }
     if (FStatus != psOk) {
         // The input as it was, with anything unusable zeroed.
@@ -918,7 +928,7 @@ int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
         rec = failed;
         return FStatus;
     }
-    rec = scratch;
+    if (&out != &rec) rec = out;
     return FStatus;
 }
 

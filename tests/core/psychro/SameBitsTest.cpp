@@ -109,6 +109,10 @@ TEST(SameBits, StatesOfEveryModeFromRandomAndEdgeStates) {
             ASSERT_EQ(gotRet, wantRet) << "mode " << mode << " at " << in.pa << ", " << in.db;
             ASSERT_EQ(PsyStatus(), wantSt);
             ExpectSameRecord(got, want, "AirState", in.pa, in.db, in.wb, mode);
+            // The record given as its own input.
+            TAirStateRec same = in;
+            ASSERT_EQ(AirState(same, same, mode), wantRet);
+            ExpectSameRecord(same, want, "AirState in place", in.pa, in.db, in.wb, mode);
             if (gotRet == psOk) ++good;
             ++compared;
         }
