@@ -9,6 +9,7 @@
 #include "report/TxReport.h"
 #include "units/TxUnitCategories.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -35,9 +36,23 @@ static const TRefrigFluid& FluidOf(TRefrigState* state) {
 }
 
 double TRefrigCoil::FluidPressureDrop() {
+    const TRefrigFluid& f = FluidOf(State);
+    // Everything the drop reads, the tube's side included (the fields of its tube-side record
+    // that take part, and those whose checks could fault).
+    const TModelRec& rec = Tube->Rec();
+    auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    const std::array<std::uint64_t, 13> key = {
+        bits(rec.ID),           bits(rec.Circ),   bits(Tube->TubeCount()), bits(rec.fLength),
+        bits(Tube->InsideArea()), bits(rec.Sx),   bits(rec.Sy),            bits(State->RefRatio),
+        bits(f.m),              bits(f.ro),       bits(f.mu),              bits(State->FPhase),
+        bits(FluidDPFactor)};
+    if (FLastDrop.Valid && FLastDrop.Key == key) {
+        State->Vr = FLastDrop.Vr;
+        return FLastDrop.Drop;
+    }
+    FLastDrop.Valid = false;
     TTubeSideRec tube;
     Tube->TubeSide(tube);
-    const TRefrigFluid& f = FluidOf(State);
     const double G = fp::Div(State->RefRatio * f.m, tube.FlowArea);
     State->Vr = fp::Div(G, f.ro);
     const double Re = fp::Div(tube.ID * G, f.mu);
@@ -52,8 +67,10 @@ double TRefrigCoil::FluidPressureDrop() {
         FTubeFriction.Valid = true;
     }
     const double ff = FTubeFriction.f;
-    return 0.0005 * State->FPhase * FluidDPFactor * f.ro * ff * tube.EqLength * State->Vr *
-           fp::Div(State->Vr, tube.ID);
+    const double drop = 0.0005 * State->FPhase * FluidDPFactor * f.ro * ff * tube.EqLength *
+                        State->Vr * fp::Div(State->Vr, tube.ID);
+    FLastDrop = {key, State->Vr, drop, true};
+    return drop;
 }
 
 int TRefrigCoil::ConnectionSize() {

@@ -4,6 +4,9 @@
 
 #include "model/TxCoil.h"
 
+#include <array>
+#include <cstdint>
+
 namespace velko {
 
 class TRefrigState;
@@ -42,6 +45,14 @@ private:
         bool Valid = false;
     };
     TFrictionMemo FTubeFriction;
+    // The last drop and the velocity it left, by the bits of everything it read: the rating,
+    // the check and the batch row ask for it in turn with nothing changed between.
+    struct TDropMemo {
+        std::array<std::uint64_t, 13> Key{};
+        double Vr = 0, Drop = 0;
+        bool Valid = false;
+    };
+    TDropMemo FLastDrop;
 };
 
 } // namespace velko

@@ -4,6 +4,7 @@
 #include "TestRandom.h"
 
 #include "files/TxErrors.h"
+#include "numeric/TxNumeric.h"
 
 #include <bit>
 #include <cmath>
@@ -473,6 +474,73 @@ TEST_F(CondCoilTest, PressureDropSetsTubeVelocity) {
     EXPECT_EQ(d.coil->FluidPressureDrop(), fresh());
     d.coil->SetModel("686 1720 3r 8f 3c");
     EXPECT_EQ(d.coil->FluidPressureDrop(), fresh());
+}
+
+// The pressure drop as it was worked out before the last one was kept: the tube's side, the
+// mass flux, the velocity it leaves and the friction factor of the tube.
+struct TPlainDrop {
+    double drop = 0, vr = 0;
+    std::string fault;
+};
+TPlainDrop PlainFluidPressureDrop(TCondCoil& c) {
+    TPlainDrop out;
+    try {
+        TTubeSideRec tube;
+        c.Tube->TubeSide(tube);
+        const TRefrigFluid& f = *c.State->Fluid;
+        const double G = fp::Div(c.State->RefRatio * f.m, tube.FlowArea);
+        c.State->Vr = fp::Div(G, f.ro);
+        const double Re = fp::Div(tube.ID * G, f.mu);
+        int regime = 0;
+        const double ff = FrictionFactor(false, Re, tube.ID, RefrigPipeRoughness, 0.02, regime);
+        out.drop = 0.0005 * c.State->FPhase * c.FluidDPFactor * f.ro * ff * tube.EqLength *
+                   c.State->Vr * fp::Div(c.State->Vr, tube.ID);
+    } catch (const std::exception& e) {
+        out.fault = e.what();
+    }
+    out.vr = c.State->Vr;
+    return out;
+}
+
+// Asked again and again with one input or another changed, or none, the drop and the velocity
+// it leaves are what working them out gives, faults included.
+TEST_F(CondCoilTest, PressureDropFollowsEveryInputItReads) {
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    c.Solve();
+    test::XorShift64 random(77);
+    const char* models[] = {"686 1720 3r 8f 9c", "686 1720 3r 8f 3c", "686 1500 3r 8f 9c",
+                            "900 1720 3r 8f 9c", "686 1720 5r 8f 9c"};
+    int faults = 0;
+    for (int i = 0; i < 600; ++i) {
+        switch (random() % 9) {
+        case 0: d.fluid->m = static_cast<double>(random() % 100) * 0.01; break;
+        case 1: c.CondState->SetCondensingTemp(30 + static_cast<double>(random() % 4) * 5); break;
+        case 2: c.State->RefRatio = random() % 4 == 0 ? 0.0 : 1.0 + (random() % 3); break;
+        case 3: c.State->FPhase = static_cast<double>(random() % 8); break;
+        case 4: c.SetFluidDPFactor(random() % 2 ? 1.0 : 1.5); break;
+        case 5: c.SetModel(models[random() % std::size(models)]); break;
+        case 6: d.fluid->mu = random() % 5 == 0 ? 0.0 : 1e-4 * (1 + random() % 3); break;
+        case 7: d.fluid->ro = random() % 5 == 0 ? 0.0 : 1000.0 + (random() % 3); break;
+        default: break; // nothing changed
+        }
+        TPlainDrop got;
+        c.State->Vr = -2; // a kept drop must still leave its velocity behind
+        try {
+            got.drop = c.FluidPressureDrop();
+        } catch (const std::exception& e) {
+            got.fault = e.what();
+        }
+        got.vr = c.State->Vr;
+        c.State->Vr = -2;
+        const TPlainDrop want = PlainFluidPressureDrop(c);
+        ASSERT_EQ(got.fault, want.fault) << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.drop), std::bit_cast<std::uint64_t>(want.drop))
+            << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got.vr), std::bit_cast<std::uint64_t>(want.vr)) << i;
+        if (!want.fault.empty()) ++faults;
+    }
+    EXPECT_GT(faults, 10);
 }
 
 TEST_F(CondCoilTest, PrepareSizingCircuitsHalfTheTubesHigh) {
