@@ -406,14 +406,44 @@ private:
     // input order (what a stable sort by the key gives), by counting the keys.
     // (The block's jobs are the first `rows` of `jobs`.)
     const std::vector<size_t>& RefrigerantOrder(const std::vector<Job>& jobs, size_t rows) {
-        std::unordered_map<std::string_view, size_t> groupOf;
+        // The groups by key: the keys are a few refrigerant names, found in a small table open
+        // by address (a slot holds its group + 1, or 0), at least twice as large as they are.
         std::vector<std::string_view> keys;
         std::vector<size_t>& group = groups_;
         group.resize(rows);
+        std::vector<std::uint32_t>& slots = keySlots_;
+        slots.assign(64, 0);
+        auto hash = [](std::string_view key) {
+            std::uint64_t h = 0xCBF29CE484222325ull; // FNV-1a
+            for (char c : key)
+                h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        };
+        auto place = [&](std::string_view key, std::uint32_t value) {
+            const size_t mask = slots.size() - 1;
+            size_t j = hash(key) & mask;
+            while (slots[j]) j = (j + 1) & mask;
+            slots[j] = value;
+        };
         for (size_t i = 0; i < rows; ++i) {
-            const auto [it, added] = groupOf.try_emplace(jobs[i].key, keys.size());
-            if (added) keys.push_back(jobs[i].key);
-            group[i] = it->second;
+            const std::string_view key = jobs[i].key;
+            const size_t mask = slots.size() - 1;
+            size_t j = hash(key) & mask;
+            while (slots[j] && keys[slots[j] - 1] != key)
+                j = (j + 1) & mask;
+            if (slots[j]) {
+                group[i] = slots[j] - 1;
+                continue;
+            }
+            group[i] = keys.size();
+            keys.push_back(key);
+            if (2 * keys.size() > slots.size()) { // grown: every key placed again
+                slots.assign(2 * slots.size(), 0);
+                for (size_t k = 0; k < keys.size(); ++k)
+                    place(keys[k], static_cast<std::uint32_t>(k + 1));
+            } else {
+                slots[j] = static_cast<std::uint32_t>(keys.size());
+            }
         }
         std::vector<size_t> byKey(keys.size());
         for (size_t k = 0; k < byKey.size(); ++k)
@@ -474,7 +504,9 @@ private:
                 out.End(at + kNumbers);
             } else {
                 const double airDp = c.AirPressureDrop();
-                const double fluidDp = c.FluidPressureDrop();
+                // Evaluated by the check already, where it was (the same call on the same coil).
+                const double fluidDp = o.FluidPressureDrop.Known ? o.FluidPressureDrop.Value
+                                                                 : c.FluidPressureDrop();
                 const int pipe = c.ConnectionSize();
                 const TModelRec& m = c.Tube->Rec();
                 const std::string& model = c.Tube->ModelString(); // GetModel's, without copies
@@ -675,6 +707,7 @@ private:
     // A block's rows, their solving order and their result lines, kept with their room.
     std::vector<Job> jobs_;
     std::vector<size_t> groups_, order_;
+    std::vector<std::uint32_t> keySlots_; // RefrigerantOrder's table
     LineBuffer solved_;
     SolveOutcome outcome_;
     int idColumn_ = -1;

@@ -662,12 +662,14 @@ void DesignSession::Apply(const DesignInputs& in) {
         // Each half may be padded only by what the design's row skips itself (blanks, tabs,
         // line ends): the row cannot read a half with any other control character, and would
         // then keep the air it held before instead of the air given.
-        // (Padded so, a half reads as its trimmed text: the reader skips those blanks itself.)
-        bool ok = PaddedByBlanksOnly(view.substr(0, slash)) &&
-                  TryStrToFloat(view.substr(0, slash), db) && std::isfinite(db);
-        if (ok && slash != std::string::npos)
-            ok = PaddedByBlanksOnly(view.substr(slash + 1)) &&
-                 TryStrToFloat(view.substr(slash + 1), wb) && std::isfinite(wb);
+        // (Padded so, a half reads as its trimmed text: the reader skips those blanks itself. A
+        // plain decimal, padded by nothing, is read as TryStrToFloat reads it.)
+        auto half = [](std::string_view t, double& v) {
+            return (TryPlainDecimal(t, v) || (PaddedByBlanksOnly(t) && TryStrToFloat(t, v))) &&
+                   std::isfinite(v);
+        };
+        bool ok = half(view.substr(0, slash), db);
+        if (ok && slash != std::string::npos) ok = half(view.substr(slash + 1), wb);
         if (!ok)
             throw UsageError("--air-on: '" + text +
                              "' is not a dry bulb and wet bulb such as 35/24 (°C)");
@@ -852,6 +854,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     }
     o.Findings.clear();
     o.Codes.clear();
+    o.FluidPressureDrop = {};
     TVelkoForm& d = *design_;
     TCondCoil& c = Coil();
     fresh_ = false;
@@ -930,7 +933,7 @@ void DesignSession::Solve(const DesignInputs& in, bool viewRefresh, SolveOutcome
     if (findingTexts_)
         o.Findings = CheckCondenserDesign(c, context);
     else
-        CheckCondenserDesignCodes(c, context, o.Codes);
+        CheckCondenserDesignCodes(c, context, o.Codes, &o.FluidPressureDrop);
 }
 
 void DesignSession::Save(const std::string& fileName) {

@@ -53,6 +53,9 @@ struct SolveOutcome {
     // The same findings as codes only, instead of Findings, when the session gives no finding
     // texts (DesignSession::FindingTexts(false)).
     TCheckCodes Codes;
+    // With Codes: the coil's FluidPressureDrop() where the check evaluated it, the coil left as
+    // that call leaves it (the caller needs no call of its own).
+    TCheckedPressureDrop FluidPressureDrop;
     // The results belong to the inputs: no data error.
     bool Solved() const { return !DataError; }
     // The exit status this outcome gives: 0, or 1 for any non-zero status, a data error, an

@@ -424,7 +424,8 @@ void CheckFaceVelocity(TCondCoil& coil, TFindingList& list) {
 }
 
 // Mass flux and pressure drop come from the refrigerant mass flow of the last rating.
-void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
+// With `evaluated`, the drop is handed out and the coil left as FluidPressureDrop leaves it.
+void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list, TCheckedPressureDrop* evaluated) {
     if (!(coil.Qt > 0)) return;
     TCondensingRefrig* fluid = coil.RefFluid();
     if (!fluid) return;
@@ -444,7 +445,10 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list) {
     const double savedVr = coil.CondState->Vr;
     try {
         const double dp = coil.FluidPressureDrop(); // kPa
-        coil.CondState->Vr = savedVr;               // the check changes nothing it reads
+        if (evaluated)
+            *evaluated = {true, dp};
+        else
+            coil.CondState->Vr = savedVr; // the check changes nothing it reads
         // The data check evaluated the saturation pressure at this temperature already.
         const TRefrigDataMemo& memo = tRefrigDataMemo;
         const bool kept = memo.Valid && memo.Generation == lib.DataGeneration() &&
@@ -502,12 +506,13 @@ void CheckData(TCondCoil& coil, TFindingList& list) {
 }
 
 // What follows the data check, in its order.
-void CheckDesign(TCondCoil& coil, const TDesignCheckContext& context, TFindingList& list) {
+void CheckDesign(TCondCoil& coil, const TDesignCheckContext& context, TFindingList& list,
+                 TCheckedPressureDrop* dp = nullptr) {
     CheckCondensing(coil, list);
     CheckCircuits(coil, list);
     CheckGeometryRange(coil, list, context.Solved);
     CheckFaceVelocity(coil, list);
-    if (context.Solved) CheckRefrigerantSide(coil, list);
+    if (context.Solved) CheckRefrigerantSide(coil, list, dp);
     CheckContext(context, coil, list);
 }
 
@@ -529,11 +534,12 @@ TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& 
 }
 
 void CheckCondenserDesignCodes(TCondCoil& coil, const TDesignCheckContext& context,
-                               TCheckCodes& out) {
+                               TCheckCodes& out, TCheckedPressureDrop* dp) {
     out.clear();
+    if (dp) *dp = {};
     TFindingList list(out);
     if (!context.DataChecked) CheckData(coil, list);
-    CheckDesign(coil, context, list);
+    CheckDesign(coil, context, list, dp);
 }
 
 bool HasErrorCode(const TCheckCodes& codes) {

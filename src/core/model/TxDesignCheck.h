@@ -105,10 +105,20 @@ TCheckFindings CheckCondenserDesign(TCondCoil& coil, const TDesignCheckContext& 
 // Only the data faults (refrigerant properties, tube entry, refrigerant state): the checks a
 // program runs before it rates a design at all.
 TCheckFindings CheckCondenserData(TCondCoil& coil);
+// The refrigerant pressure drop the check evaluated on its way (kPa), when it did.
+struct TCheckedPressureDrop {
+    bool Known = false;
+    double Value = 0;
+};
+
 // The findings CheckCondenserDesign gives, the same ones in the same order, as codes only, into
 // `out` (cleared first): nothing is written, and once `out` has room nothing is allocated.
+// With dp, for a caller that evaluates the coil's FluidPressureDrop() next: where the check
+// evaluates it (a solved coil with a duty), the value goes to dp and the coil is left as that
+// call leaves it (its refrigerant velocity), as the caller's own call would leave it; where the
+// check does not, or the evaluation fails, dp->Known is false and the coil is as it was.
 void CheckCondenserDesignCodes(TCondCoil& coil, const TDesignCheckContext& context,
-                               TCheckCodes& out);
+                               TCheckCodes& out, TCheckedPressureDrop* dp = nullptr);
 bool HasErrorCode(const TCheckCodes& codes);
 
 bool HasErrorFinding(const TCheckFindings& findings);

@@ -293,7 +293,7 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
                           std::numeric_limits<double>::infinity(), -1, 0, 2000};
     TCheckCodes codes;
     std::map<std::string, int> seen;
-    int designs = 0;
+    int designs = 0, evaluated = 0;
     for (int n = 0; n < 600; ++n) {
         const std::string model = Format("%d %d %dr %df %dc", 300 + pick(1200), 500 + pick(2500),
                                          1 + pick(10), 3 + pick(22), 1 + pick(60));
@@ -341,7 +341,21 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
         if (pick(10) == 0) context.MissingTube = "tube 9 of Nobody";
         const TCheckFindings whole = CheckCondenserDesign(*d.coil, context);
         context.DataChecked = soundBefore;
-        CheckCondenserDesignCodes(*d.coil, context, codes);
+        // The pressure drop handed out is the coil's own, and the coil is left as the caller's
+        // own evaluation would leave it.
+        const std::uint64_t vrBefore = std::bit_cast<std::uint64_t>(state.Vr);
+        TCheckedPressureDrop dp;
+        CheckCondenserDesignCodes(*d.coil, context, codes, &dp);
+        const std::uint64_t vrAfter = std::bit_cast<std::uint64_t>(state.Vr);
+        if (dp.Known) {
+            ++evaluated;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(d.coil->FluidPressureDrop()),
+                      std::bit_cast<std::uint64_t>(dp.Value))
+                << model;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(state.Vr), vrAfter) << model;
+        } else {
+            EXPECT_EQ(vrAfter, vrBefore) << model;
+        }
         ASSERT_EQ(codes.size(), whole.size()) << model << ": " << Codes(whole);
         for (size_t i = 0; i < codes.size(); ++i) {
             EXPECT_EQ(codes[i].Code, whole[i].Code) << model;
@@ -352,6 +366,7 @@ TEST_F(DesignCheckTest, CodesOnlyCheckGivesTheWholeChecksFindings) {
         EXPECT_EQ(HasErrorCode(codes), HasErrorFinding(whole)) << model;
     }
     EXPECT_EQ(designs, 600);
+    EXPECT_GT(evaluated, 300);
     // The designs reach the findings of every part of the check.
     for (const char* code : {"state-data", "tube-data", "condensing-above-range",
                              "condensing-below-air", "subcooling-below-air", "circuits-fractional",
