@@ -343,7 +343,9 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
 namespace {
 
 struct TModelTextRead {
-    std::string text;
+    static constexpr std::size_t kRoom = 64; // a longer text is read every time
+    char text[kRoom];
+    std::size_t size = 0;
     double values[5] = {};
     int code = -1; // nothing read yet
 };
@@ -352,10 +354,16 @@ struct TModelTextRead {
 // same text is read twice in a row.
 const TModelTextRead& ReadModelTextOnce(const std::string& text) {
     thread_local TModelTextRead last;
-    if (last.code < 0 || text != last.text) {
-        last.code = -1; // empty until both are written
-        last.text = text;
-        last.code = ReadModelText(text, last.values);
+    const std::size_t n = text.size();
+    if (last.code >= 0 && n == last.size && std::memcmp(text.data(), last.text, n) == 0)
+        return last;
+    last.code = -1; // empty until both are written
+    last.code = ReadModelText(text, last.values);
+    if (n <= TModelTextRead::kRoom) {
+        std::memcpy(last.text, text.data(), n);
+        last.size = n;
+    } else {
+        last.size = std::string::npos; // matches no text
     }
     return last;
 }
@@ -476,7 +484,7 @@ void TFinAndTube::UpdateGeometry() {
     }
 }
 
-bool TFinAndTube::TubeTermsKnown() const {
+inline bool TFinAndTube::TubeTermsKnown() const {
     // By the bits: -0 and 0, for one, do not give the same terms.
     const TModelRec& r = FRec;
     const TTubeTerms& t = FTubeTerms;
@@ -659,6 +667,34 @@ std::string TFinAndTube::FormatModelStringByFormat(double heightM, double length
 }
 
 void TFinAndTube::TubeSide(TTubeSideRec& rec) const {
+    const TModelRec& r = FRec;
+    // The record of the last call, by the bits of everything it is made of: a rating asks for
+    // it several times per geometry.
+    TTubeSideMemo& m = FTubeSideMemo;
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    if (m.Valid && ((bits(r.ID) ^ m.ID) | (bits(r.OD) ^ m.OD) | (bits(r.Circ) ^ m.Circ) |
+                    (bits(r.fLength) ^ m.fLength) | (bits(r.Sx) ^ m.Sx) | (bits(r.Sy) ^ m.Sy) |
+                    (bits(FInsideArea) ^ m.InsideArea) | (bits(FTubeCount) ^ m.TubeCount) |
+                    (r.Mt ^ m.Mt)) == 0) {
+        rec = m.Rec;
+        return;
+    }
+    TubeSideOf(rec);
+    m.Valid = false;
+    m.ID = bits(r.ID);
+    m.OD = bits(r.OD);
+    m.Circ = bits(r.Circ);
+    m.fLength = bits(r.fLength);
+    m.Sx = bits(r.Sx);
+    m.Sy = bits(r.Sy);
+    m.InsideArea = bits(FInsideArea);
+    m.TubeCount = bits(FTubeCount);
+    m.Mt = r.Mt;
+    m.Rec = rec;
+    m.Valid = true;
+}
+
+void TFinAndTube::TubeSideOf(TTubeSideRec& rec) const {
     const TModelRec& r = FRec;
     rec.ID = r.ID;
     rec.Wall = (r.OD - r.ID) / 2;

@@ -253,6 +253,7 @@ private:
                                   double fpi, double circ);
     void UpdateSteps();
     bool TubeTermsKnown() const;
+    void TubeSideOf(TTubeSideRec& rec) const; // TubeSide, computed
     void ReadBack();
     void ReadLegacyRecord(const std::uint8_t* raw);
 
@@ -268,6 +269,15 @@ private:
         double Dc = 0, FinHeight = 0, TubeFlowArea = 0, Diagonal = 0, mL = 0, FinEff = 0;
     };
     TTubeTerms FTubeTerms;
+    // TubeSide's last record, and the bits of what it was made of.
+    struct TTubeSideMemo {
+        bool Valid = false;
+        std::uint64_t ID = 0, OD = 0, Circ = 0, fLength = 0, Sx = 0, Sy = 0, InsideArea = 0,
+                      TubeCount = 0;
+        std::uint8_t Mt = 0;
+        TTubeSideRec Rec{};
+    };
+    mutable TTubeSideMemo FTubeSideMemo;
     int FError = 0;
 
     double FFaceArea = 0;

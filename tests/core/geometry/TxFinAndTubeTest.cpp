@@ -210,6 +210,10 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     for (const char* h : heights)
         for (const char* f : fins)
             texts.push_back(std::string(h) + " 720 2r " + f + "f 3c");
+    // Texts too long to be kept, one after the other and again.
+    const std::string pad(70, ' ');
+    for (const char* t : {"686 1720 3r 8f 9c", "686 1720 3r 8f 10c", "686 1720 3r 8f 9c", "1"})
+        texts.push_back(t + pad);
     static constexpr char alphabet[] = "0123456789012345678901234567890123456789 ()-/Xcfrx"
                                        ".eE+;%'\"aZ\t\x01\xff";
     for (int i = 0; i < 20000; ++i) {
@@ -245,6 +249,10 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
             continue;
         }
         ++valid;
+        const double fpi = read[3] > 0 ? read[3] : 2;
+        const double direct[5] = {read[0] / 1000.0, read[1] / 1000.0, read[2], fpi, read[4]};
+        const double checked[5] = {got.fHeight, got.fLength, got.Rows, got.fpi, got.Circ};
+        ASSERT_EQ(std::memcmp(direct, checked, sizeof direct), 0) << t;
         for (const TModelRec* want : {&fresh.Rec(), &kept.Rec()}) {
             const double a[5] = {got.fHeight, got.fLength, got.Rows, got.fpi, got.Circ};
             const double b[5] = {want->fHeight, want->fLength, want->Rows, want->fpi, want->Circ};
@@ -260,8 +268,31 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     EXPECT_GT(refusedByGeometry, 500); // texts that read but give no geometry
 }
 
+// TubeSide as it was computed on every call; false for a fault.
+bool TubeSideAsComputed(const TFinAndTube& g, TTubeSideRec& rec) {
+    constexpr double Pi = std::numbers::pi;
+    const TModelRec& r = g.Rec();
+    try {
+        rec.ID = r.ID;
+        rec.Wall = (r.OD - r.ID) / 2;
+        rec.Kt = MaterialOf(r.Mt).Conductivity;
+        rec.InsideArea = fp::Div(g.InsideArea(), r.Circ);
+        rec.TubeArea = Pi * r.ID * r.ID / 4;
+        rec.FlowArea = rec.TubeArea * r.Circ;
+        rec.Perimeter = Pi * r.ID;
+        rec.EqLength =
+            fp::Div(g.TubeCount() * r.fLength + (g.TubeCount() - 1) * 40 * r.ID, r.Circ);
+        rec.CircLength = fp::Div(
+            (Pi / 2 * std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy) + r.fLength) * g.TubeCount(), r.Circ);
+    } catch (const EMathError&) {
+        return false;
+    }
+    return true;
+}
+
 // A geometry that takes one definition after another, on a few tubes and with faults between,
-// derives each one as a new geometry does, bit for bit (it keeps its tube's own terms).
+// derives each one as a new geometry does, bit for bit (it keeps its tube's own terms and its
+// last tube-side record).
 TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
     velko::test::XorShift64 next(0x94D049BB133111EBull);
     auto derived = [](const TFinAndTube& g) {
@@ -279,6 +310,34 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
                                    static_cast<double>(g.ConnectionEnd())};
     };
     TFinAndTube kept;
+    // The tube-side record, asked twice, after new circuits (nothing else of it changes), and
+    // after a new tube without a new geometry.
+    auto checkTubeSide = [&](int i) {
+        for (int k = 0; k < 4; ++k) {
+            if (k == 2) {
+                kept.SetCircuits(kept.Rec().Circ + 1);
+                kept.TakeError();
+            }
+            if (k == 3) {
+                TMnfRec entry = kept.ToMnfRec();
+                entry.id *= 0.9;
+                entry.tubemat = next() % 2 ? "Al" : "Cu";
+                kept.TakeMnfRec(entry);
+            }
+            TTubeSideRec got{}, want{};
+            const bool computed = TubeSideAsComputed(kept, want);
+            bool fault = false;
+            try {
+                kept.TubeSide(got);
+            } catch (const EMathError&) {
+                fault = true;
+            }
+            EXPECT_EQ(fault, !computed) << i;
+            if (computed) {
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << ' ' << k;
+            }
+        }
+    };
     int faults = 0;
     for (int i = 0; i < 4000; ++i) {
         TModelRec rec;
@@ -302,12 +361,14 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
         ASSERT_EQ(code, fresh.TakeError()) << i;
         if (code != 0) {
             ++faults;
+            checkTubeSide(i);
             continue;
         }
         ASSERT_EQ(kept.Rec(), fresh.Rec()) << i;
         const std::vector<double> a = derived(kept), b = derived(fresh);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << i;
         ASSERT_EQ(kept.ModelString(), fresh.ModelString()) << i;
+        checkTubeSide(i);
     }
     EXPECT_GT(faults, 500);
     EXPECT_LT(faults, 3000);
