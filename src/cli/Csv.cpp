@@ -13,6 +13,12 @@
 
 namespace velko::cli {
 
+CsvReader::CsvReader(std::string_view bytes, std::size_t firstLine)
+    : bytes_(bytes), line_(firstLine) {
+    nextQuote_ = std::min(bytes_.find('"'), bytes_.size());
+    nextCr_ = std::min(bytes_.find('\r'), bytes_.size());
+}
+
 bool CsvReader::Next(CsvRecord& record) {
     return in_ ? NextFromStream(record) : NextFromBytes(record);
 }
@@ -177,6 +183,19 @@ inline std::size_t FieldEnd(const char* b, std::size_t p, std::size_t n) {
         ++p;
     return p;
 }
+
+// The first comma from `p`, else `n` (fields are short: a memchr call would cost more).
+inline std::size_t CommaOrEnd(const char* b, std::size_t p, std::size_t n) {
+    for (; p + 4 <= n; p += 4) {
+        if (b[p] == ',') return p;
+        if (b[p + 1] == ',') return p + 1;
+        if (b[p + 2] == ',') return p + 2;
+        if (b[p + 3] == ',') return p + 3;
+    }
+    while (p < n && b[p] != ',')
+        ++p;
+    return p;
+}
 } // namespace
 
 std::string& CsvFields::Own() {
@@ -206,6 +225,30 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
     std::size_t p = at_;
     if (p >= n) return false;
     startLine_ = line_;
+    // Most records hold neither quotes nor CRs: their fields are the text between the commas up
+    // to the LF. (The next quote and CR are looked up again only once passed.)
+    auto find = [&](char c, std::size_t from) {
+        const void* f = std::memchr(b + from, c, n - from);
+        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - b) : n;
+    };
+    if (nextQuote_ < p) nextQuote_ = find('"', p);
+    if (nextCr_ < p) nextCr_ = find('\r', p);
+    const std::size_t lf = find('\n', p);
+    if (nextQuote_ >= lf && nextCr_ >= lf) {
+        for (;;) {
+            const std::size_t end = CommaOrEnd(b, p, lf);
+            fields.views_.emplace_back(b + p, end - p);
+            if (end == lf) break;
+            p = end + 1;
+        }
+        if (lf < n) {
+            ++line_;
+            at_ = lf + 1;
+        } else {
+            at_ = n;
+        }
+        return true;
+    }
     for (;;) {
         std::string_view text(b + p, 0);
         std::string* own = nullptr; // the field's copy, once it needs one

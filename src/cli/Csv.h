@@ -45,8 +45,7 @@ public:
     explicit CsvReader(std::istream& in) : in_(&in) {}
     // The records of `bytes` (which must outlive the reader), the first starting on `firstLine`.
     // The end of the bytes is the end of the input.
-    explicit CsvReader(std::string_view bytes, std::size_t firstLine = 1)
-        : bytes_(bytes), line_(firstLine) {}
+    explicit CsvReader(std::string_view bytes, std::size_t firstLine = 1);
 
     // False at the end of the input. Blank lines are records with one empty field.
     bool Next(CsvRecord& record);
@@ -78,6 +77,8 @@ private:
     std::size_t line_ = 1;
     std::size_t startLine_ = 0;
     bool malformed_ = false;
+    // Reading bytes: the next quote and CR at or after the last record read (or the size).
+    std::size_t nextQuote_ = 0, nextCr_ = 0;
 };
 
 // A blank record is skipped: one field of nothing but blanks (what a blank line reads as).
