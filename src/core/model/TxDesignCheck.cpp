@@ -53,12 +53,21 @@ public:
     // checks, and a caller that prints codes has no use for it; the source is written only for
     // a whole finding.
     template <class MakeText, class Source>
-    void Add(const char* code, TCheckSeverity s, MakeText text, double value, double limit,
+    void Add(const char* code, TCheckSeverity s, const MakeText& text, double value, double limit,
              const char* unit, const Source& source, bool dataFault = false) {
         if (codes_) {
             codes_->push_back({s, code});
             return;
         }
+        AddWhole(code, s, text, value, limit, unit, source, dataFault);
+    }
+
+private:
+    // Out of the checks' way: what a whole finding writes would crowd the comparisons.
+    template <class MakeText, class Source>
+    [[gnu::noinline]] void AddWhole(const char* code, TCheckSeverity s, const MakeText& text,
+                                    double value, double limit, const char* unit,
+                                    const Source& source, bool dataFault) {
         // Built in its place in the list: a finding is four strings, moved on every growth, so
         // the room for the few a design has is taken at its first.
         if (out_->capacity() == 0) out_->reserve(4);
@@ -73,7 +82,6 @@ public:
         f.DataFault = dataFault;
     }
 
-private:
     TCheckFindings* out_ = nullptr;
     TCheckCodes* codes_ = nullptr;
     bool texts_ = true;
@@ -165,7 +173,7 @@ void CheckRefrigerantData(TCondCoil& coil, TFindingList& list) {
     }
     // Positive and finite (NaN fails the comparisons).
     auto sound = [](double value) {
-        return value > 0 && value <= std::numeric_limits<double>::max();
+        return (value > 0) & (value <= std::numeric_limits<double>::max());
     };
     const std::array<double, 6>& v = memo.Values;
     if (sound(v[0]) & sound(v[1]) & sound(v[2]) & sound(v[3]) & sound(v[4]) & sound(v[5]))

@@ -1,5 +1,6 @@
 #include "psychro/TxAirState.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -33,15 +34,16 @@ std::uint64_t BitsOf(double v) {
 
 double LowestWetBulb(double pa, double db, int& status) {
     // The answers of recent inputs, by their exact bits: the solve is a pure function of them.
-    // Two per slot, the more recent first.
+    // Four per slot, the most recent first: with two, a batch's few hundred dry bulbs put three
+    // in some slot now and then, and those pushed each other out for good.
     struct Entry {
         std::uint64_t pa = 0, db = 0;
         double wb = 0;
         int status = 0;
         bool used = false;
     };
-    static constexpr std::size_t kSlots = 512;
-    thread_local std::array<std::array<Entry, 2>, kSlots> kept;
+    static constexpr std::size_t kSlots = 512, kWays = 4;
+    thread_local std::array<std::array<Entry, kWays>, kSlots> kept;
     const std::uint64_t pb = BitsOf(pa), dbb = BitsOf(db);
     // Every bit mixed into the slot: decimal fractions repeat their low mantissa bits.
     std::uint64_t h = dbb ^ (pb * 0x9E3779B97F4A7C15ull);
@@ -50,19 +52,20 @@ double LowestWetBulb(double pa, double db, int& status) {
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    std::array<Entry, 2>& slot = kept[h % kSlots];
-    for (int i = 0; i < 2; ++i) {
-        const Entry& e = slot[static_cast<std::size_t>(i)];
+    std::array<Entry, kWays>& slot = kept[h % kSlots];
+    for (std::size_t i = 0; i < kWays; ++i) {
+        const Entry& e = slot[i];
         if (e.used && e.pa == pb && e.db == dbb) {
             status = e.status;
             const double wb = e.wb;
-            if (i == 1) std::swap(slot[0], slot[1]);
+            std::rotate(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(i),
+                        slot.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return wb;
         }
     }
     const double wb = WetBulb(pa, db, 0.01, pmTF);
     status = PsyStatus();
-    slot[1] = slot[0];
+    std::rotate(slot.begin(), slot.end() - 1, slot.end());
     slot[0] = Entry{pb, dbb, wb, status, true};
     return wb;
 }

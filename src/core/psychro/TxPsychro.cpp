@@ -392,7 +392,7 @@ constexpr std::size_t kTermSets = 512;
 thread_local std::array<std::array<TTemperatureTerms, 2>, kTermSets> tTemperatureTerms;
 
 // The kept terms of t (two per set, the more recent first); the gas terms only once asked for.
-TTemperatureTerms& TemperatureTerms(double t) {
+inline TTemperatureTerms& TemperatureTerms(double t) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(t);
     // Every bit mixed into the set: decimal fractions repeat their low mantissa bits.
     std::uint64_t h = bits ^ (bits >> 33);
@@ -906,19 +906,21 @@ int TPsychroLib::SetState(TAirStateRec& rec, double pa, double v1, double v2, in
 }
 
 int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
+    if (&rec == &in) {
+        // A failure reads the input after the state was written: work from a copy.
+        const TAirStateRec copy = in;
+        return AirState(rec, copy, mode);
+    }
     const TModePair pr = PairOf(mode);
-    // Computed in place unless rec is in itself, which a failure must still read: a state
-    // writes every field or fails, and a failure replaces the whole record below.
-    TAirStateRec scratch;
-    TAirStateRec& out = &rec != &in ? rec : scratch;
-    // Carried through, except that a non-finite value never leaves the library.
-    const double z = Sanitise(in.z), ma = Sanitise(in.ma);
-    out.z = z;
-    out.ma = ma;
+    // Computed in place: a state writes every field or fails, and a failure replaces the whole
+    // record below. z and ma are carried through, except that a non-finite value never leaves
+    // the library.
+    rec.z = Sanitise(in.z);
+    rec.ma = Sanitise(in.ma);
     if (pr.f1 < 0) {
         FStatus = psBadMode;
     } else {
-        FStatus = Compute(out, in.pa, AirField(in, pr.f1), AirField(in, pr.f2), mode);
+        FStatus = Compute(rec, in.pa, AirField(in, pr.f1), AirField(in, pr.f2), mode);
     }
     if (FStatus != psOk) {
         // The input as it was, with anything unusable zeroed.
@@ -928,7 +930,6 @@ int TPsychroLib::AirState(TAirStateRec& rec, const TAirStateRec& in, int mode) {
         rec = failed;
         return FStatus;
     }
-    if (&out != &rec) rec = out;
     return FStatus;
 }
 
