@@ -258,16 +258,18 @@ int ReadModelTextByLineParser(std::string_view text, double (&values)[5]) {
 namespace {
 
 // What a character is to the model text reader: a digit; a separator, blank or control
-// character, which is skipped before a number and ends one; 0xFF, skipped before a number but
-// part of one; ';', which starts a comment; anything else.
-// (The two skipped kinds come last, so one comparison finds them.)
-enum : std::uint8_t { mcOther, mcDigit, mcComment, mcEnd, mcSkip };
+// character, which is skipped before a number and ends one (NUL apart, below); 0xFF, skipped
+// before a number but part of one; ';', which starts a comment; anything else.
+// (The skipped kinds come last, so one comparison finds them.)
+enum : std::uint8_t { mcOther, mcDigit, mcComment, mcNul, mcEnd, mcSkip };
 
 constexpr std::array<std::uint8_t, 256> ModelCharClass = [] {
     std::array<std::uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
         if (c >= '0' && c <= '9')
             t[c] = mcDigit;
+        else if (c == 0)
+            t[c] = mcNul; // a control character too, and the end of a terminated copy
         else if (c <= ' ' || ModelSeparatorTable[c])
             t[c] = mcEnd;
         else if (c == 255)
@@ -278,32 +280,40 @@ constexpr std::array<std::uint8_t, 256> ModelCharClass = [] {
     return t;
 }();
 
-} // namespace
-
-// The line parser's tokens, read in place: a model text is read for every design of a batch.
-// Plain runs of digits are read as they are scanned; any other token is looked at again below,
-// and one that is not a number (a word, a quoted text, a format) goes to the line parser, which
-// decides what it reads as.
-int ReadModelText(std::string_view text, double (&values)[5]) {
-    const std::size_t n = text.size();
+// The reader below on the n characters at data. Terminated: data[n] is a NUL past the text, so
+// the scans stop there by themselves and only a NUL needs a look at the position.
+template <bool Terminated>
+int ReadModelTextAt(const unsigned char* data, std::size_t n, double (&values)[5]) {
+    const std::string_view text(reinterpret_cast<const char*>(data), n);
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* p = data;
     const unsigned char* const end = data + n;
     for (double& v : values) {
-        unsigned kind = mcOther;
-        while (p != end && (kind = ModelCharClass[*p]) >= mcEnd)
+        unsigned kind;
+        for (;;) {
+            if (!Terminated && p == end) return fatBadNumber;
+            kind = ModelCharClass[*p];
+            if (kind >= mcEnd) {
+                ++p;
+                continue;
+            }
+            if (kind != mcNul) break;
+            if (Terminated && p == end) return fatBadNumber;
             ++p;
-        if (p == end || kind == mcComment) return fatBadNumber; // a comment ends the line
+        }
+        if (kind == mcComment) return fatBadNumber; // a comment ends the line
         const unsigned char* const first = p;
         std::uint64_t u = 0;
-        for (unsigned d; p != end && (d = *p - static_cast<unsigned>('0')) < 10; ++p)
+        for (unsigned d; (Terminated || p != end) && (d = *p - static_cast<unsigned>('0')) < 10; ++p)
             u = u * 10 + d;
-        if (static_cast<std::size_t>(p - first) - 1 < 15 &&
-            (p == end || ModelCharClass[*p] == mcEnd)) {
-            // Digits only: the number is exact in a double, as the reader would give it.
-            v = static_cast<double>(static_cast<std::int64_t>(u));
-            continue;
+        if (static_cast<std::size_t>(p - first) - 1 < 15) {
+            const bool ended = !Terminated && p == end;
+            const unsigned next = ended ? unsigned{mcNul} : ModelCharClass[*p];
+            if (next == mcEnd || next == mcNul) {
+                // Digits only: the number is exact in a double, as the reader would give it.
+                v = static_cast<double>(static_cast<std::int64_t>(u));
+                continue;
+            }
         }
         const std::size_t start = static_cast<std::size_t>(first - data);
         std::size_t pos = start;
@@ -340,30 +350,51 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
     return ModelValuesCode(values);
 }
 
+// Texts up to this long are read from a terminated copy.
+constexpr std::size_t kModelTextCopy = 64;
+
+} // namespace
+
+// The line parser's tokens, read in place: a model text is read for every design of a batch.
+// Plain runs of digits are read as they are scanned; any other token is looked at again, and one
+// that is not a number (a word, a quoted text, a format) goes to the line parser, which decides
+// what it reads as.
+int ReadModelText(std::string_view text, double (&values)[5]) {
+    const std::size_t n = text.size();
+    if (n <= kModelTextCopy) {
+        unsigned char copy[kModelTextCopy + 1];
+        std::memcpy(copy, text.data(), n);
+        copy[n] = 0;
+        return ReadModelTextAt<true>(copy, n, values);
+    }
+    return ReadModelTextAt<false>(reinterpret_cast<const unsigned char*>(text.data()), n, values);
+}
+
 namespace {
 
 struct TModelTextRead {
-    static constexpr std::size_t kRoom = 64; // a longer text is read every time
-    char text[kRoom];
+    unsigned char text[kModelTextCopy + 1]; // terminated
     std::size_t size = 0;
     double values[5] = {};
     int code = -1; // nothing read yet
 };
 
 // The text last read, per thread: a design checks a model text before its coil takes it, so the
-// same text is read twice in a row.
+// same text is read twice in a row. (A longer text is read every time.)
 const TModelTextRead& ReadModelTextOnce(const std::string& text) {
     thread_local TModelTextRead last;
     const std::size_t n = text.size();
     if (last.code >= 0 && n == last.size && std::memcmp(text.data(), last.text, n) == 0)
         return last;
     last.code = -1; // empty until both are written
-    last.code = ReadModelText(text, last.values);
-    if (n <= TModelTextRead::kRoom) {
+    if (n <= kModelTextCopy) {
         std::memcpy(last.text, text.data(), n);
+        last.text[n] = 0;
         last.size = n;
+        last.code = ReadModelTextAt<true>(last.text, n, last.values);
     } else {
         last.size = std::string::npos; // matches no text
+        last.code = ReadModelText(text, last.values);
     }
     return last;
 }

@@ -141,6 +141,10 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
         for (int k = 0; k < length; ++k)
             t += alphabet[next() % (sizeof alphabet - 1)];
         texts.push_back(t);
+        if (i % 10 == 0) { // past the length read from a copy
+            texts.push_back(std::string(60 + next() % 10, ' ') + t);
+            texts.push_back(t + std::string(60, next() % 2 ? '\0' : ' ') + t);
+        }
         char buf[96];
         std::snprintf(buf, sizeof buf, "%llu%s %llu.%llu %llur %.*f f %lluc",
                       static_cast<unsigned long long>(next() % 30000), next() % 2 ? " x" : "",
