@@ -225,8 +225,9 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
     std::size_t p = at_;
     if (p >= n) return false;
     startLine_ = line_;
-    // Most records hold neither quotes nor CRs: their fields are the text between the commas up
-    // to the LF. (The next quote and CR are looked up again only once passed.)
+    // Most records hold neither quotes nor CRs (but a CR LF's): their fields are the text between
+    // the commas up to the line end. (The next quote and CR are looked up again only once
+    // passed.)
     auto find = [&](char c, std::size_t from) {
         const void* f = std::memchr(b + from, c, n - from);
         return f ? static_cast<std::size_t>(static_cast<const char*>(f) - b) : n;
@@ -234,11 +235,13 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
     if (nextQuote_ < p) nextQuote_ = find('"', p);
     if (nextCr_ < p) nextCr_ = find('\r', p);
     const std::size_t lf = find('\n', p);
-    if (nextQuote_ >= lf && nextCr_ >= lf) {
+    const bool crLf = lf < n && nextCr_ + 1 == lf; // its only CR is that of a CR LF
+    if (nextQuote_ >= lf && (nextCr_ >= lf || crLf)) {
+        const std::size_t last = crLf ? lf - 1 : lf; // where its text ends
         for (;;) {
-            const std::size_t end = CommaOrEnd(b, p, lf);
+            const std::size_t end = CommaOrEnd(b, p, last);
             fields.views_.emplace_back(b + p, end - p);
-            if (end == lf) break;
+            if (end == last) break;
             p = end + 1;
         }
         if (lf < n) {
