@@ -542,18 +542,21 @@ private:
             out.End(at);
             // The check's findings as "severity:code" separated by ";": the check's own words
             // (letters and hyphens), which need no quotes.
-            size_t room = 1;
-            for (const TCheckCode& f : o.Codes)
-                room += sizeof "warning:;" + std::strlen(f.Code);
-            at = out.Room(room);
-            *at++ = ',';
-            for (size_t i = 0; i < o.Codes.size(); ++i) {
-                if (i) *at++ = ';';
-                at = put(at, CheckSeverityName(o.Codes[i].Severity));
+            char separator = ',';
+            for (const TCheckCode& f : o.Codes) {
+                const std::string_view code = f.Code;
+                at = out.Room(sizeof ",warning:" + code.size());
+                *at++ = separator;
+                at = put(at, CheckSeverityName(f.Severity));
                 *at++ = ':';
-                at = put(at, o.Codes[i].Code);
+                out.End(put(at, code));
+                separator = ';';
             }
-            out.End(at);
+            if (o.Codes.empty()) {
+                at = out.Room(1);
+                *at++ = ',';
+                out.End(at);
+            }
             std::string error;
             if (o.DataError)
                 error = "Data Error...: " + o.Error;

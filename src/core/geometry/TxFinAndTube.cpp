@@ -21,17 +21,8 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Nearest integer, a tie going to the even neighbour. Values outside the 32-bit range are a fault.
-int RoundEven(double x) {
-    if (std::fabs(x) < 0x1p30) {
-        // The usual case (tube counts): the integer part and the fraction, both exact, decide
-        // without the C library's round.
-        const auto whole = static_cast<std::int32_t>(x);
-        const double fraction = x - whole;
-        if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) return whole + 1;
-        if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) return whole - 1;
-        return whole;
-    }
+// RoundEven past 2^30: the C library's round, a tie to the even one; a fault past 32 bits.
+[[gnu::noinline]] int RoundEvenLarge(double x) {
     fp::Check(x);
     double r = std::round(x);
     if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
@@ -41,10 +32,26 @@ int RoundEven(double x) {
     return static_cast<int>(r);
 }
 
-// Integer part of a finite value, as a 64-bit integer; a fault when it does not fit.
-std::int64_t TruncInt(double x) {
+// Nearest integer, a tie going to the even neighbour. Values outside the 32-bit range are a fault.
+inline int RoundEven(double x) {
+    if (!(std::fabs(x) < 0x1p30)) return RoundEvenLarge(x);
+    // The usual case (tube counts): the integer part and the fraction, both exact, decide
+    // without the C library's round.
+    const auto whole = static_cast<std::int32_t>(x);
+    const double fraction = x - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) return whole + 1;
+    if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) return whole - 1;
+    return whole;
+}
+
+[[gnu::noinline]] std::int64_t TruncIntFault(double x) {
     fp::Check(x);
-    if (std::fabs(x) >= 9.2e18) throw EMathError("Invalid floating point operation");
+    throw EMathError("Invalid floating point operation");
+}
+
+// Integer part of a finite value, as a 64-bit integer; a fault when it does not fit.
+inline std::int64_t TruncInt(double x) {
+    if (!(std::fabs(x) < 9.2e18)) return TruncIntFault(x);
     return static_cast<std::int64_t>(x);
 }
 
@@ -604,9 +611,10 @@ const std::string& TFinAndTube::ModelString() const {
     if (FModelStringStale) {
         // Into the kept string's room: no new string per geometry.
         char buf[kModelTextRoom];
-        FModelString.assign(buf, WriteModelString(buf, FModelValues[0], FModelValues[1],
-                                                  FModelValues[2], FModelValues[3],
-                                                  FModelValues[4]));
+        const char* const end = WriteModelString(buf, FModelValues[0], FModelValues[1],
+                                                 FModelValues[2], FModelValues[3], FModelValues[4]);
+        FModelString.clear(); // an append into the room it has, cheaper than an assign
+        FModelString.append(buf, static_cast<std::size_t>(end - buf));
         FModelStringStale = false;
     }
     return FModelString;
@@ -624,7 +632,7 @@ constexpr std::array<char, 200> DigitPairs = [] {
 }();
 
 // A whole number below 10^6 as its digits.
-char* PutSmallWhole(char* at, std::uint32_t u) {
+inline char* PutSmallWhole(char* at, std::uint32_t u) {
     const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
     char* p = at + n;
     for (; u >= 100; u /= 100) {
