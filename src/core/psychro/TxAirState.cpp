@@ -58,8 +58,9 @@ double LowestWetBulb(double pa, double db, int& status) {
         if (e.used && e.pa == pb && e.db == dbb) {
             status = e.status;
             const double wb = e.wb;
-            std::rotate(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(i),
-                        slot.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (i > 0)
+                std::rotate(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(i),
+                            slot.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return wb;
         }
     }
