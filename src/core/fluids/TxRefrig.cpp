@@ -1,6 +1,7 @@
 #include "fluids/TxRefrig.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "files/TxFormat.h"
 #include "files/TxIniFiles.h"
 #include "files/TxStringList.h"
+#include "numeric/TxNumeric.h"
 
 namespace velko {
 
@@ -205,7 +207,7 @@ double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L) {
 
 double PolytropicWork(double n, double Pin, double vin, double Pout) {
     const double f = fp::Div(n - 1, n);
-    const double ratio = fp::Power(fp::Div(Pout, Pin), f);
+    const double ratio = CheckedPower(fp::Div(Pout, Pin), f);
     return fp::Div((ratio - 1) * Pin * vin, f);
 }
 
@@ -220,6 +222,24 @@ double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts) {
 }
 
 } // namespace refcalc
+
+namespace {
+struct TLastSatPressure {
+    std::uint64_t Generation = 0, T = 0;
+    double P = 0;
+    bool Valid = false;
+};
+thread_local TLastSatPressure tLastSatPressure;
+} // namespace
+
+double TRefrigLib::SatPressure(double T) const {
+    TLastSatPressure& last = tLastSatPressure;
+    const std::uint64_t tBits = std::bit_cast<std::uint64_t>(T);
+    if (last.Valid && last.Generation == FGeneration && last.T == tBits) return last.P;
+    const double P = refcalc::SatPressure(FData, T); // a fault is not kept: it is raised again
+    last = {FGeneration, tBits, P, true};
+    return P;
+}
 
 void TRefrigLib::DataReplaced() {
     static std::atomic<std::uint64_t> generations{0};

@@ -132,7 +132,9 @@ public:
     // was kept with.
     std::uint64_t DataGeneration() const { return FGeneration; }
 
-    double SatPressure(double T) const { return refcalc::SatPressure(FData, T); }
+    // The last saturation pressure on this thread is kept by the record's generation and the
+    // bits of T: a rating, its liquid line and its check ask for it at one temperature.
+    double SatPressure(double T) const;
     double SatTemperature(double P) const { return refcalc::SatTemperature(FData, P); }
     double CriticalTemperature() const { return FData.TCrit; }
     double MinPropertyTemperature() const { return refcalc::MinPropertyTemperature(FData); }

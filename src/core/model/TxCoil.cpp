@@ -4,6 +4,7 @@
 #include "files/TxFiler.h"
 #include "files/TxFormat.h"
 #include "fluids/TxFluid.h"
+#include "numeric/TxNumeric.h"
 #include "psychro/TxPsychro.h"
 #include "report/TxReport.h"
 #include "units/TxUnitCategories.h"
@@ -55,26 +56,26 @@ double AirSideCoefficient(const TAirSideRec& S, const TAirStateRec& A, THoDetail
         ratio.Valid = false;
         ratio.kind = 1;
         const double tfhf = fp::Div(tf, hf);
-        ratio.p = fp::Power(tfhf, 0.141);
-        ratio.q = fp::Power(tfhf, 0.049);
+        ratio.p = CheckedPower(tfhf, 0.141);
+        ratio.q = CheckedPower(tfhf, 0.049);
         ratio.a = btf;
         ratio.b = bhf;
         ratio.Valid = true;
     }
     const double tfhf141 = ratio.p, tfhf049 = ratio.q;
-    const double C1 = 0.159 * tfhf141 * fp::Power(fp::Div(Dh, tf), 0.065);
+    const double C1 = 0.159 * tfhf141 * CheckedPower(fp::Div(Dh, tf), 0.065);
     TFinPowers& gap = FinPowersSlot(bs, btf, 2);
     if (!gap.Valid || gap.kind != 2 || gap.a != bs || gap.b != btf) {
         gap.Valid = false;
         gap.kind = 2;
-        gap.p = fp::Power(fp::Div(s, tf), 0.077);
+        gap.p = CheckedPower(fp::Div(s, tf), 0.077);
         gap.a = bs;
         gap.b = btf;
         gap.Valid = true;
     }
     const double C2 = -0.323 * tfhf049 * gap.p;
-    const double j = C1 * fp::Power(Re, C2);
-    const double h = 0.85 * Gmax * A.cp * j * fp::Power(Pr, -0.667);
+    const double j = C1 * CheckedPower(Re, C2);
+    const double h = 0.85 * Gmax * A.cp * j * CheckedPower(Pr, -0.667);
     D.Dh = Dh;
     D.Gmax = Gmax;
     D.Re = Re;
@@ -110,7 +111,7 @@ double TubeBankCoefficient(const TAirSideRec& S, const TAirStateRec& A) {
             C = 0.033;
             m = 0.8;
         }
-        const double n = fp::Power(N, 1.36);
+        const double n = CheckedPower(N, 1.36);
         K = (n + 0.95) / (n + 1.8);
     } else {
         if (Re <= 1000) {
@@ -123,17 +124,17 @@ double TubeBankCoefficient(const TAirSideRec& S, const TAirStateRec& A) {
             } else {
                 C = 0.35;
                 m = 0.6;
-                F = fp::Power(a, 0.2);
+                F = CheckedPower(a, 0.2);
             }
         } else {
             C = 0.031;
             m = 0.8;
-            F = fp::Power(a, 0.2);
+            F = CheckedPower(a, 0.2);
         }
-        const double n = fp::Power(N, 1.45);
+        const double n = CheckedPower(N, 1.45);
         K = (n + 0.94) / (n + 2);
     }
-    const double Nu = C * F * fp::Power(Re, m) * fp::Power(Pr, 0.34) * K;
+    const double Nu = C * F * CheckedPower(Re, m) * CheckedPower(Pr, 0.34) * K;
     return fp::Div(Nu * A.k, Dc);
 }
 

@@ -109,7 +109,7 @@ void TCondRefrigState::SetDuty(double Q) {
     if (!kept) m.Valid = false;
     const double h1 = kept ? m.h1 : refcalc::SuperheatEnthalpy(d, e, Ts);
     const double Pe = kept ? m.Pe : refcalc::SatPressure(d, e);
-    const double Pc = refcalc::SatPressure(d, tc);
+    const double Pc = lib.SatPressure(tc);
     const double L = tc - e;
     const double SH = Ts - e;
     const double n = refcalc::PolytropicIndex(d, e, SH, L);

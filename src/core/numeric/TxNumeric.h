@@ -8,7 +8,28 @@
 
 #include "files/TxErrors.h"
 
+#include <cmath>
+
+#if defined(__GLIBC__) && defined(__x86_64__)
+// The C library's pow routine itself: pow is a wrapper that calls it and hands its result back
+// untouched, only setting errno, which nothing here reads.
+extern "C" double __pow_finite(double, double);
+__asm__(".symver __pow_finite,__pow_finite@GLIBC_2.15");
+#define VELKO_POW_DIRECT 1
+#endif
+
 namespace velko {
+
+// fp::Power, the same checks and the same bits, with pow's routine called without its wrapper.
+inline double CheckedPower(double x, double y) {
+    if (x == 0.0 && y < 0.0) throw EMathError("Floating point division by zero");
+    if (x < 0.0 && std::trunc(y) != y) throw EMathError("Invalid floating point operation");
+#ifdef VELKO_POW_DIRECT
+    return fp::Check(__pow_finite(x, y));
+#else
+    return fp::Check(std::pow(x, y));
+#endif
+}
 
 // The cube root std::cbrt gives, bit for bit, for every double: the C library's own steps (a
 // polynomial first guess on the mantissa in [0.5, 1), one rational refinement, a factor for the

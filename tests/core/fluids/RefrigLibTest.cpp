@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "FluidsFixture.h"
 #include "files/TxErrors.h"
@@ -174,6 +176,43 @@ TEST_F(Selection, DataGenerationFollowsTheHeldRecord) {
     TRefrigLib other(lib.FileName());
     EXPECT_NE(other.DataGeneration(), kept);
     EXPECT_NE(other.DataGeneration(), first);
+}
+
+// The saturation pressure is the record's at T whatever was asked before: other temperatures,
+// other records (kept ones coming back among them) and faults in between.
+TEST_F(Selection, SaturationPressureIsTheRecordsWhateverCameBefore) {
+    TRefrigLib& lib = UseFile("pressure.rdf", kTwoFluids);
+    lib.KeepSections(true);
+    const char* names[] = {"R22", "zeta"};
+    std::uint64_t r = 1234567;
+    for (int i = 0; i < 400; ++i) {
+        r ^= r << 13;
+        r ^= r >> 7;
+        r ^= r << 17;
+        lib.SelectRefrigerant(names[r % 2]);
+        // -dp2 is the pole of the correlation: a division by zero
+        const double T = (r >> 8) % 4 == 0 ? -lib.Data().dp[2] : double((r >> 12) % 5) * 10;
+        std::string want, got;
+        double expected = 0, found = 0;
+        try {
+            expected = refcalc::SatPressure(lib.Data(), T);
+        } catch (const std::exception& e) {
+            want = e.what();
+        }
+        try {
+            found = lib.SatPressure(T);
+        } catch (const std::exception& e) {
+            got = e.what();
+        }
+        ASSERT_EQ(got, want) << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(found), std::bit_cast<std::uint64_t>(expected)) << i;
+    }
+    TRefrigLib other(lib.FileName()); // another library holding R22 at first
+    other.SelectRefrigerant("zeta");
+    lib.SelectRefrigerant("R22");
+    EXPECT_EQ(lib.SatPressure(30), refcalc::SatPressure(lib.Data(), 30));
+    EXPECT_EQ(other.SatPressure(30), refcalc::SatPressure(other.Data(), 30));
+    EXPECT_NE(lib.SatPressure(30), other.SatPressure(30));
 }
 
 TEST_F(Selection, CoefficientListRules) {

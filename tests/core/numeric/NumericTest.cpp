@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,39 @@ TEST(CubeRoot, IsTheLibrarysBitForBit) {
     }
     for (int k = -2000; k <= 2000; ++k)
         check(double(k) * k * k);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The same bits and the same fault as fp::Power, for the bases and exponents of the correlations
+// and for every kind of double on either side.
+TEST(CheckedPower, IsFpPowerBitForBit) {
+    test::XorShift64 random(0x90e7u);
+    auto outcome = [](auto power, double x, double y) {
+        try {
+            return std::pair<std::string, std::uint64_t>("", std::bit_cast<std::uint64_t>(power(x, y)));
+        } catch (const std::exception& e) {
+            return std::pair<std::string, std::uint64_t>(e.what(), 0);
+        }
+    };
+    int wrong = 0;
+    auto check = [&](double x, double y) {
+        if (outcome(fp::Power, x, y) != outcome(CheckedPower, x, y) && ++wrong <= 10)
+            ADD_FAILURE() << std::hexfloat << x << " ^ " << y;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, inf, -inf,
+                               std::numeric_limits<double>::quiet_NaN(), 1e-310, 1e308, -0.667,
+                               0.065, 0.141, 1.36, 3.0};
+    for (double x : specials)
+        for (double y : specials)
+            check(x, y);
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t r = random();
+        check(std::bit_cast<double>(r), std::bit_cast<double>(random()));
+        const double x = std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 41) - 20);
+        check(x, -1.0 + static_cast<double>(random() >> 11) * 0x1p-52);
+        check(-x, static_cast<double>(static_cast<int>(r % 7) - 3));
+    }
     EXPECT_EQ(wrong, 0);
 }
 
