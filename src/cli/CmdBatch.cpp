@@ -31,7 +31,9 @@
 #include <fstream>
 #include <iostream>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -251,7 +253,7 @@ private:
 
     // ",value" written at `at`, as JsonWriter::NumberText writes it (numbers never need quotes);
     // returns its end. `at` has kNumberRoom chars of room.
-    char* PutNumber(char* at, int column, double value) {
+    [[gnu::always_inline]] char* PutNumber(char* at, int column, double value) {
         *at++ = ',';
         if (imperial_ && kNumberColumns[column].quantity != utNone) {
             // The unit choices stay as they are for the whole run: each column's conversion
@@ -290,14 +292,19 @@ private:
         void Truncate(size_t size) { size_ = size; }
 
     private:
+        // realloc: a large buffer grows by remapping its pages, not by copying them.
         void Grow(size_t room) {
             const size_t capacity = std::max(2 * capacity_, size_ + room + 4096);
-            std::unique_ptr<char[]> data(new char[capacity]);
-            if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-            data_ = std::move(data);
+            void* data = std::realloc(data_.get(), capacity);
+            if (!data) throw std::bad_alloc();
+            data_.release();
+            data_.reset(static_cast<char*>(data));
             capacity_ = capacity;
         }
-        std::unique_ptr<char[]> data_;
+        struct Free {
+            void operator()(char* p) const { std::free(p); }
+        };
+        std::unique_ptr<char, Free> data_;
         size_t size_ = 0, capacity_ = 0;
     };
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <poll.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 namespace velko::cli {
@@ -548,6 +551,25 @@ namespace {
                               ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr);
     return (any & kHighs) != 0;
 }
+
+// Copies 16 chars from `from` to `to`; whether they hold a comma, a quote, a CR or a LF.
+[[gnu::always_inline]] inline bool CopyChecking16(char* to, const char* from) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    return _mm_movemask_epi8(hits) != 0;
+#else
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + 8, &b, 8);
+    return HoldsQuotedBy(a) || HoldsQuotedBy(b);
+#endif
+}
 } // namespace
 
 char* WriteCsvField(char* out, std::string_view text) {
@@ -561,7 +583,7 @@ char* WriteCsvField(char* out, std::string_view text) {
                 needs = needs || kQuotedBy[static_cast<unsigned char>(p[i])];
                 out[i] = p[i];
             }
-        } else {
+        } else if (n < 16) {
             // Eight chars at a time, copied as they are checked; the last eight overlap the
             // ones before.
             std::uint64_t w;
@@ -573,6 +595,11 @@ char* WriteCsvField(char* out, std::string_view text) {
             std::memcpy(&w, p + n - 8, 8);
             needs = needs || HoldsQuotedBy(w);
             std::memcpy(out + n - 8, &w, 8);
+        } else {
+            // Sixteen at a time the same way.
+            for (size_t i = 0; i + 16 < n; i += 16)
+                needs = CopyChecking16(out + i, p + i) || needs;
+            needs = CopyChecking16(out + n - 16, p + n - 16) || needs;
         }
         if (!needs) return out + n;
     }

@@ -360,22 +360,6 @@ double RoundedFixed(double value, int decimals) {
     return StrToFloat(FixedText(value, decimals, false));
 }
 
-char* WriteShortest(char* out, double value) {
-    // A whole number of at most five digits is shortest as its digits: the scientific form
-    // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie.
-    // Inside that range the conversion to int is exact for a whole number, and only for one.
-    if (value > -100000 && value < 100000) {
-        const int whole = static_cast<int>(value);
-        if (static_cast<double>(whole) == value && !(whole == 0 && std::signbit(value))) {
-            if (whole >= 0)
-                return WriteWholeText(out, static_cast<std::uint64_t>(whole));
-            *out = '-';
-            return WriteWholeText(out + 1, static_cast<std::uint64_t>(-whole));
-        }
-    }
-    return WriteShortestText(out, value);
-}
-
 void AppendShortest(std::string& out, double value) {
     char buf[kShortestTextRoom];
     out.append(buf, static_cast<size_t>(WriteShortest(buf, value) - buf));

@@ -8,6 +8,9 @@
 //   `precision` and |value| >= 0.00001, else scientific as "1.5E-7"; %e prints "d.ddE+ddd";
 //   %d/%x pad the digits with zeros to `precision`; a width pads with blanks (on the right with "-").
 
+#include "files/TxShortestText.h"
+
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -69,7 +72,22 @@ double RoundedFixed(double value, int decimals);
 void AppendShortest(std::string& out, double value);
 // The same text written at `out`, which has room for kShortestTextRoom chars (TxShortestText.h);
 // returns its end.
-char* WriteShortest(char* out, double value);
+inline char* WriteShortest(char* out, double value) {
+    // A whole number of at most five digits is shortest as its digits: the scientific form
+    // ("1e+04") is never shorter, and to_chars takes the fixed form on a tie. Inside that range
+    // the conversion to int is exact for a whole number, and only for one.
+    if (value > -100000 && value < 100000) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value &&
+            !(whole == 0 && (std::bit_cast<std::uint64_t>(value) >> 63) != 0)) {
+            if (whole >= 0)
+                return WriteSmallWholeText(out, static_cast<std::uint32_t>(whole));
+            *out = '-';
+            return WriteSmallWholeText(out + 1, static_cast<std::uint32_t>(-whole));
+        }
+    }
+    return WriteShortestText(out, value);
+}
 
 // Number parsing: optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. Nothing else (no thousands separators, no "inf"/"nan").

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velko {
 
 namespace {
@@ -82,16 +86,7 @@ std::uint64_t RoundToOdd(const Pow10Bound& g, std::uint64_t cp) {
     return vbp | (((z & mask) + mask) >> 63);
 }
 
-constexpr char kPairs[] = "00010203040506070809"
-                          "10111213141516171819"
-                          "20212223242526272829"
-                          "30313233343536373839"
-                          "40414243444546474849"
-                          "50515253545556575859"
-                          "60616263646566676869"
-                          "70717273747576777879"
-                          "80818283848586878889"
-                          "90919293949596979899";
+constexpr const char* kPairs = kDigitPairs;
 
 constexpr std::uint64_t kPow10[] = {1,
                                     10,
@@ -133,13 +128,35 @@ static_assert(std::endian::native == std::endian::little, "the digits are stored
     std::memcpy(p, &d, 8);
 }
 
+#if defined(__SSE2__)
+// The 8 digits of x < 10^8 as eight 16-bit lanes, the first in the lowest: the halves abcd and
+// efgh of x / 10000, each spread over four lanes; multiplying the high halves by the
+// reciprocals of 1000, 100, 10 and 1 (scaled to 16-bit steps) gives a, ab, abc, abcd in the lanes,
+// and taking ten times each lane's left neighbour off leaves a, b, c, d.
+[[gnu::always_inline]] inline __m128i EightDigitLanes(std::uint32_t x) {
+    const __m128i v = _mm_cvtsi32_si128(static_cast<int>(x));
+    const __m128i abcd = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+    const __m128i efgh = _mm_sub_epi32(v, _mm_mul_epu32(abcd, _mm_set1_epi32(10000)));
+    const __m128i times4 = _mm_slli_epi64(_mm_unpacklo_epi16(abcd, efgh), 2);
+    const __m128i spread = _mm_unpacklo_epi32(_mm_unpacklo_epi16(times4, times4),
+                                              _mm_unpacklo_epi16(times4, times4));
+    const __m128i scaled = _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389,
+                                                                  5243, 13108, -32768));
+    const __m128i quotients = _mm_mulhi_epu16(scaled, _mm_setr_epi16(128, 2048, 8192, -32768, 128,
+                                                                     2048, 8192, -32768));
+    const __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+}
+#endif
+
 // The number of decimal digits of 0 < f < 10^17.
 int DigitCount(std::uint64_t f) {
     const int t = ((64 - std::countl_zero(f)) * 1233) >> 12;
     return t + 1 - (f < kPow10[t] ? 1 : 0);
 }
 
-// The shortest decimal of a value, f 10^e with f free of trailing zeros.
+// The shortest decimal of a value, f 10^e (f below 10^17; trailing zeros of f are not
+// significant digits).
 struct Decimal {
     std::uint64_t f;
     int e;
@@ -299,26 +316,8 @@ static_assert(ShiftsInRange());
     if (r < width) {
         if (r == 0 && static_cast<std::uint64_t>(top) == 0)
             return false; // the right end itself
-        // Only this multiple of 10^(3 - m) can have trailing zeros.
-        std::uint64_t f = s;
-        int e = 3 - m;
-        while (f % 100000000 == 0) {
-            f /= 100000000;
-            e += 8;
-        }
-        if (f % 10000 == 0) {
-            f /= 10000;
-            e += 4;
-        }
-        if (f % 100 == 0) {
-            f /= 100;
-            e += 2;
-        }
-        if (f % 10 == 0) {
-            f /= 10;
-            e += 1;
-        }
-        d = {f, e};
+        // Only this multiple of 10^(3 - m) can have trailing zeros (the text leaves them out).
+        d = {s, 3 - m};
         return true;
     }
     if (r == width)
@@ -334,50 +333,80 @@ static_assert(ShiftsInRange());
     return true;
 }
 
-// The text of f 10^e (f below 10^17) at `out`, fixed or scientific, whichever is shorter.
+// The 17 digits of 10^16 <= f < 10^17: the first, and the other 16 at `rest` (16 chars), with
+// the count of significant ones (trailing zeros left out).
+[[gnu::always_inline]] inline int Write17Digits(char& first, char* rest, std::uint64_t f) {
+    const std::uint64_t top = f / 10000000000000000;
+    first = static_cast<char>('0' + top);
+    const std::uint64_t x = f - top * 10000000000000000;
+    const std::uint64_t high = x / 100000000;
+    const auto low = static_cast<std::uint32_t>(x - high * 100000000);
+#if defined(__SSE2__)
+    const __m128i digits = _mm_add_epi8(
+        _mm_packus_epi16(EightDigitLanes(static_cast<std::uint32_t>(high)), EightDigitLanes(low)),
+        _mm_set1_epi8('0'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), digits);
+    // The places of the 16 that are not '0'; the last of them ends the significant digits.
+    const auto nonZero = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_set1_epi8('0'))) ^ 0xFFFF);
+    return nonZero == 0 ? 1 : 33 - std::countl_zero(nonZero);
+#else
+    Write8Digits(rest, static_cast<std::uint32_t>(high));
+    Write8Digits(rest + 8, low);
+    int n = 17;
+    while (n > 1 && rest[n - 2] == '0')
+        --n;
+    return n;
+#endif
+}
+
+// The text of f 10^e (0 < f < 10^17) at `out`, fixed or scientific, whichever is shorter. The
+// digits are first scaled to 17 places, so each form copies them at a fixed place and size (the
+// room beyond the text is scratch).
 [[gnu::always_inline]] inline char* WriteDecimal(char* out, Decimal dec) {
-    const std::uint64_t f = dec.f;
-    const int e = dec.e;
-    // The 17 digit places end at digits + 17; the n digits of f are the last of them. Every copy
-    // below is of a fixed size (the room beyond the text is scratch).
-    char digits[40] = {};
-    const int n = DigitCount(f);
-    if (f < 100000000) {
-        Write8Digits(digits + 9, static_cast<std::uint32_t>(f));
-    } else {
-        const std::uint64_t high = f / 100000000;
-        Write8Digits(digits + 9, static_cast<std::uint32_t>(f - high * 100000000));
-        const std::uint64_t top = high / 100000000;
-        Write8Digits(digits + 1, static_cast<std::uint32_t>(high - top * 100000000));
-        digits[0] = static_cast<char>('0' + top);
-    }
-    const char* d = digits + 17 - n;
-    const int x = e + n - 1; // the scientific exponent
+    const int digitsOfF = DigitCount(dec.f);
+    const int x = dec.e + digitsOfF - 1; // the scientific exponent
+    const std::uint64_t f17 = dec.f * kPow10[17 - digitsOfF];
     const int absX = x < 0 ? -x : x;
-    const int sciLength = n + (n > 1 ? 1 : 0) + 2 + (absX >= 100 ? 3 : 2);
-    const int fixedLength = e >= 0 ? n + e : (x >= 0 ? n + 1 : n + 1 - x);
-    if (fixedLength <= sciLength) {
-        if (e >= 0) {
-            // Below 2^53 a whole-number text is the value exactly, so its zeros are exact too
-            // (and at most 5 of them: the scientific form is shorter beyond).
-            std::memcpy(out, d, 17);
-            std::memset(out + n, '0', 8);
-            return out + n + e;
-        }
-        if (x >= 0) {
-            std::memcpy(out, d, 17);
+    char first;
+    char rest[16];
+    int n;
+    if (x >= 0 && x < 16) {
+        // Fixed, or a whole number that the scientific form writes shorter ("1e+05").
+        n = Write17Digits(out[0], out + 1, f17);
+        if (n > x + 1) {
+            // The point after the whole part, the digits after it moved in behind.
+            std::memcpy(rest, out + x + 1, 16);
             out[x + 1] = '.';
-            std::memcpy(out + x + 2, d + x + 1, 16);
+            std::memcpy(out + x + 2, rest, 16);
             return out + n + 1;
         }
-        // 0.0000ddd at the most (the scientific form is shorter beyond).
-        std::memcpy(out, "0.000000", 8);
-        std::memcpy(out + 1 - x, d, 17);
-        return out + 1 - x + n;
+        // Whole: its zeros are digits already.
+        if (x + 1 <= n + (n > 1 ? 1 : 0) + 4)
+            return out + x + 1;
+        first = out[0];
+        std::memcpy(rest, out + 1, 16);
+    } else {
+        n = Write17Digits(first, rest, f17);
+        const int sciLength = n + (n > 1 ? 1 : 0) + 2 + (absX >= 100 ? 3 : 2);
+        if (x < 0 && n + 1 - x <= sciLength) {
+            // 0.0000ddd at the most (the scientific form is shorter beyond).
+            std::memcpy(out, "0.000000", 8);
+            out[1 - x] = first;
+            std::memcpy(out + 2 - x, rest, 16);
+            return out + 1 - x + n;
+        }
+        if (x >= 16 && x + 1 <= sciLength) {
+            // 17 digits and at most 5 zeros (none of this below 2^53, where x < 16).
+            out[0] = first;
+            std::memcpy(out + 1, rest, 16);
+            std::memset(out + 17, '0', 8);
+            return out + x + 1;
+        }
     }
-    out[0] = d[0];
+    out[0] = first;
     out[1] = '.';
-    std::memcpy(out + 2, d + 1, 16);
+    std::memcpy(out + 2, rest, 16);
     out += n > 1 ? n + 1 : 1;
     *out++ = 'e';
     *out++ = x < 0 ? '-' : '+';

@@ -155,4 +155,11 @@ TEST(ShortestText, WholeTextIsToChars) {
         char* end = WriteWholeText(got, v);
         ASSERT_EQ(std::string(got, end), std::string(want, r.ptr)) << v;
     }
+    // The in-line writer, on everything it takes.
+    for (std::uint32_t v = 0; v < 100000; ++v) {
+        char want[8], got[8];
+        const auto r = std::to_chars(want, want + sizeof want, v);
+        char* end = WriteSmallWholeText(got, v);
+        ASSERT_EQ(std::string(got, end), std::string(want, r.ptr)) << v;
+    }
 }
