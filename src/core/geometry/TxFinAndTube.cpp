@@ -391,8 +391,16 @@ struct TModelTextRead {
 const TModelTextRead& ReadModelTextOnce(const std::string& text) {
     thread_local TModelTextRead last;
     const std::size_t n = text.size();
-    if (last.code >= 0 && n == last.size && std::memcmp(text.data(), last.text, n) == 0)
-        return last;
+    if (last.code >= 0 && n == last.size) {
+        // Texts of a batch differ early: their first eight characters, compared in place, mostly
+        // tell a new one.
+        std::uint64_t a = 0, b = 0;
+        if (n >= 8) {
+            std::memcpy(&a, text.data(), 8);
+            std::memcpy(&b, last.text, 8);
+        }
+        if (a == b && std::memcmp(text.data(), last.text, n) == 0) return last;
+    }
     last.code = -1; // empty until both are written
     if (n <= kModelTextCopy) {
         std::memcpy(last.text, text.data(), n);
@@ -505,12 +513,6 @@ void TFinAndTube::SetMakerModelLine(const std::string& Maker, const std::string&
     UpdateGeometry();
 }
 
-int TFinAndTube::TakeError() {
-    const int e = FError;
-    FError = 0;
-    return e;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Derived geometry
 
@@ -552,7 +554,13 @@ void TFinAndTube::UpdateSteps() {
     FFinPitch = fp::Div(0.0254, r.fpi);
     FFinCount = fp::Div(r.fLength, FFinPitch);
     {
-        const double whole = std::trunc(fp::Check(r.Rows));
+        // The integer part through a 64-bit integer where it fits (the C library's trunc
+        // otherwise): it differs from trunc only in giving +0 for -0 and (-1, 0), and either zero
+        // gives the same depth, as -0 + 0 and -0 + 1 are +0 and 1.
+        const double rows = fp::Check(r.Rows);
+        const double whole = std::fabs(rows) < 0x1p52
+                                 ? static_cast<double>(static_cast<std::int64_t>(rows))
+                                 : std::trunc(rows);
         FDepth = fp::Check((whole + (r.Rows != whole ? 1 : 0)) * r.Sx);
     }
     FDc = known ? t.Dc : fp::Check(r.OD + 2 * r.tf);

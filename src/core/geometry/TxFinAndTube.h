@@ -181,7 +181,11 @@ public:
     double GetSy() const { return FRec.Sy; }
 
     // The last error code, reset to 0.
-    int TakeError();
+    int TakeError() {
+        const int e = FError;
+        FError = 0;
+        return e;
+    }
 
     void TubeSide(TTubeSideRec& rec) const;
     void AirSide(TAirSideRec& rec) const;

@@ -200,7 +200,10 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
 // its whole UpdateGeometry: the same verdict and code for every text, and the same five values.
 TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     velko::test::XorShift64 next(0xD1B54A32D192ED03ull);
-    std::vector<std::string> texts = {"686 1720 3r 8f 9c", "", "1", "686 by 1720", "19 720 1r 0f 1c",
+    // (Pairs of one length and one start, and one text twice: the last text read is kept.)
+    std::vector<std::string> texts = {"686 1720 3r 8f 9c", "686 1720 3r 8f 8c", "686 1720 3r 9f 8c",
+                                      "686 1720 3r 9f 8c", "686 1720", "686 1721", "",
+                                      "1", "686 by 1720", "19 720 1r 0f 1c",
                                       "19.05 720 1r 8f 1c", "19.0500001 720 1 8 1",
                                       "19.0499999 720 1 8 1", "6.25 100 1 0 1", "25000 50000 20 30 1600",
                                       "686 1720 3r 1e-310f 9c", "686 1720 3 5e-324 9",
@@ -354,7 +357,8 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
         }
         rec.fHeight = static_cast<double>(next() % 3000) / 1000.0;
         rec.fLength = static_cast<double>(next() % 5000 + 1) / 1000.0;
-        rec.Rows = static_cast<double>(next() % 45) / 2.0;
+        rec.Rows = static_cast<double>(static_cast<int>(next() % 55) - 10) / 2.0;
+        if (next() % 50 == 0) rec.Rows = next() % 2 ? -0.0 : 0x1p53 + 2;
         rec.fpi = static_cast<double>(next() % 31);
         rec.Circ = static_cast<double>(next() % 1700);
         rec.cb = static_cast<std::int32_t>(next() % 2);
@@ -372,6 +376,10 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
         const std::vector<double> a = derived(kept), b = derived(fresh);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << i;
         ASSERT_EQ(kept.ModelString(), fresh.ModelString()) << i;
+        // The depth as the C library's trunc gave it.
+        const double whole = std::trunc(rec.Rows);
+        const double depth = (whole + (rec.Rows != whole ? 1 : 0)) * rec.Sx;
+        ASSERT_EQ(std::memcmp(&depth, &a[4], sizeof depth), 0) << rec.Rows;
         checkTubeSide(i);
     }
     EXPECT_GT(faults, 500);
