@@ -71,9 +71,13 @@ RowRange RangeOfRow(int row) {
     return a;
 }
 
-const RowRange& Range(int row) {
+const std::array<RowRange, 10>& Ranges() {
     static const std::array<RowRange, 10> ranges = MakeRanges();
-    return ranges.at(row);
+    return ranges;
+}
+
+[[gnu::always_inline]] inline const RowRange& Range(int row) {
+    return Ranges().at(row);
 }
 
 std::string RangeText(const RowRange& r) {
@@ -114,7 +118,8 @@ bool PaddedByBlanksOnly(std::string_view s) {
 // The grid's own range rule: a value within 0.5 % of a bound passes, as a typed entry does.
 bool InRange(const RowRange& r, double v) {
     if (!std::isfinite(v)) return false;
-    return !r.bounded || CheckRange(v, r.low, r.high);
+    // (Between the bounds every value passes; the rule itself decides the rest.)
+    return !r.bounded || (v >= r.low && v <= r.high) || CheckRange(v, r.low, r.high);
 }
 
 std::string ExeFolder() {

@@ -126,11 +126,11 @@ const TRefrigData& DefaultRefrigData() {
 namespace refcalc {
 
 double SatPressure(const TRefrigData& d, double T) {
-    return fp::Exp(d.dp[0] + fp::Div(d.dp[1], T + d.dp[2]));
+    return CheckedExp(d.dp[0] + fp::Div(d.dp[1], T + d.dp[2]));
 }
 
 double SatTemperature(const TRefrigData& d, double P) {
-    return fp::Check(fp::Div(d.dp[1], fp::Ln(P) - d.dp[0]) - d.dp[2]);
+    return fp::Check(fp::Div(d.dp[1], CheckedLn(P) - d.dp[0]) - d.dp[2]);
 }
 
 double MinPropertyTemperature(const TRefrigData& d) {
@@ -183,7 +183,7 @@ double SuperheatEnthalpy(const TRefrigData& d, double Ts, double T) {
 }
 
 double VapourVolume(const TRefrigData& d, double T) {
-    const double e = fp::Exp(d.vv[0] + fp::Div(d.vv[1], T + 273.15));
+    const double e = CheckedExp(d.vv[0] + fp::Div(d.vv[1], T + 273.15));
     const double p = d.vv[2] + T * (d.vv[3] + T * (d.vv[4] + T * d.vv[5]));
     return fp::Check(e * p);
 }

@@ -314,7 +314,7 @@ double ExpansionCoefficient(double sg) {
 }
 
 double CoreFrictionFactor(double Re) {
-    return fp::Exp(-1.2 - 0.3 * fp::Ln(Re));
+    return CheckedExp(-1.2 - 0.3 * CheckedLn(Re));
 }
 
 double TCoil::AirPressureDrop() const {
@@ -338,7 +338,7 @@ double TCoil::AirPressureDrop() const {
     if (Fluid != nullptr && AirIn->td - Fluid->tfi >= 1.6) {
         // A wet surface holds condensate between the fins, which adds resistance.
         const double t = std::fabs(AirIn->td - Fluid->tfi) * 1.8;
-        const double w = 1.2 - fp::Exp((6.29 - t) / 25.2);
+        const double w = 1.2 - CheckedExp((6.29 - t) / 25.2);
         double F = w * (0.10746 * Tube->Rec().fpi - 0.03282) + 0.915677;
         if (F < 1) F = 1;
         result = AirDPFactor * F * dP;

@@ -96,7 +96,7 @@ std::uint8_t TCondCoil::Solve() {
     const double kw = WallConductivity, tw = WallThickness;
     const double hoAo = ho * Ao;
     AirNtu = fp::Div(hoAo, AirCapacity);
-    BypassFactor = fp::Exp(-AirNtu);
+    BypassFactor = CheckedExp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
     // The fluid's properties stay put through the loop: the film's terms are worked out in the
@@ -330,10 +330,10 @@ struct TLineFluid {
 // tc - T). So a q below the limit's pressure by that factor gives a drop above the limit, one
 // above it a drop within, and one below tc's pressure a drop above zero, exactly as working
 // it out would; and with ln q - dp0 kept clear of zero up to Ps no such q faults either.
-void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc) {
+void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc, double lnPs) {
     constexpr double kMove = 1e-6;
     const double A = -dp[1];
-    const double gap = dp[0] - std::log(r.Ps * 1000);
+    const double gap = dp[0] - lnPs;
     const double uLimit = dp[1] / (tc - MaxLineTempDrop + dp[2]);
     const double uTc = dp[1] / (tc + dp[2]);
     auto R = [&](double u) {
@@ -344,7 +344,7 @@ void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc) {
           std::fabs(tc) <= 1e4 && tc - MaxLineTempDrop + dp[2] > 0 && uLimit < 0 && uTc < 0 &&
           gap >= 1e-6 * (1 + std::fabs(dp[0])) && R(uLimit) <= 1e4 && R(uTc) <= 1e4))
         return;
-    const double qLimit = std::exp(dp[0] + uLimit);
+    const double qLimit = libm::Exp(dp[0] + uLimit);
     if (!(qLimit > 0 && std::isfinite(qLimit))) return;
     r.qOver = qLimit * (1 - kMove);
     r.qWithin = qLimit * (1 + kMove);
@@ -372,10 +372,11 @@ TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
     // T(P) = dp1 / (ln P - dp0) - dp2 rises with P up to Ps when dp1 < 0 and no pole lies below.
     const std::array<double, 3>& dp = lib.Data().dp;
     if (r.HasPs) {
-        r.Rising = FinitePositive(r.Ps) && dp[1] < 0 && std::log(r.Ps * 1000) < dp[0];
+        const double lnPs = libm::Log(r.Ps * 1000);
+        r.Rising = FinitePositive(r.Ps) && dp[1] < 0 && lnPs < dp[0];
         r.allowed =
             r.Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
-        if (r.Rising) LineMargins(r, dp, tc);
+        if (r.Rising) LineMargins(r, dp, tc, lnPs);
     }
     slot.Keep(r);
     return r;

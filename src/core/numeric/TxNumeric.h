@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "files/TxErrors.h"
+#include "psychro/TxLibm.h"
 
 #include <cmath>
 
@@ -19,6 +20,16 @@ __asm__(".symver __pow_finite,__pow_finite@GLIBC_2.15");
 #endif
 
 namespace velko {
+
+// fp::Exp and fp::Ln, the same checks and the same bits, with the library's routines called
+// without their errno wrappers.
+inline double CheckedExp(double x) {
+    return fp::Check(libm::Exp(x));
+}
+inline double CheckedLn(double x) {
+    if (!(x > 0.0)) throw EMathError("Invalid floating point operation");
+    return fp::Check(libm::Log(x));
+}
 
 // fp::Power, the same checks and the same bits, with pow's routine called without its wrapper.
 inline double CheckedPower(double x, double y) {

@@ -57,9 +57,9 @@ TEST(CubeRoot, IsTheLibrarysBitForBit) {
     EXPECT_EQ(wrong, 0);
 }
 
-// The same bits and the same fault as fp::Power, for the bases and exponents of the correlations
-// and for every kind of double on either side.
-TEST(CheckedPower, IsFpPowerBitForBit) {
+// The same bits and the same fault as fp::Power, fp::Exp and fp::Ln, for the arguments of the
+// correlations and for every kind of double.
+TEST(CheckedFunctions, AreFpsBitForBit) {
     test::XorShift64 random(0x90e7u);
     auto outcome = [](auto power, double x, double y) {
         try {
@@ -72,6 +72,17 @@ TEST(CheckedPower, IsFpPowerBitForBit) {
     auto check = [&](double x, double y) {
         if (outcome(fp::Power, x, y) != outcome(CheckedPower, x, y) && ++wrong <= 10)
             ADD_FAILURE() << std::hexfloat << x << " ^ " << y;
+        // and exp and ln, of either number
+        for (double v : {x, y}) {
+            auto exp = [](double a, double) { return fp::Exp(a); };
+            auto checkedExp = [](double a, double) { return CheckedExp(a); };
+            auto ln = [](double a, double) { return fp::Ln(a); };
+            auto checkedLn = [](double a, double) { return CheckedLn(a); };
+            if ((outcome(exp, v, 0) != outcome(checkedExp, v, 0) ||
+                 outcome(ln, v, 0) != outcome(checkedLn, v, 0)) &&
+                ++wrong <= 10)
+                ADD_FAILURE() << std::hexfloat << v;
+        }
     };
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, inf, -inf,
@@ -86,6 +97,9 @@ TEST(CheckedPower, IsFpPowerBitForBit) {
         const double x = std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 41) - 20);
         check(x, -1.0 + static_cast<double>(random() >> 11) * 0x1p-52);
         check(-x, static_cast<double>(static_cast<int>(r % 7) - 3));
+        check(static_cast<double>(static_cast<std::int64_t>(r % 1500) - 750) +
+                  static_cast<double>(random() >> 11) * 0x1p-53,
+              1.0);
     }
     EXPECT_EQ(wrong, 0);
 }
