@@ -219,7 +219,7 @@ void TFinAndTube::SetMakerTube(const std::string& Maker, std::uint8_t TubeCode) 
 namespace {
 
 // The value ranges a model text must keep to, checked on what was read.
-int ModelValuesCode(const double (&values)[5]) {
+inline int ModelValuesCode(const double (&values)[5]) {
     int code = fatOk;
     const double height = values[0] / 1000.0;
     const double length = values[1] / 1000.0;
@@ -370,7 +370,7 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
     const std::size_t n = text.size();
     if (n <= kModelTextCopy) {
         unsigned char copy[kModelTextCopy + 1];
-        std::memcpy(copy, text.data(), n);
+        if (n != 0) std::memcpy(copy, text.data(), n); // an empty view may have no data
         copy[n] = 0;
         return ReadModelTextAt<true>(copy, n, values);
     }

@@ -165,6 +165,10 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
         ASSERT_EQ(std::memcmp(got, want, sizeof got), 0) << t;
     }
     EXPECT_GT(valid, 1000); // the typed models mostly read
+    {
+        double got[5] = {};
+        EXPECT_EQ(ReadModelText(std::string_view(), got), fatBadNumber);
+    }
 
     auto value = [&](int kind) {
         switch (kind) {
