@@ -227,7 +227,7 @@ struct TKeptUpdate {
     std::uint64_t T;
     TSaturatedProperties Values;
 };
-thread_local TBitsMemo<2, TKeptUpdate, 16384> tKeptUpdates;
+thread_local TBitsMemo<2, TKeptUpdate, 8192> tKeptUpdates;
 
 } // namespace
 
@@ -254,7 +254,7 @@ void TRefrigFluid::UpdateProperties() {
         hfg = m.hfg;
         Pr = m.Pr;
     } else {
-        const TBitsMemo<2, TKeptUpdate, 16384>::Key key = {generation, tBits};
+        const TBitsMemo<2, TKeptUpdate, 8192>::Key key = {generation, tBits};
         auto slot = tKeptUpdates.Slot(key);
         if (const TKeptUpdate* kept = slot.Found()) {
             // What the update below gave for this record and temperature, and what it leaves

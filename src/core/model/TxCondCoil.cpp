@@ -353,10 +353,10 @@ void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc, doub
 }
 
 // By the record's generation and the bits of tc and the sub-cooling, for this thread.
-thread_local TBitsMemo<3, TLineFluid, 16384> tLineFluids;
+thread_local TBitsMemo<3, TLineFluid, 8192> tLineFluids;
 
 TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
-    const TBitsMemo<3, TLineFluid, 16384>::Key key = {
+    const TBitsMemo<3, TLineFluid, 8192>::Key key = {
         lib.DataGeneration(), std::bit_cast<std::uint64_t>(tc), std::bit_cast<std::uint64_t>(sc)};
     auto slot = tLineFluids.Slot(key);
     if (const TLineFluid* kept = slot.Found()) return *kept;

@@ -78,7 +78,7 @@ namespace {
 // The enthalpy change by the record's generation and the bits of te, the suction temperature,
 // tc, the sub-cooling and the isentropic efficiency, for this thread: it depends on nothing else,
 // and a batch comes back to the same refrigerant and condensing temperature again and again.
-thread_local TBitsMemo<6, double, 16384> tEnthalpyChanges;
+thread_local TBitsMemo<6, double, 8192> tEnthalpyChanges;
 
 } // namespace
 
@@ -89,7 +89,7 @@ void TCondRefrigState::SetDuty(double Q) {
     const double e = GetEvaporatingTemp();
     const double tc = GetCondensingTemp();
     const double Ts = e + sh;
-    const TBitsMemo<6, double, 16384>::Key key = {
+    const TBitsMemo<6, double, 8192>::Key key = {
         lib.DataGeneration(),           std::bit_cast<std::uint64_t>(e),
         std::bit_cast<std::uint64_t>(Ts), std::bit_cast<std::uint64_t>(tc),
         std::bit_cast<std::uint64_t>(sc), std::bit_cast<std::uint64_t>(Ie)};
