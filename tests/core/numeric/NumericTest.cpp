@@ -85,11 +85,11 @@ TEST(CheckedFunctions, AreFpsBitForBit) {
         }
     };
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, inf, -inf,
+    const double edges[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, inf, -inf,
                                std::numeric_limits<double>::quiet_NaN(), 1e-310, 1e308, -0.667,
                                0.065, 0.141, 1.36, 3.0};
-    for (double x : specials)
-        for (double y : specials)
+    for (double x : edges)
+        for (double y : edges)
             check(x, y);
     for (int i = 0; i < 300000; ++i) {
         const std::uint64_t r = random();
