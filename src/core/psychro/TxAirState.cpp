@@ -97,14 +97,16 @@ struct alignas(64) TPairKeys {
     std::uint8_t recent = 0; // the entry used last
 };
 struct alignas(64) TPairState {
-    double wb, ha, wa, rh, td, pv, ps, ro, cp, k, mu;
+    // Every member zero by default, so the tables below are zero-initialized at compile time
+    // and their pages are touched only where a state is kept, not by a start-up loop.
+    double wb = 0, ha = 0, wa = 0, rh = 0, td = 0, pv = 0, ps = 0, ro = 0, cp = 0, k = 0, mu = 0;
     TDewPointMemo dew; // the library's kept dew point after the solve
-    int status;
+    int status = 0;
 };
 static_assert(sizeof(TPairKeys) == 64 && sizeof(TPairState) == 128);
 constexpr std::size_t kPairSlots = 16384;
-std::array<TPairKeys, kPairSlots> gPairKeys;
-std::array<std::array<TPairState, 2>, kPairSlots> gPairStates;
+constinit std::array<TPairKeys, kPairSlots> gPairKeys;
+constinit std::array<std::array<TPairState, 2>, kPairSlots> gPairStates;
 std::atomic<bool> gKeptPairsTaken{false};
 thread_local signed char tKeepsPairs = -1; // not yet asked
 
