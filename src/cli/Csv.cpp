@@ -95,68 +95,17 @@ bool CsvReader::NextFromStream(CsvRecord& record) {
     }
 }
 
-// The same records as from a stream, taken a run of bytes at a time: the text between quotes,
-// and the unquoted text up to the next comma or line end, are appended whole. The record's
-// strings are reused, so a block of rows allocates little.
+// The same records as from a stream, from the bytes: the fields read as views (below), copied
+// into the record's strings, which are reused, so a block of rows allocates little.
 bool CsvReader::NextFromBytes(CsvRecord& record) {
-    malformed_ = false;
-    const char* b = bytes_.data();
-    const std::size_t n = bytes_.size();
-    std::size_t p = at_;
-    if (p >= n) {
+    bytesRecord_.clear();
+    if (!NextFromBytes(bytesRecord_)) {
         record.clear();
         return false;
     }
-    startLine_ = line_;
-    std::size_t count = 0;
-    for (;;) {
-        if (count == record.size()) record.emplace_back();
-        std::string& field = record[count++];
-        field.clear();
-        bool afterQuote = false;
-        if (p < n && b[p] == '"') {
-            ++p;
-            for (;;) {
-                const void* q = std::memchr(b + p, '"', n - p);
-                const std::size_t close = q ? static_cast<std::size_t>(static_cast<const char*>(q) - b) : n;
-                for (const char* s = b + p;
-                     (s = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(b + close - s))));
-                     ++s)
-                    ++line_;
-                field.append(b + p, close - p);
-                if (!q) { // the quote never closes: the rest of the input is the field
-                    malformed_ = true;
-                    at_ = n;
-                    record.resize(count);
-                    return true;
-                }
-                p = close + 1;
-                if (p < n && b[p] == '"') { // a doubled quote
-                    field += '"';
-                    ++p;
-                    continue;
-                }
-                break;
-            }
-            afterQuote = true;
-        }
-        std::size_t s = p;
-        while (s < n && b[s] != ',' && b[s] != '\n' && b[s] != '\r')
-            ++s;
-        if (s > p) {
-            if (afterQuote) malformed_ = true; // text after the closing quote
-            field.append(b + p, s - p);
-        }
-        p = s;
-        if (p == n) break; // the last record has no line end
-        const char c = b[p++];
-        if (c == ',') continue;
-        if (c == '\r' && p < n && b[p] == '\n') ++p;
-        ++line_;
-        break;
-    }
-    at_ = p;
-    record.resize(count);
+    record.resize(bytesRecord_.size());
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i].assign(bytesRecord_[i]);
     return true;
 }
 

@@ -72,6 +72,7 @@ private:
 
     std::istream* in_ = nullptr;
     CsvRecord streamRecord_; // a stream's record, copied into the fields
+    CsvFields bytesRecord_;  // the bytes' record, copied into a CsvRecord
     std::string_view bytes_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
