@@ -34,28 +34,36 @@ struct Pow10Bound {
 // The quick way needs 10^e for 0 <= e <= 324 (normal doubles below 2^53).
 constexpr int kMaxPow10 = 324;
 
-constexpr std::array<Pow10Bound, kMaxPow10 + 1> MakePow10Bounds() {
-    // 10^e exactly, in 32-bit limbs (10^324 < 2^1077).
-    std::array<std::uint32_t, 36> n{};
-    n[0] = 1;
+// 10^e exactly, in 32-bit limbs, for building the tables of powers at compile time (10^326 <
+// 2^1084).
+struct TExactPow10 {
+    std::array<std::uint32_t, 36> n{1};
     int used = 1;
-    std::array<Pow10Bound, kMaxPow10 + 1> table{};
-    for (int e = 0; e <= kMaxPow10; ++e) {
+
+    constexpr int BitLength() const {
         int bits = 32 * (used - 1);
         for (std::uint32_t top = n[static_cast<size_t>(used - 1)]; top != 0; top >>= 1)
             ++bits;
-        // The 126 leading bits of 10^e (zeros below its last bit when it has fewer).
+        return bits;
+    }
+    constexpr bool Bit(int i) const {
+        return i >= 0 && ((n[static_cast<size_t>(i / 32)] >> (i % 32)) & 1u) != 0;
+    }
+    // The `count` leading bits (zeros below the last bit when it has fewer).
+    constexpr U128 Leading(int count) const {
+        const int bits = BitLength();
         U128 b = 0;
-        for (int j = 125; j >= 0; --j) {
-            const int src = bits - 126 + j;
-            std::uint32_t bit = 0;
-            if (src >= 0)
-                bit = (n[static_cast<size_t>(src / 32)] >> (src % 32)) & 1u;
-            b = (b << 1) | bit;
-        }
-        const U128 g = b + 1;
-        table[static_cast<size_t>(e)] = {static_cast<std::uint64_t>(g >> 63),
-                                         static_cast<std::uint64_t>(g) & ((1ULL << 63) - 1)};
+        for (int j = count - 1; j >= 0; --j)
+            b = (b << 1) | (Bit(bits - count + j) ? 1u : 0u);
+        return b;
+    }
+    // Whether a bit under the `count` leading ones is set.
+    constexpr bool AnyBelowLeading(int count) const {
+        for (int i = 0; i < BitLength() - count; ++i)
+            if (Bit(i)) return true;
+        return false;
+    }
+    constexpr void TimesTen() {
         std::uint64_t carry = 0;
         for (int i = 0; i < used; ++i) {
             const std::uint64_t x = std::uint64_t{n[static_cast<size_t>(i)]} * 10 + carry;
@@ -64,6 +72,17 @@ constexpr std::array<Pow10Bound, kMaxPow10 + 1> MakePow10Bounds() {
         }
         if (carry != 0)
             n[static_cast<size_t>(used++)] = static_cast<std::uint32_t>(carry);
+    }
+};
+
+constexpr std::array<Pow10Bound, kMaxPow10 + 1> MakePow10Bounds() {
+    TExactPow10 p;
+    std::array<Pow10Bound, kMaxPow10 + 1> table{};
+    for (int e = 0; e <= kMaxPow10; ++e, p.TimesTen()) {
+        // The 126 leading bits of 10^e (zeros below its last bit when it has fewer).
+        const U128 g = p.Leading(126) + 1;
+        table[static_cast<size_t>(e)] = {static_cast<std::uint64_t>(g >> 63),
+                                         static_cast<std::uint64_t>(g) & ((1ULL << 63) - 1)};
     }
     return table;
 }
@@ -243,37 +262,13 @@ struct Pow10Up {
 constexpr int kMaxPow10Up = 326;
 
 constexpr std::array<Pow10Up, kMaxPow10Up + 1> MakePow10Up() {
-    std::array<std::uint32_t, 36> n{}; // 10^326 < 2^1084
-    n[0] = 1;
-    int used = 1;
+    TExactPow10 p;
     std::array<Pow10Up, kMaxPow10Up + 1> table{};
-    for (int m = 0; m <= kMaxPow10Up; ++m) {
-        int bits = 32 * (used - 1);
-        for (std::uint32_t top = n[static_cast<size_t>(used - 1)]; top != 0; top >>= 1)
-            ++bits;
-        U128 p = 0;
-        for (int j = 127; j >= 0; --j) {
-            const int src = bits - 128 + j;
-            std::uint32_t bit = 0;
-            if (src >= 0)
-                bit = (n[static_cast<size_t>(src / 32)] >> (src % 32)) & 1u;
-            p = (p << 1) | bit;
-        }
-        bool below = false; // a bit of 10^m under the 128 kept
-        for (int src = 0; src < bits - 128; ++src)
-            below = below || ((n[static_cast<size_t>(src / 32)] >> (src % 32)) & 1u) != 0;
-        if (below)
-            ++p;
-        table[static_cast<size_t>(m)] = {static_cast<std::uint64_t>(p >> 64),
-                                         static_cast<std::uint64_t>(p)};
-        std::uint64_t carry = 0;
-        for (int i = 0; i < used; ++i) {
-            const std::uint64_t x = std::uint64_t{n[static_cast<size_t>(i)]} * 10 + carry;
-            n[static_cast<size_t>(i)] = static_cast<std::uint32_t>(x);
-            carry = x >> 32;
-        }
-        if (carry != 0)
-            n[static_cast<size_t>(used++)] = static_cast<std::uint32_t>(carry);
+    for (int m = 0; m <= kMaxPow10Up; ++m, p.TimesTen()) {
+        // Rounded up when a bit of 10^m lies under the 128 kept.
+        const U128 up = p.Leading(128) + (p.AnyBelowLeading(128) ? 1u : 0u);
+        table[static_cast<size_t>(m)] = {static_cast<std::uint64_t>(up >> 64),
+                                         static_cast<std::uint64_t>(up)};
     }
     return table;
 }
