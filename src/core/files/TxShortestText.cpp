@@ -438,7 +438,10 @@ char* WriteWholeText(char* out, std::uint64_t value) {
     return out + n;
 }
 
-char* WriteShortestText(char* out, double value) {
+namespace {
+// Zeros, the values the quick ways do not cover (to std::to_chars) and the sign, then the digits:
+// by one product where it settles them (unless kByBounds), else by the three bounds.
+template <bool kByBounds> char* WriteShortestOf(char* out, double value) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -455,27 +458,18 @@ char* WriteShortestText(char* out, double value) {
         *out++ = '-';
     const std::uint64_t c = (1ULL << 52) | fraction;
     Decimal d;
-    if ((fraction == 0 && biased > 1) || !DigitsByOneProduct(c, biased - 1075, d))
+    if (kByBounds || (fraction == 0 && biased > 1) || !DigitsByOneProduct(c, biased - 1075, d))
         d = DigitsByBounds(fraction, biased);
     return WriteDecimal(out, d);
 }
+} // namespace
+
+char* WriteShortestText(char* out, double value) {
+    return WriteShortestOf<false>(out, value);
+}
 
 char* WriteShortestTextByBounds(char* out, double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased == 0 && fraction == 0) {
-        if (bits >> 63)
-            *out++ = '-';
-        *out++ = '0';
-        return out;
-    }
-    // value = c 2^q with q <= 0 below 2^53.
-    if (biased == 0 || biased > 1075)
-        return std::to_chars(out, out + kShortestTextRoom, value).ptr;
-    if (bits >> 63)
-        *out++ = '-';
-    return WriteDecimal(out, DigitsByBounds(fraction, biased));
+    return WriteShortestOf<true>(out, value);
 }
 
 } // namespace velko
