@@ -244,32 +244,27 @@ void TRefrigFluid::UpdateProperties() {
     TPropertyMemo& m = FProperties;
     const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
     const std::uint64_t generation = lib.DataGeneration();
+    // The eight properties from a kept record of them (the memo's or the table's).
+    auto take = [this](const auto& kept) {
+        Cp = kept.Cp;
+        ro = kept.ro;
+        Ko = kept.Ko;
+        mu = kept.mu;
+        mug = kept.mug;
+        vv = kept.vv;
+        hfg = kept.hfg;
+        Pr = kept.Pr;
+    };
     if (m.Valid && m.Generation == generation && m.T == tBits) {
-        Cp = m.Cp;
-        ro = m.ro;
-        Ko = m.Ko;
-        mu = m.mu;
-        mug = m.mug;
-        vv = m.vv;
-        hfg = m.hfg;
-        Pr = m.Pr;
+        take(m);
     } else {
         const TBitsMemo<2, TKeptUpdate, 8192>::Key key = {generation, tBits};
         auto slot = tKeptUpdates.Slot(key);
         if (const TKeptUpdate* kept = slot.Found()) {
             // What the update below gave for this record and temperature, and what it leaves
             // for the next reader of the saturated properties.
-            const TKeptUpdate& k = *kept;
-            Cp = k.Cp;
-            ro = k.ro;
-            Ko = k.Ko;
-            mu = k.mu;
-            mug = k.mug;
-            vv = k.vv;
-            hfg = k.hfg;
-            Pr = k.Pr;
-            m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
-            tLastSaturated = {generation, k.T, k.Values, true};
+            take(*kept);
+            tLastSaturated = {generation, kept->T, kept->Values, true};
         } else {
             m.Valid = false;
             double T = t;
@@ -288,12 +283,13 @@ void TRefrigFluid::UpdateProperties() {
             const double liquidEnthalpy = lib.LiquidEnthalpy(T);
             hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
             Pr = fp::Div(Cp * mu, Ko);
-            m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
             const TSaturatedProperties values{liquidVolume,   mu,             conductivity,
                                               vapourEnthalpy, liquidEnthalpy, vv};
             tLastSaturated = {generation, std::bit_cast<std::uint64_t>(T), values, true};
             slot.Keep({Cp, ro, Ko, mu, mug, vv, hfg, Pr, std::bit_cast<std::uint64_t>(T), values});
         }
+        // (Left invalid above when the update faults part-way.)
+        m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};
     }
     if (!(Flux > 0))
         Flux = 10;
