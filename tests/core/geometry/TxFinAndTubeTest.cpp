@@ -154,6 +154,18 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
                       static_cast<double>(next() % 40000) / 1000.0,
                       static_cast<unsigned long long>(next() % 2000));
         texts.push_back(buf);
+        // Runs of 1 to 16 digits (digits only are read as they are scanned, up to 15), each ended
+        // by any kind of character, the end of the text included.
+        static const std::string enders(" ()-/Xcfrx\t.eE+;%a\x01\xff\0", 21);
+        std::string model;
+        for (int k = 0; k < 5; ++k) {
+            const int digits = 1 + static_cast<int>(next() % 16);
+            for (int d = 0; d < digits; ++d)
+                model += static_cast<char>('0' + next() % 10);
+            if (k < 4 || next() % 2) model += enders[next() % enders.size()];
+            if (next() % 4 == 0) model += ' ';
+        }
+        texts.push_back(model);
     }
     int valid = 0;
     for (const std::string& t : texts) {
