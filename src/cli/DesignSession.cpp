@@ -710,6 +710,8 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (slash != std::string::npos && wb > db)
             throw UsageError("--air-on: '" + text + "' has a wet bulb above the dry bulb");
         if (slash != std::string::npos) {
+            // The on-coil state kept for this pair is read further on: its lines come meanwhile.
+            PrefetchAirStateOfPair(db, wb, d.FPressure);
             // The design would move a wet bulb below the driest air's (1 % relative humidity)
             // up to it: refused, so the rating is of the air the user gave. Half the row's last
             // digit is allowed, as the row holds the entry to 0.1 °C.
