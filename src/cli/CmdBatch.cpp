@@ -172,21 +172,36 @@ public:
         };
         const size_t blockRows = jobs > 1 ? kWorkerBlockRows : kBlockRows;
         for (;;) {
-            std::string block;
-            PutU64(block, static_cast<std::uint64_t>(rowsBefore));
-            PutU64(block, 0); // the block's first line, once known
+            // The block's records as they stand in what was read (valid until the next block).
+            std::string_view records;
             size_t firstLine = 0, count = 0;
-            if (!reader.NextBlock(blockRows, block, firstLine, count)) {
+            if (!reader.NextBlock(blockRows, records, firstLine, count)) {
                 checkRead();
                 break;
             }
-            const std::uint64_t line = firstLine;
-            std::memcpy(block.data() + 8, &line, sizeof line);
+            const long long before = rowsBefore;
             rowsBefore += static_cast<long long>(count);
             if (jobs > 1 && (pool || !reader.AtEnd())) {
+                // A worker's block: the number of rows before it and its first line, then its
+                // records.
+                std::string block;
+                block.reserve(16 + records.size());
+                PutU64(block, static_cast<std::uint64_t>(before));
+                PutU64(block, static_cast<std::uint64_t>(firstLine));
+                block.append(records);
                 if (!pool) {
                     pool = std::make_unique<WorkerPool>(
-                        jobs, [this](const std::string& b) { return SolveBlock(b); }, writeResult);
+                        jobs,
+                        [this](const std::string& b) {
+                            size_t at = 0;
+                            const auto rows = static_cast<long long>(GetU64(b, at));
+                            const auto line = static_cast<size_t>(GetU64(b, at));
+                            BlockResult r;
+                            r.failed = SolveBlock(rows, line, std::string_view(b).substr(at));
+                            r.text.assign(text_.Data(), text_.Size());
+                            return r;
+                        },
+                        writeResult);
                     // As many workers as the input has blocks for, all at once (an input read
                     // whole shows how many blocks are left).
                     size_t blocks = static_cast<size_t>(jobs);
@@ -196,8 +211,8 @@ public:
                 }
                 pool->Submit(std::move(block));
             } else {
-                const BlockResult r = SolveBlock(block);
-                writeResult(r.text, r.failed);
+                const bool failed = SolveBlock(before, firstLine, records);
+                writeResult(std::string_view(text_.Data(), text_.Size()), failed);
             }
         }
         if (pool) pool->Finish();
@@ -308,16 +323,14 @@ private:
         size_t size_ = 0, capacity_ = 0;
     };
 
-    // A block: the number of rows before it, the line it starts on, then its records as CSV
-    // bytes (whole records, blank ones included). The rows are solved grouped by refrigerant (a change of
-    // refrigerant costs more than anything else a row changes) and written in their own order.
-    // A row's numbers do not depend on the rows solved before it (see DesignSession), so the
-    // grouping and the split into blocks change nothing but the time.
-    BlockResult SolveBlock(const std::string& block) {
-        size_t at = 0;
-        const long long rowsBefore = static_cast<long long>(GetU64(block, at));
-        const size_t firstLine = static_cast<size_t>(GetU64(block, at));
-        CsvReader reader(std::string_view(block).substr(at), firstLine);
+    // A block's records as CSV bytes (whole records, blank ones included), the first on line
+    // `firstLine`, after `rowsBefore` rows, solved into text_ (their result lines in input order);
+    // true when a row failed. The rows are solved grouped by refrigerant (a change of refrigerant
+    // costs more than anything else a row changes) and written in their own order. A row's numbers
+    // do not depend on the rows solved before it (see DesignSession), so the grouping and the split
+    // into blocks change nothing but the time.
+    bool SolveBlock(long long rowsBefore, size_t firstLine, std::string_view records) {
+        CsvReader reader(records, firstLine);
         if (readers_.empty()) MakeReaders(*defaults_);
         // The block's cells, all in one list of views of its bytes; the jobs are kept, with
         // the room of their strings, from block to block.
@@ -325,6 +338,8 @@ private:
         cells.clear();
         std::vector<Job>& jobs = jobs_;
         size_t count = 0;
+        errorsUsed_ = 0;
+        StartGroups();
         for (size_t first = 0; reader.Append(cells); first = cells.size()) {
             const size_t fields = cells.size() - first;
             if (fields == 1 && TrimmedView(cells[first]).empty()) { // blank line
@@ -336,139 +351,195 @@ private:
             if (count == jobs.size()) jobs.emplace_back();
             Job& job = jobs[count++];
             job.first = first;
-            job.error.clear();
+            job.record = cells[first].data();
+            job.error = 0;
             if (idColumn_ >= 0 && idColumn_ < static_cast<int>(fields))
                 job.id = cells[first + static_cast<size_t>(idColumn_)];
             else
-                job.id.clear();
+                job.id = {};
             if (malformed)
-                job.error = Format("line %d: unbalanced quotes", static_cast<int>(line));
+                SetError(job, Format("line %d: unbalanced quotes", static_cast<int>(line)));
             else if (fields != columns_.size())
-                job.error = Format("line %d has %d fields, the header %d", static_cast<int>(line),
-                                   static_cast<int>(fields), static_cast<int>(columns_.size()));
-            // The refrigerant the row's inputs will name (RowInputs), in upper case (UpperCase),
-            // in the key's own string. A row whose inputs turn out not to read is solved in
+                SetError(job, Format("line %d has %d fields, the header %d",
+                                     static_cast<int>(line), static_cast<int>(fields),
+                                     static_cast<int>(columns_.size())));
+            // The refrigerant the row's inputs will name (RowInputs), its group found by the
+            // name in upper case (UpperCase). A row whose inputs turn out not to read is solved in
             // its group all the same: it touches no design, so where it comes changes nothing.
             std::string_view refrigerant = defaultKey_;
-            if (job.error.empty() && refrigerantColumn_ >= 0) {
+            if (!job.error && refrigerantColumn_ >= 0) {
                 const std::string_view cell =
                     TrimmedView(cells[first + static_cast<size_t>(refrigerantColumn_)]);
                 if (!cell.empty()) refrigerant = cell;
             }
-            job.key.assign(refrigerant.data(), refrigerant.size());
-            for (char& c : job.key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            job.group = GroupOf(refrigerant);
         }
         const std::vector<size_t>& order = RefrigerantOrder(jobs, count);
         // The lines go one after another into one buffer, in solving order, and are then
         // copied out in input order.
-        BlockResult result;
         LineBuffer& solved = solved_;
         solved.Clear();
+        static const std::string kNoError;
         // One set of inputs serves every row, with the room of its texts.
         DesignInputs& design = design_;
-        for (size_t index : order) {
+        // The rows are taken in another order than they were read, and a row's solve pushes
+        // out of the caches what the rows before it left there: the jobs a few rows ahead, and
+        // the cells and bytes of the ones after the next, are asked for while this one is solved.
+        const std::string_view* views = cells.Views();
+        const size_t columns = columns_.size();
+        auto fetch = [](const void* from, size_t size) {
+            const char* p = static_cast<const char*>(from);
+            for (size_t at = 0; at < size; at += 64)
+                __builtin_prefetch(p + at);
+            if (size > 0) __builtin_prefetch(p + size - 1);
+        };
+        constexpr size_t kJobAhead = 3, kRowAhead = 2, kOrderAhead = 16;
+        bool anyFailed = false;
+        for (size_t k = 0; k < std::min(count, kJobAhead); ++k)
+            fetch(&jobs[order[k]], sizeof(Job));
+        for (size_t k = 0; k < count; ++k) {
+            const size_t index = order[k];
+            if (k + kOrderAhead < count) __builtin_prefetch(&order[k + kOrderAhead]);
+            if (k + kJobAhead < count) fetch(&jobs[order[k + kJobAhead]], sizeof(Job));
+            if (k + kRowAhead < count) {
+                const Job& next = jobs[order[k + kRowAhead]];
+                // (A row may have fewer fields than the header.)
+                fetch(views + next.first,
+                      std::min(columns, cells.size() - next.first) * sizeof(std::string_view));
+                fetch(next.record, 64);
+            }
             Job& job = jobs[index];
             job.start = solved.Size();
-            if (job.error.empty()) {
+            if (!job.error) {
                 try {
                     RowInputs(*defaults_, cells, job.first, design);
                 } catch (const std::exception& e) {
-                    job.error = e.what();
+                    SetError(job, e.what());
                 }
             }
-            result.failed = !Solve(design, job.error,
-                                   rowsBefore + static_cast<long long>(index) + 1, job.id,
-                                   solved) ||
-                            result.failed;
+            const bool ok = Solve(design, job.error ? errors_[job.error - 1] : kNoError,
+                                  rowsBefore + static_cast<long long>(index) + 1, job.id, solved);
+            anyFailed = !ok || anyFailed;
             job.size = solved.Size() - job.start;
         }
-        result.text.resize(solved.Size());
-        char* to = result.text.data();
+        // Input order: read from where each line was written, a few lines ahead.
+        text_.Clear();
+        char* to = text_.Room(solved.Size());
+        constexpr size_t kAhead = 8;
         for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count)
+                fetch(solved.Data() + jobs[i + kAhead].start, jobs[i + kAhead].size);
             const Job& job = jobs[i];
             std::memcpy(to, solved.Data() + job.start, job.size);
             to += job.size;
         }
-        return result;
+        text_.End(to);
+        return anyFailed;
     }
 
     struct Job {
-        std::string id;
-        size_t first = 0;      // the row's first cell in cells_
-        std::string error;
-        std::string key;       // refrigerant, upper case
-        size_t start = 0;      // the result line in solved_
+        size_t first = 0;              // the row's first cell in cells_
+        std::string_view id;           // its id cell
+        const char* record = nullptr;  // where its bytes start
+        size_t start = 0;              // the result line in solved_
         size_t size = 0;
+        std::uint32_t group = 0;       // its refrigerant's (GroupOf)
+        std::uint32_t error = 0;       // errors_[error - 1], or 0
     };
 
-    // The rows' solving order: grouped by refrigerant key in ascending order, each group in
-    // input order (what a stable sort by the key gives), by counting the keys.
+    // A row's error, in a text kept with its room from block to block.
+    void SetError(Job& job, std::string_view text) {
+        if (errorsUsed_ == errors_.size()) errors_.emplace_back();
+        errors_[errorsUsed_].assign(text.data(), text.size());
+        job.error = static_cast<std::uint32_t>(++errorsUsed_);
+    }
+
+    // The refrigerant groups of a block: each name in upper case (ASCII letters only, as
+    // UpperCase), found in a small table open by address (a slot holds its group + 1, or 0), at
+    // least twice as large as the names are many.
+    static std::uint64_t KeyHash(std::string_view key) {
+        std::uint64_t h = 0xCBF29CE484222325ull; // FNV-1a of the upper-case name
+        for (char c : key) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        }
+        return h ^ (h >> 29);
+    }
+    // Whether `key` in upper case is `upper`.
+    static bool SameKey(std::string_view key, const std::string& upper) {
+        if (key.size() != upper.size()) return false;
+        for (size_t i = 0; i < key.size(); ++i) {
+            char c = key[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != upper[i]) return false;
+        }
+        return true;
+    }
+    void StartGroups() {
+        keysUsed_ = 0;
+        keySlots_.assign(64, 0);
+    }
+    std::uint32_t GroupOf(std::string_view key) {
+        std::vector<std::uint32_t>& slots = keySlots_;
+        size_t mask = slots.size() - 1;
+        size_t j = static_cast<size_t>(KeyHash(key)) & mask;
+        while (slots[j] && !SameKey(key, keys_[slots[j] - 1]))
+            j = (j + 1) & mask;
+        if (slots[j]) return slots[j] - 1;
+        if (keysUsed_ == keys_.size()) keys_.emplace_back();
+        std::string& upper = keys_[keysUsed_];
+        upper.assign(key.data(), key.size());
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const auto group = static_cast<std::uint32_t>(keysUsed_++);
+        if (2 * keysUsed_ > slots.size()) { // grown: every name placed again
+            slots.assign(2 * slots.size(), 0);
+            mask = slots.size() - 1;
+            for (size_t k = 0; k < keysUsed_; ++k) {
+                size_t at = static_cast<size_t>(KeyHash(keys_[k])) & mask;
+                while (slots[at])
+                    at = (at + 1) & mask;
+                slots[at] = static_cast<std::uint32_t>(k + 1);
+            }
+        } else {
+            slots[j] = group + 1;
+        }
+        return group;
+    }
+
+    // The rows' solving order: grouped by refrigerant in ascending order of the upper-case
+    // names, each group in input order (what a stable sort by the name gives), by counting.
     // (The block's jobs are the first `rows` of `jobs`.)
     const std::vector<size_t>& RefrigerantOrder(const std::vector<Job>& jobs, size_t rows) {
-        // The groups by key: the keys are a few refrigerant names, found in a small table open
-        // by address (a slot holds its group + 1, or 0), at least twice as large as they are.
-        std::vector<std::string_view> keys;
-        std::vector<size_t>& group = groups_;
-        group.resize(rows);
-        std::vector<std::uint32_t>& slots = keySlots_;
-        slots.assign(64, 0);
-        auto hash = [](std::string_view key) {
-            std::uint64_t h = 0xCBF29CE484222325ull; // FNV-1a
-            for (char c : key)
-                h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-            return static_cast<size_t>(h ^ (h >> 29));
-        };
-        auto place = [&](std::string_view key, std::uint32_t value) {
-            const size_t mask = slots.size() - 1;
-            size_t j = hash(key) & mask;
-            while (slots[j]) j = (j + 1) & mask;
-            slots[j] = value;
-        };
-        for (size_t i = 0; i < rows; ++i) {
-            const std::string_view key = jobs[i].key;
-            const size_t mask = slots.size() - 1;
-            size_t j = hash(key) & mask;
-            while (slots[j] && keys[slots[j] - 1] != key)
-                j = (j + 1) & mask;
-            if (slots[j]) {
-                group[i] = slots[j] - 1;
-                continue;
-            }
-            group[i] = keys.size();
-            keys.push_back(key);
-            if (2 * keys.size() > slots.size()) { // grown: every key placed again
-                slots.assign(2 * slots.size(), 0);
-                for (size_t k = 0; k < keys.size(); ++k)
-                    place(keys[k], static_cast<std::uint32_t>(k + 1));
-            } else {
-                slots[j] = static_cast<std::uint32_t>(keys.size());
-            }
-        }
-        std::vector<size_t> byKey(keys.size());
-        for (size_t k = 0; k < byKey.size(); ++k)
+        const size_t groups = keysUsed_;
+        std::vector<size_t>& byKey = byKey_;
+        byKey.resize(groups);
+        for (size_t k = 0; k < groups; ++k)
             byKey[k] = k;
-        std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
         // Where each group starts in the order.
-        std::vector<size_t> count(keys.size(), 0), first(keys.size(), 0);
-        for (size_t g : group)
-            ++count[g];
+        std::vector<size_t>& first = groupFirst_;
+        first.assign(groups, 0);
+        for (size_t i = 0; i < rows; ++i)
+            ++first[jobs[i].group];
         size_t at = 0;
         for (size_t k : byKey) {
+            const size_t n = first[k];
             first[k] = at;
-            at += count[k];
+            at += n;
         }
         std::vector<size_t>& order = order_;
         order.resize(rows);
         for (size_t i = 0; i < rows; ++i)
-            order[first[group[i]]++] = i;
+            order[first[jobs[i].group]++] = i;
         return order;
     }
 
     // Solves one row into its result line, appended to `out`; false when the row failed. The
     // line is written field by field (CSV quoting where a text needs it).
     bool Solve(DesignInputs& design, const std::string& readError, long long row,
-               const std::string& id, LineBuffer& out) {
+               std::string_view id, LineBuffer& out) {
         DesignSession& session = *session_;
         constexpr size_t kNumbers = std::size(kNumberColumns) + 1; // and the model
         // Digits and fixed words need no CSV quoting: written as they are.
@@ -709,9 +780,14 @@ private:
     DesignInputs design_;                     // the row being solved
     // A block's rows, their solving order and their result lines, kept with their room.
     std::vector<Job> jobs_;
-    std::vector<size_t> groups_, order_;
-    std::vector<std::uint32_t> keySlots_; // RefrigerantOrder's table
+    std::vector<std::string> errors_; // the rows' errors, the first errorsUsed_ of them
+    size_t errorsUsed_ = 0;
+    std::vector<std::string> keys_;   // the groups' names, the first keysUsed_ of them
+    size_t keysUsed_ = 0;
+    std::vector<std::uint32_t> keySlots_; // GroupOf's table
+    std::vector<size_t> byKey_, groupFirst_, order_;
     LineBuffer solved_;
+    LineBuffer text_; // a block's result lines in input order
     SolveOutcome outcome_;
     int idColumn_ = -1;
     DesignSession* session_ = nullptr;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <poll.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -379,10 +381,14 @@ bool CsvRecordScanner::Next() {
     return true;
 }
 
+void CsvBlockReader::Free::operator()(char* p) const {
+    std::free(p);
+}
+
 void CsvBlockReader::Fill() {
     // What was handed on is dropped once the room after the bytes held runs short.
-    if (at_ > 0 && store_.size() - have_ < kPiece) {
-        std::memmove(store_.data(), store_.data() + at_, have_ - at_);
+    if (at_ > 0 && room_ - have_ < kPiece) {
+        std::memmove(store_.get(), store_.get() + at_, have_ - at_);
         have_ -= at_;
         scanFrom_ -= std::min(scanFrom_, at_);
         at_ = 0;
@@ -390,10 +396,17 @@ void CsvBlockReader::Fill() {
     // At least as much as is held: a record longer than a piece (a huge field) is scanned again
     // only a few times, not once per piece.
     const std::size_t want = std::max(kPiece, have_ - at_);
-    if (store_.size() < have_ + want) store_.resize(have_ + want);
+    if (room_ < have_ + want) {
+        void* grown = std::realloc(store_.get(), have_ + want);
+        if (!grown) throw std::bad_alloc();
+        store_.release();
+        store_.reset(static_cast<char*>(grown));
+        room_ = have_ + want;
+    }
+    char* const data = store_.get();
     std::size_t got = 0;
     while (got < want) {
-        const ssize_t n = ::read(fd_, store_.data() + have_ + got, want - got);
+        const ssize_t n = ::read(fd_, data + have_ + got, want - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n == 0) {
@@ -414,9 +427,9 @@ void CsvBlockReader::Fill() {
 
 bool CsvBlockReader::Header(CsvRecord& header, bool& malformed) {
     for (;;) {
-        CsvRecordScanner scan(std::string_view(store_.data(), have_), 1, atEnd_);
+        CsvRecordScanner scan(std::string_view(store_.get(), have_), 1, atEnd_);
         if (scan.Next()) {
-            CsvReader reader(std::string_view(store_.data(), scan.Position()));
+            CsvReader reader(std::string_view(store_.get(), scan.Position()));
             reader.Next(header);
             malformed = reader.Malformed();
             at_ = scan.Position();
@@ -430,11 +443,19 @@ bool CsvBlockReader::Header(CsvRecord& header, bool& malformed) {
 
 bool CsvBlockReader::NextBlock(std::size_t rows, std::string& block, std::size_t& firstLine,
                                std::size_t& count) {
+    std::string_view bytes;
+    if (!NextBlock(rows, bytes, firstLine, count)) return false;
+    block.append(bytes);
+    return true;
+}
+
+bool CsvBlockReader::NextBlock(std::size_t rows, std::string_view& block, std::size_t& firstLine,
+                               std::size_t& count) {
     for (;;) {
         if (!scanner_) {
             scanFrom_ = std::max(scanFrom_, at_);
             if (scanFrom_ == at_) scanLine_ = line_;
-            scanner_.emplace(std::string_view(store_.data() + scanFrom_, have_ - scanFrom_),
+            scanner_.emplace(std::string_view(store_.get() + scanFrom_, have_ - scanFrom_),
                              scanLine_, atEnd_);
         }
         bool full = false;
@@ -442,7 +463,7 @@ bool CsvBlockReader::NextBlock(std::size_t rows, std::string& block, std::size_t
             full = !scanner_->Blank() && ++rows_ == rows;
         const std::size_t end = scanFrom_ + scanner_->Position();
         if (full || (atEnd_ && rows_ > 0)) {
-            block.append(store_.data() + at_, end - at_);
+            block = std::string_view(store_.get() + at_, end - at_);
             firstLine = line_;
             count = rows_;
             at_ = end;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class CsvFields {
 public:
     std::size_t size() const { return views_.size(); }
     std::string_view operator[](std::size_t i) const { return views_[i]; }
+    // The fields one after another (size() of them).
+    const std::string_view* Views() const { return views_.data(); }
     void clear() {
         views_.clear();
         owned_ = 0;
@@ -129,6 +132,9 @@ public:
     // a read failed (Failed(); the records after the last whole block are then not handed on).
     bool NextBlock(std::size_t rows, std::string& block, std::size_t& firstLine,
                    std::size_t& count);
+    // The same records as a view of the bytes read, valid until the next call (no copy).
+    bool NextBlock(std::size_t rows, std::string_view& block, std::size_t& firstLine,
+                   std::size_t& count);
     bool Failed() const { return failed_; }
     // Nothing is left after what was handed on.
     bool AtEnd() const { return atEnd_ && at_ == have_; }
@@ -141,7 +147,13 @@ private:
     void Fill();
 
     int fd_;
-    std::string store_;
+    // The bytes read: room that nothing fills before read() does (a short input touches only
+    // the pages it takes).
+    struct Free {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char, Free> store_;
+    std::size_t room_ = 0;     // the size of store_
     std::size_t have_ = 0;     // bytes of store_ in use
     std::size_t at_ = 0;       // the first byte not handed on
     std::size_t line_ = 1;     // its line

@@ -384,13 +384,13 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
     // applies what the row holds. Batches repeat their entries, so the answers are kept: numbers
     // by their bits, texts as typed, each table emptied when full so memory stays bounded.
     if (value.IsText()) {
-        auto& table = heldTexts_[row];
+        THeldTexts& table = heldTexts_[row];
+        static_assert(THeldTexts::kDefaultLimit == kHeldLimit);
         const std::string text = value.AsString();
-        if (auto it = table.find(text); it != table.end()) return it->second;
+        if (const TVariant* held = table.Find(text)) return *held;
         design_->SetRowValue(row, value);
         TVariant held = design_->GetRowValue(row);
-        if (table.size() >= kHeldLimit) table.clear();
-        table.emplace(text, held);
+        table.Add(text, held); // (emptied first when full)
         return held;
     }
     auto& table = heldNumbers_[row];
@@ -407,15 +407,27 @@ TVariant DesignSession::HeldValue(int row, const TVariant& value) {
 
 void DesignSession::NoteAirTexts() {
     // What HeldValue would have done with each text in turn: a text new to the table is set
-    // into the row (which then shows it) and kept.
-    auto& table = heldTexts_[vrOnCoil];
-    for (std::string& text : airTexts_) {
-        if (table.find(text) != table.end()) continue;
-        if (table.size() >= kHeldLimit) table.clear();
-        airCell_ = text;
-        table.emplace(std::move(text), TVariant());
+    // into the row (which then shows it) and kept. (The slots are asked for a few texts ahead:
+    // the table is larger than the caches, and the look-ups do not depend on each other's
+    // memory, only on each other's outcome.)
+    THeldTexts& table = heldTexts_[vrOnCoil];
+    constexpr size_t kAhead = 8;
+    const size_t n = airTexts_.size();
+    for (size_t i = 0; i < n && i < kAhead; ++i)
+        table.Prefetch(airTexts_[i]);
+    size_t nextLong = 0;
+    std::optional<std::string_view> shown;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) table.Prefetch(airTexts_[i + kAhead]);
+        const THeldTexts::Key& key = airTexts_[i];
+        const std::string_view text = key.Short() ? key.Text() : airLongTexts_[nextLong++];
+        if (table.Find(key, text)) continue;
+        table.Add(key, text, TVariant()); // (emptied first when full)
+        shown = text;
     }
+    if (shown) airCell_.emplace(*shown);
     airTexts_.clear();
+    airLongTexts_.clear();
 }
 
 void DesignSession::EditModel(const std::string& text) {
@@ -467,42 +479,9 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
             flowDirty_ = true;
             break;
         }
-        case vrOnCoil: {
-            // The numbers of what the row would hold, when they follow from the text alone.
-            double db = 0, wb = 0;
-            // (A pair row by its exact type: cheaper than a cast; any other kind is asked.)
-            const TField* cell = d.Grid.Field(vrOnCoil);
-            const auto* field = cell && typeid(*cell) == typeid(TDelimNumField)
-                                    ? static_cast<const TDelimNumField*>(cell)
-                                    : nullptr;
-            int numbers = 0;
-            if (field && readAir_.count)
-                numbers = PairRowNumbersOf(field->FormatStr, field->Factor, field->Offset,
-                                           readAir_.count, readAir_.db, readAir_.wb, db, wb);
-            else if (field)
-                numbers = PairRowNumbers(field->FormatStr, field->Factor, field->Offset,
-                                         value.AsString(), db, wb);
-            readAir_ = {};
-            if (numbers) {
-                // The row is left as it is, but what it would show is kept track of: an entry
-                // it cannot show keeps the text of the last one it took (HeldValue), and that
-                // stays so.
-                airTexts_.push_back(value.AsString());
-                if (airTexts_.size() >= kAirTextsNoted) NoteAirTexts();
-            } else {
-                NoteAirTexts();
-                if (airCell_) design_->SetRowValue(row, TVariant(*airCell_));
-                airCell_.reset();
-            }
-            if (numbers == 2)
-                d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
-            else if (numbers == 1)
-                d.FAirOn = AirStateOfDryBulb(db, d.FPressure, 0.5);
-            else
-                d.FAirOn = ParseAirState(HeldValue(row, value).AsString(), d.FPressure, 0.5);
-            flowDirty_ = true;
+        case vrOnCoil:
+            TakeAirOn(value.AsString());
             break;
-        }
         case vrAirVolume:
             c.SetAirVolume(value.AsFloat());
             flowDirty_ = false;
@@ -528,6 +507,54 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
         throw UsageError(std::string("--") + option + ": the design cannot take '" +
                          given.Text() + "': " + e.what());
     }
+}
+
+void DesignSession::EditAirOn(const std::string& text) {
+    if (!direct_) {
+        Edit(vrOnCoil, text, "air-on", text);
+        return;
+    }
+    try {
+        TakeAirOn(text);
+    } catch (const std::exception& e) {
+        throw UsageError("--air-on: the design cannot take '" + text + "': " + e.what());
+    }
+}
+
+void DesignSession::TakeAirOn(const std::string& text) {
+    TVelkoForm& d = *design_;
+    // The numbers of what the row would hold, when they follow from the text alone.
+    double db = 0, wb = 0;
+    // (A pair row by its exact type: cheaper than a cast; any other kind is asked.)
+    const TField* cell = d.Grid.Field(vrOnCoil);
+    const auto* field = cell && typeid(*cell) == typeid(TDelimNumField)
+                            ? static_cast<const TDelimNumField*>(cell)
+                            : nullptr;
+    int numbers = 0;
+    if (field && readAir_.count)
+        numbers = PairRowNumbersOf(field->FormatStr, field->Factor, field->Offset, readAir_.count,
+                                   readAir_.db, readAir_.wb, db, wb);
+    else if (field)
+        numbers = PairRowNumbers(field->FormatStr, field->Factor, field->Offset, text, db, wb);
+    readAir_ = {};
+    if (numbers) {
+        // The row is left as it is, but what it would show is kept track of: an entry it
+        // cannot show keeps the text of the last one it took (HeldValue), and that stays so.
+        airTexts_.push_back(THeldTexts::KeyOf(text));
+        if (!airTexts_.back().Short()) airLongTexts_.push_back(text);
+        if (airTexts_.size() >= kAirTextsNoted) NoteAirTexts();
+    } else {
+        NoteAirTexts();
+        if (airCell_) design_->SetRowValue(vrOnCoil, TVariant(*airCell_));
+        airCell_.reset();
+    }
+    if (numbers == 2)
+        d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+    else if (numbers == 1)
+        d.FAirOn = AirStateOfDryBulb(db, d.FPressure, 0.5);
+    else
+        d.FAirOn = ParseAirState(HeldValue(vrOnCoil, text).AsString(), d.FPressure, 0.5);
+    flowDirty_ = true;
 }
 
 void DesignSession::ApplyMakerTube(const DesignInputs& in) {
@@ -683,6 +710,8 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (slash != std::string::npos && wb > db)
             throw UsageError("--air-on: '" + text + "' has a wet bulb above the dry bulb");
         if (slash != std::string::npos) {
+            // The on-coil state kept for this pair is read further on: its lines come meanwhile.
+            PrefetchAirStateOfPair(db, wb, d.FPressure);
             // The design would move a wet bulb below the driest air's (1 % relative humidity)
             // up to it: refused, so the rating is of the air the user gave. Half the row's last
             // digit is allowed, as the row holds the entry to 0.1 °C.
@@ -697,7 +726,7 @@ void DesignSession::Apply(const DesignInputs& in) {
             // The row reads each half as it stands, which is what was read here (the halves
             // are padded only by what its reader skips).
             readAir_ = {slash == std::string::npos ? 1 : 2, db, wb};
-            Edit(vrOnCoil, text, "air-on", text);
+            EditAirOn(text);
             readAir_ = {};
         }
     }

@@ -7,6 +7,7 @@
 #include "DesignOptions.h"
 #include "Json.h"
 
+#include "controls/TxHeldTexts.h"
 #include "controls/TxVariant.h"
 #include "files/TxUserPrompt.h"
 #include "geometry/TxFinAndTube.h"
@@ -176,7 +177,7 @@ private:
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;
     static constexpr size_t kAirTextsNoted = 1 << 16;
-    std::array<std::unordered_map<std::string, TVariant>, 10> heldTexts_;
+    std::array<THeldTexts, 10> heldTexts_;
     std::array<std::unordered_map<std::uint64_t, TVariant>, 10> heldNumbers_;
     // Per number row: what NumberRowNumber gave for recent values (by their bits), for the
     // row's format, units and factor as they were (see HeldNumber).
@@ -206,10 +207,16 @@ private:
         double db = 0, wb = 0;
     } readAir_;
     // Batch: the on-coil texts the design took without its row since they were last noted in
-    // heldTexts_, and the text the row would show now, had they gone through it (see Edit).
-    std::vector<std::string> airTexts_;
+    // heldTexts_ (the texts longer than a key holds in airLongTexts_, in their order), and the
+    // text the row would show now, had they gone through it (see Edit).
+    std::vector<THeldTexts::Key> airTexts_;
+    std::vector<std::string> airLongTexts_;
     std::optional<std::string> airCell_;
     void NoteAirTexts();
+    // Edit(vrOnCoil, text, "air-on", text) without the text's copies through a TVariant, and
+    // Edit's on-coil case itself.
+    void EditAirOn(const std::string& text);
+    void TakeAirOn(const std::string& text);
 };
 
 // The "checks" member: one object per finding (code, severity, text, value, limit, unit, source).

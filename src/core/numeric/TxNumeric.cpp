@@ -29,7 +29,7 @@ double SmoothPipeFriction(double Re, double f0) {
     double c = f0 == 0.0 ? 7.0 : fp::Div(1.0, fp::Sqrt(f0));
     double cNew = c;
     for (int evaluation = 1; evaluation <= 21; ++evaluation) {
-        cNew = 2.0 * fp::Log10(fp::Div(Re, c)) - 0.8;
+        cNew = 2.0 * CheckedLog10(fp::Div(Re, c)) - 0.8;
         if (std::fabs(cNew - c) <= 1e-6) break;
         c = cNew;
     }
@@ -37,7 +37,7 @@ double SmoothPipeFriction(double Re, double f0) {
 }
 
 double FullyRoughFriction(double r) {
-    const double d = 1.14 - 2.0 * fp::Log10(r);
+    const double d = 1.14 - 2.0 * CheckedLog10(r);
     return fp::Div(1.0, d * d);
 }
 
@@ -47,11 +47,11 @@ double ColebrookFriction(double Re, double r, double f0) {
     double x = fp::Div(1.0, fp::Sqrt(f0));
     // s estimates 1/g'(x); it starts from the analytic slope and is refined by secants.
     double s = fp::Div(A + B * x, A + B * (x + kTwoOverLn10));
-    double g = x + 2.0 * fp::Log10(A + B * x);
+    double g = x + 2.0 * CheckedLog10(A + B * x);
     for (int k = 1;; ++k) {
         const double dx = -s * g;
         x += dx;
-        const double gNew = x + 2.0 * fp::Log10(A + B * x);
+        const double gNew = x + 2.0 * CheckedLog10(A + B * x);
         double t = dx * s * (gNew - g);
         if (std::fabs(t) < 1e-12) t = SignOf(t) * 1e-12;
         s = s - s * (t - dx * dx) / t;

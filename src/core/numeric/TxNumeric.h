@@ -31,6 +31,30 @@ inline double CheckedLn(double x) {
     return fp::Check(libm::Log(x));
 }
 
+// fp::Log10, the same checks and the same bits. The library's log10 splits off the exponent
+// k (less one below 1, so the mantissa m lies in [0.5, 1) there and in [1, 2) otherwise), takes
+// the natural logarithm of m with its log routine and returns y log10(2)_lo + ln m / ln 10 +
+// y log10(2)_hi with y = k in that order; for a positive normal x those steps are done here
+// around the same log routine, with the same constants. Subnormals, infinities and NaN go to
+// the library.
+inline double CheckedLog10(double x) {
+    if (!(x > 0.0)) throw EMathError("Invalid floating point operation");
+#ifdef VELKO_LIBM_DIRECT
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    if (bits >= 0x0010000000000000u && bits < 0x7ff0000000000000u) {
+        const int k = static_cast<int>(bits >> 52) - 1023;
+        const int below = k < 0 ? 1 : 0;
+        const double y = static_cast<double>(k + below);
+        const double m = std::bit_cast<double>((bits & 0x000fffffffffffffu) |
+                                               (static_cast<std::uint64_t>(0x3ff - below) << 52));
+        const double z = y * 0x1.9fef311f12b36p-42 + 0x1.bcb7b1526e50ep-2 * libm::Log(m);
+        return z + y * 0x1.34413509f6p-2; // finite for every such x
+
+    }
+#endif
+    return fp::Check(std::log10(x));
+}
+
 // fp::Power, the same checks and the same bits, with pow's routine called without its wrapper.
 inline double CheckedPower(double x, double y) {
     if (x == 0.0 && y < 0.0) throw EMathError("Floating point division by zero");

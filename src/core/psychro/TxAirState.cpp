@@ -140,23 +140,39 @@ TAirStateRec StateOf(const TPairState& e, double db, double pa) {
     return rec;
 }
 
-} // namespace
-
-TAirStateRec AirStateOfPair(double db, double wb, double pa) {
-    if (!KeepsPairs()) return SolvedStateOfPair(db, wb, pa);
-    const std::uint64_t dbb = BitsOf(db), wbb = BitsOf(wb), pb = BitsOf(pa);
+// The slot of (db, wb, pa), by the inputs' exact bits: every bit mixed in, as decimal fractions
+// repeat their low mantissa bits.
+std::size_t PairSlotOf(std::uint64_t dbb, std::uint64_t wbb, std::uint64_t pb) {
     std::uint64_t h = dbb ^ (wbb * 0x9E3779B97F4A7C15ull) ^ (pb * 0xD6E8FEB86659FD93ull);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    const std::size_t slot = h % kPairSlots;
-    // The slot's lines are far apart and seldom cached: ask for its states while the keys come,
-    // so that the two waits overlap (a hit reads one of them, a miss writes one).
+    return h % kPairSlots;
+}
+
+// Asks for the slot's key line and its states' lines. They are far apart and seldom cached:
+// asked for together, the waits overlap (a hit reads one state, a miss writes one).
+void PrefetchPairSlot(std::size_t slot) {
+    __builtin_prefetch(&gPairKeys[slot]);
     const char* states = reinterpret_cast<const char*>(&gPairStates[slot]);
     for (int line = 0; line < 4; ++line)
         __builtin_prefetch(states + 64 * line);
+}
+
+} // namespace
+
+void PrefetchAirStateOfPair(double db, double wb, double pa) {
+    if (!KeepsPairs()) return;
+    PrefetchPairSlot(PairSlotOf(BitsOf(db), BitsOf(wb), BitsOf(pa)));
+}
+
+TAirStateRec AirStateOfPair(double db, double wb, double pa) {
+    if (!KeepsPairs()) return SolvedStateOfPair(db, wb, pa);
+    const std::uint64_t dbb = BitsOf(db), wbb = BitsOf(wb), pb = BitsOf(pa);
+    const std::size_t slot = PairSlotOf(dbb, wbb, pb);
+    PrefetchPairSlot(slot); // (at once, unless the caller asked for the lines earlier)
     TPairKeys& keys = gPairKeys[slot];
     for (std::uint8_t i = 0; i < 2; ++i) {
         if (((keys.used >> i) & 1u) && keys.db[i] == dbb && keys.wb[i] == wbb && keys.pa[i] == pb) {

@@ -58,6 +58,10 @@ inline double AirField(const TAirStateRec& rec, int index) {
 TAirStateRec ParseAirState(std::string_view text, double pa, double rhDefault);
 // The same from the numbers such a text reads as: a dry bulb and wet bulb, or a lone dry bulb.
 TAirStateRec AirStateOfPair(double db, double wb, double pa);
+// Asks the memory for what AirStateOfPair(db, wb, pa) will read of its kept states, for a caller
+// that knows the pair a while before it needs the state: the lines are then on their way. Only a
+// hint: it changes no state and no result.
+void PrefetchAirStateOfPair(double db, double wb, double pa);
 TAirStateRec AirStateOfDryBulb(double db, double pa, double rhDefault);
 
 // The wet bulb of the driest air the states allow (1 % relative humidity) at dry bulb db and

@@ -105,6 +105,47 @@ TEST(CheckedFunctions, AreFpsBitForBit) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The same bits and the same fault as fp::Log10 on every kind of double: random patterns,
+// log-uniform magnitudes over the whole normal range, the Colebrook arguments' range, numbers
+// next to 1 (where the exponent split changes sides), subnormals and the edges.
+TEST(CheckedFunctions, Log10IsFpsBitForBit) {
+    auto outcome = [](auto log10, double x) {
+        try {
+            return std::pair<std::string, std::uint64_t>("", std::bit_cast<std::uint64_t>(log10(x)));
+        } catch (const std::exception& e) {
+            return std::pair<std::string, std::uint64_t>(e.what(), 0);
+        }
+    };
+    int wrong = 0;
+    auto check = [&](double x) {
+        if (outcome(fp::Log10, x) != outcome(CheckedLog10, x) && ++wrong <= 10)
+            ADD_FAILURE() << std::hexfloat << x;
+    };
+    test::XorShift64 random(0x1091u);
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t r = random();
+        check(std::bit_cast<double>(r));
+        check(std::bit_cast<double>(r & 0x7fffffffffffffffu));
+        check(std::bit_cast<double>(r & 0x000fffffffffffffu)); // subnormal
+        check(std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 2046) - 1022));
+        check(std::ldexp(1.0 + (r >> 11) * 0x1p-53, int(r % 41) - 30)); // 1e-9 .. 2e3
+        check(1.0 + (static_cast<double>(r >> 40) - 0x1p23) * 0x1p-52);
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (double x : {0.0, -0.0, 1.0, -1.0, 10.0, 0.1, 1e-300, 1e300, inf, -inf,
+                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::min(),
+                     std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
+        check(x);
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), -p})
+            check(x);
+    }
+    for (int k = -320; k <= 308; ++k)
+        check(std::pow(10.0, k));
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Friction, LaminarLimit) {
     EXPECT_DOUBLE_EQ(0.064, LaminarFriction(1000));
     EXPECT_DOUBLE_EQ(0.02, LaminarFriction(50)); // 1.28 exceeds 1
