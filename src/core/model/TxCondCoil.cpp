@@ -105,11 +105,72 @@ std::uint8_t TCondCoil::Solve() {
     BypassFactor = CheckedExp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
-    // The fluid's properties stay put through the loop: the film's terms are worked out in the
-    // first pass and kept.
-    TCondensingFilm film;
+    // The fluid's properties stay put through the loop: the film's terms are worked out once.
+    const TCondensingFilm film = CondensingFilm(fluid);
     const bool counterflow = EffectivenessFn == CounterflowEffectiveness;
     bool first = true;
+    if (counterflow) {
+        // The passes in plain arithmetic, the same operations in the same order as the checked
+        // pass below, on locals written back once. Each checked step faults exactly when its
+        // result is not finite (a quotient by zero is never finite), and the film needs a root
+        // of a number not below zero; a pass that meets all of that is the checked pass, and
+        // the first that does not is run checked, from the same state, to fault as it always
+        // did. Three of the checked results need no test of their own: an infinite X (NaN and
+        // -inf fail X >= 0) makes hi infinite or NaN, and then Ui, a quotient of two such
+        // numbers whatever kw and tw are, NaN; an infinite decay makes the effectiveness, the
+        // duty and the flux infinite or NaN, and so does a duty that is not finite.
+        double flux = fluid.Flux, qt = Qt, condRate = fluid.CondRate, hiPass = hi, UiPass = Ui;
+        double ratio = ConductanceRatio, UoPass = Uo, NtuPass = Ntu, ePass = e;
+        std::uint8_t status = ssIterating;
+        for (;;) {
+            if (!first) {
+                if (!(flux > 0))
+                    flux = 10;
+                else if (flux > 1e6)
+                    flux = 100;
+            }
+            const double c = flux * TubeData.Perimeter / fluid.hfg;
+            const double X = film.Density / (fluid.mu * c);
+            const double h = film.Factor * CubeRoot(X) * hiFactor;
+            const double u = h * kw / (kw + h * tw);
+            const double r = hoAo / (u * Ai);
+            const double wall = AreaRatio / u;
+            const double U = 1.0 / (airResistance + wall + Rf);
+            const double N = U * Ao / AirCapacity;
+            const double eff = (1.0 - libm::Exp(-N)) * DutyFactor;
+            const double q = eff * Qmax;
+            const double f = q / Ai;
+            // x - x is 0 for every finite x and NaN otherwise.
+            const double nonFinite = (c - c) + (u - u) + (r - r) + (wall - wall) + (U - U) +
+                                     (N - N) + (f - f);
+            if (!(nonFinite == 0 && X >= 0)) break;
+            first = false;
+            condRate = c;
+            hiPass = h;
+            UiPass = u;
+            ratio = r;
+            UoPass = U;
+            NtuPass = N;
+            ePass = eff;
+            const double previous = qt;
+            qt = q;
+            flux = std::fabs(f);
+            if (std::fabs(qt - previous) <= 1e-5) status = ssNone;
+            if (n > 100) status = ssCountOut;
+            ++n;
+            if (status != ssIterating) break;
+        }
+        fluid.CondRate = condRate;
+        hi = hiPass;
+        Ui = UiPass;
+        ConductanceRatio = ratio;
+        Uo = UoPass;
+        Ntu = NtuPass;
+        e = ePass;
+        Qt = qt;
+        fluid.Flux = flux;
+        Status = status;
+    }
     while (Status == ssIterating) {
         if (!first) {
             if (!(fluid.Flux > 0))
@@ -117,48 +178,7 @@ std::uint8_t TCondCoil::Solve() {
             else if (fluid.Flux > 1e6)
                 fluid.Flux = 100;
         }
-        if (first) film = CondensingFilm(fluid);
         first = false;
-        if (counterflow) {
-            // The pass below in plain arithmetic, the same operations in the same order. Each of
-            // its checked steps faults exactly when its result is not finite (a quotient by zero
-            // is never finite), and the film needs a root of a number not below zero; a pass
-            // that meets all of that is the checked pass, and any other is run checked, from
-            // the same state, to fault as it always did.
-            const double condRate = fluid.Flux * TubeData.Perimeter / fluid.hfg;
-            const double X = film.Density / (fluid.mu * condRate);
-            const double hiPass = film.Factor * CubeRoot(X) * hiFactor;
-            const double UiPass = hiPass * kw / (kw + hiPass * tw);
-            const double ratio = hoAo / (UiPass * Ai);
-            const double wall = AreaRatio / UiPass;
-            const double UoPass = 1.0 / (airResistance + wall + Rf);
-            const double NtuPass = UoPass * Ao / AirCapacity;
-            const double decay = libm::Exp(-NtuPass);
-            const double ePass = (1.0 - decay) * DutyFactor;
-            const double QtPass = ePass * Qmax;
-            const double fluxPass = QtPass / Ai;
-            // x - x is 0 for every finite x and NaN otherwise.
-            const double nonFinite = (condRate - condRate) + (X - X) + (UiPass - UiPass) +
-                                     (ratio - ratio) + (wall - wall) + (UoPass - UoPass) +
-                                     (NtuPass - NtuPass) + (decay - decay) + (QtPass - QtPass) +
-                                     (fluxPass - fluxPass);
-            if (nonFinite == 0 && X >= 0) {
-                fluid.CondRate = condRate;
-                hi = hiPass;
-                Ui = UiPass;
-                ConductanceRatio = ratio;
-                Uo = UoPass;
-                Ntu = NtuPass;
-                e = ePass;
-                const double previous = Qt;
-                Qt = QtPass;
-                fluid.Flux = std::fabs(fluxPass);
-                if (std::fabs(Qt - previous) <= 1e-5) Status = ssNone;
-                if (n > 100) Status = ssCountOut;
-                ++n;
-                continue;
-            }
-        }
         hi = CondensingCoefficient(TubeData, fluid, film) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
         ConductanceRatio = fp::Div(hoAo, Ui * Ai);

@@ -455,7 +455,7 @@ TEST(SolvePasses, PlainArithmeticIsTheCheckedPassBitForBit) {
         const double fluxSeed = odd == 4 ? pick({0.0, -1.0, nan, 1e7}) : uniform(1, 5000);
         const double wall = odd == 5 ? pick({0.0, -0.003, inf}) : uniform(0.0002, 0.002);
         const double areaScale = odd == 6 ? pick({0.0, 1e-300, 1e-322, 1e300, -1.0}) : 1.0;
-        const double conductivity = odd == 7 ? pick({0.0, inf}) : 0.0;
+        const double conductivity = odd == 7 ? pick({0.0, inf, 1.7e308}) : 0.0;
         const bool fouling = random() % 2 == 0;
         struct Outcome {
             std::string fault;
