@@ -153,7 +153,8 @@ public:
         PrepareProcess(args.Value("data-dir"), useSettings);
         // The library file is read once per refrigerant, not at every change of refrigerant.
         RefrigLib().KeepSections(true);
-        DesignSession session(useSettings);
+        auto owned = std::make_unique<DesignSession>(useSettings);
+        DesignSession& session = *owned;
         session.FindingTexts(false); // the rows show the findings' codes
         session_ = &session;
         defaults_ = &defaults;
@@ -218,6 +219,13 @@ public:
         if (pool) pool->Finish();
         out.flush();
         session.Close();
+        session_ = nullptr;
+        // After a long batch the session holds tens of thousands of kept texts and numbers,
+        // which would be freed one by one just before the process ends and gives all its memory
+        // back at once: the session is kept to the end instead (the one of an earlier batch in
+        // the same process is freed here).
+        static std::unique_ptr<DesignSession>* last = new std::unique_ptr<DesignSession>();
+        *last = std::move(owned);
         return anyFailed ? 1 : 0;
     }
 

@@ -430,15 +430,15 @@ void DesignSession::NoteAirTexts() {
     airLongTexts_.clear();
 }
 
-void DesignSession::EditModel(const std::string& text) {
+void DesignSession::EditModel(const std::string& text, const TModelTextRead& read) {
     if (!direct_) {
         Edit(vrModel, text, "model", text);
         return;
     }
-    // Edit's own model case, as it is.
+    // Edit's own model case, taking the read of the text the check made.
     TCondCoil& c = Coil();
     try {
-        c.SetModel(text);
+        c.SetModelRead(text, read);
         flowDirty_ = true;
     } catch (const std::exception& e) {
         throw UsageError("--model: the design cannot take '" + text + "': " + e.what());
@@ -667,11 +667,11 @@ void DesignSession::Apply(const DesignInputs& in) {
     if (in.model) {
         // The model as the geometry reads it; the row is edited only when the coil's model text
         // would change, as the design window skips an entry equal to what the row shows.
-        if (CheckModelText(*in.model, probe_) != fatOk)
+        if (CheckModelText(*in.model, probe_, &probeRead_) != fatOk)
             throw UsageError("--model: '" + *in.model +
                              "' is not a coil model (height and length in mm, rows, fins per "
                              "inch, circuits: \"686 1720 3r 8f 9c\")");
-        if (ModelTextsDiffer(probe_, c.Tube->Rec())) EditModel(*in.model);
+        if (ModelTextsDiffer(probe_, c.Tube->Rec())) EditModel(*in.model, probeRead_);
     }
     if (in.barometer) {
         ApplyRowValue(vrBarometer, *in.barometer, "barometer",

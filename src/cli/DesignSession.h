@@ -140,8 +140,9 @@ private:
     TVariant HeldValue(int row, const TVariant& value);
     double HeldNumber(int row, double value);
     void Edit(int row, const TVariant& entry, const char* option, const GivenRef& given);
-    // Edit(vrModel, text, "model", text) without the text's two copies through a TVariant.
-    void EditModel(const std::string& text);
+    // Edit(vrModel, text, "model", text) without the text's two copies through a TVariant; the
+    // coil takes read, CheckModelText's read of text, instead of reading it again.
+    void EditModel(const std::string& text, const TModelTextRead& read);
     void CheckApplied(const char* option, const std::string& text);
     // After a new tube: the wall, the geometry and the kept face velocity.
     void AfterTubeChange(const char* option, const std::string& text);
@@ -174,6 +175,7 @@ private:
     std::string refText_;
     int refIndex_ = -1;
     TModelRec probe_; // a model text's values as a coil of the default tube takes them
+    TModelTextRead probeRead_; // and as they were read
     // Per row: entry -> what the row holds (see HeldValue).
     static constexpr size_t kHeldLimit = 1 << 16;
     static constexpr size_t kAirTextsNoted = 1 << 16;

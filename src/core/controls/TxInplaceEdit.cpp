@@ -193,6 +193,14 @@ int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int cou
             return 1;
         }
         if (count != 2) return 0;
+        if (factor == 1.0 && offset == 0.0) {
+            // Unconverted, each half is shown as it is (ToDisplayUnits gives the same number, a
+            // zero of either sign reads as zero either way) and the shown number reads back as
+            // itself: RoundedFixed of its own result is that result.
+            first = RoundedFixed(a, decimals);
+            second = RoundedFixed(b, decimals);
+            return 2;
+        }
         const double shownA = RoundedFixed(ToDisplayUnits(a, factor, offset), decimals);
         const double shownB = RoundedFixed(ToDisplayUnits(b, factor, offset), decimals);
         first = RoundedFixed(FromDisplayUnits(shownA, factor, offset), decimals);

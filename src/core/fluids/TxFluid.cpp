@@ -271,18 +271,41 @@ void TRefrigFluid::UpdateProperties() {
             if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
             if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
             tLastSaturated.Valid = false;
-            Cp = lib.LiquidCp(T) * 0.001;
-            const double liquidVolume = lib.LiquidVolume(T);
-            ro = fp::Div(1, liquidVolume);
-            const double conductivity = lib.LiquidConductivity(T);
-            Ko = conductivity * 0.001;
-            mu = lib.LiquidViscosity(T);
-            mug = lib.VapourViscosity(T);
-            vv = lib.VapourVolume(T);
-            const double vapourEnthalpy = lib.VapourEnthalpy(T);
-            const double liquidEnthalpy = lib.LiquidEnthalpy(T);
-            hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
-            Pr = fp::Div(Cp * mu, Ko);
+            // The library's values at once; when one of them, or a quotient below, would fault,
+            // one by one, so the fault comes where it always did, with what was set before it.
+            refcalc::TSaturatedSet s;
+            const bool plain = refcalc::TrySaturatedSet(lib.Data(), T, s);
+            const double density = 1 / s.LiquidVolume;
+            const double prandtl =
+                s.LiquidCp * 0.001 * s.LiquidViscosity / (s.LiquidConductivity * 0.001);
+            double liquidVolume, conductivity, vapourEnthalpy, liquidEnthalpy;
+            if (plain && (density - density) + (prandtl - prandtl) == 0) {
+                Cp = s.LiquidCp * 0.001;
+                liquidVolume = s.LiquidVolume;
+                ro = density;
+                conductivity = s.LiquidConductivity;
+                Ko = conductivity * 0.001;
+                mu = s.LiquidViscosity;
+                mug = s.VapourViscosity;
+                vv = s.VapourVolume;
+                vapourEnthalpy = s.VapourEnthalpy;
+                liquidEnthalpy = s.LiquidEnthalpy;
+                hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
+                Pr = prandtl;
+            } else {
+                Cp = lib.LiquidCp(T) * 0.001;
+                liquidVolume = lib.LiquidVolume(T);
+                ro = fp::Div(1, liquidVolume);
+                conductivity = lib.LiquidConductivity(T);
+                Ko = conductivity * 0.001;
+                mu = lib.LiquidViscosity(T);
+                mug = lib.VapourViscosity(T);
+                vv = lib.VapourVolume(T);
+                vapourEnthalpy = lib.VapourEnthalpy(T);
+                liquidEnthalpy = lib.LiquidEnthalpy(T);
+                hfg = (vapourEnthalpy - liquidEnthalpy) * 0.001;
+                Pr = fp::Div(Cp * mu, Ko);
+            }
             const TSaturatedProperties values{liquidVolume,   mu,             conductivity,
                                               vapourEnthalpy, liquidEnthalpy, vv};
             tLastSaturated = {generation, std::bit_cast<std::uint64_t>(T), values, true};

@@ -133,14 +133,6 @@ double SatTemperature(const TRefrigData& d, double P) {
     return fp::Check(fp::Div(d.dp[1], CheckedLn(P) - d.dp[0]) - d.dp[2]);
 }
 
-double MinPropertyTemperature(const TRefrigData& d) {
-    return d.TMin < -273 ? -273 : d.TMin;
-}
-
-double MaxPropertyTemperature(const TRefrigData& d) {
-    return 0.8 * d.TCrit + 0.2 * d.TMax;
-}
-
 double LiquidVolume(const TRefrigData& d, double T) {
     return Poly(d.lv, T);
 }
@@ -171,6 +163,42 @@ double VapourEnthalpyTerm(const TRefrigData& d, double T) {
 
 double VapourEnthalpy(const TRefrigData& d, double T) {
     return fp::Check(VapourEnthalpyTerm(d, T) + d.vh[4]);
+}
+
+namespace {
+// WithFallback's value, unchecked.
+inline double RawWithFallback(const std::array<double, 4>& own,
+                              const std::array<double, 4>& builtIn, double T, double scale) {
+    const double r = RawPoly(own, T);
+    if (r != 0.0 && !std::isnan(r)) return r * scale;
+    return RawPoly(builtIn, T) * scale;
+}
+} // namespace
+
+bool TrySaturatedSet(const TRefrigData& d, double T, TSaturatedSet& s) {
+    // Each value by its function's own expression. A function faults exactly when one of the
+    // values it checks is not finite (a quotient by zero is not), and x - x is 0 for a finite x
+    // and NaN otherwise.
+    const TRefrigData& builtIn = DefaultRefrigData();
+    s.LiquidCp = RawPoly(d.cl, T);
+    s.LiquidVolume = RawPoly(d.lv, T);
+    s.LiquidConductivity = RawWithFallback(d.kl, builtIn.kl, T, 0.001);
+    s.LiquidViscosity = RawWithFallback(d.ul, builtIn.ul, T, 1e-6);
+    s.VapourViscosity = RawWithFallback(d.uv, builtIn.uv, T, 1e-6);
+    const double exponent = d.vv[1] / (T + 273.15);
+    const double e = libm::Exp(d.vv[0] + exponent);
+    const double p = d.vv[2] + T * (d.vv[3] + T * (d.vv[4] + T * d.vv[5]));
+    s.VapourVolume = e * p;
+    const double term = d.vh[0] + T * (d.vh[1] + T * (d.vh[2] + T * d.vh[3]));
+    s.VapourEnthalpy = term + d.vh[4];
+    s.LiquidEnthalpy = RawPoly(d.lh, T);
+    const double zero =
+        (s.LiquidCp - s.LiquidCp) + (s.LiquidVolume - s.LiquidVolume) +
+        (s.LiquidConductivity - s.LiquidConductivity) + (s.LiquidViscosity - s.LiquidViscosity) +
+        (s.VapourViscosity - s.VapourViscosity) + (exponent - exponent) + (e - e) +
+        (s.VapourVolume - s.VapourVolume) + (term - term) + (s.VapourEnthalpy - s.VapourEnthalpy) +
+        (s.LiquidEnthalpy - s.LiquidEnthalpy);
+    return zero == 0;
 }
 
 double SuperheatFactor(const std::array<double, 6>& c, double X, double Y) {

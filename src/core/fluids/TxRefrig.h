@@ -64,8 +64,12 @@ const TRefrigData& DefaultRefrigData();
 namespace refcalc {
 double SatPressure(const TRefrigData& d, double T);
 double SatTemperature(const TRefrigData& d, double P);
-double MinPropertyTemperature(const TRefrigData& d);
-double MaxPropertyTemperature(const TRefrigData& d);
+inline double MinPropertyTemperature(const TRefrigData& d) {
+    return d.TMin < -273 ? -273 : d.TMin;
+}
+inline double MaxPropertyTemperature(const TRefrigData& d) {
+    return 0.8 * d.TCrit + 0.2 * d.TMax;
+}
 double LiquidVolume(const TRefrigData& d, double T);
 double LiquidViscosity(const TRefrigData& d, double T);
 double VapourViscosity(const TRefrigData& d, double T);
@@ -81,6 +85,14 @@ double PolytropicIndexBase(const TRefrigData& d, double Te, double L);
 double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L);
 double PolytropicWork(double n, double Pin, double vin, double Pout);
 double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts);
+// The eight saturated properties a refrigerant fluid takes at T, worked out together and without
+// the checks: true when each of them, and each checked step on the way, is finite; each is then
+// its function's above, bit for bit. False exactly when one of those functions would fault.
+struct TSaturatedSet {
+    double LiquidCp, LiquidVolume, LiquidConductivity, LiquidViscosity, VapourViscosity,
+        VapourVolume, VapourEnthalpy, LiquidEnthalpy;
+};
+bool TrySaturatedSet(const TRefrigData& d, double T, TSaturatedSet& s);
 // The superheat factor F(c; X, Y) = X·(c0 + c1·X + Y·(c2 + c3·X + c4·Y + c5·X·Y)).
 double SuperheatFactor(const std::array<double, 6>& c, double X, double Y);
 } // namespace refcalc

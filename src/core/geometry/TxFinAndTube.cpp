@@ -377,49 +377,12 @@ int ReadModelText(std::string_view text, double (&values)[5]) {
     return ReadModelTextAt<false>(reinterpret_cast<const unsigned char*>(text.data()), n, values);
 }
 
-namespace {
-
-struct TModelTextRead {
-    unsigned char text[kModelTextCopy + 1]; // terminated
-    std::size_t size = 0;
-    double values[5] = {};
-    int code = -1; // nothing read yet
-};
-
-// The text last read, per thread: a design checks a model text before its coil takes it, so the
-// same text is read twice in a row. (A longer text is read every time.)
-const TModelTextRead& ReadModelTextOnce(const std::string& text) {
-    thread_local TModelTextRead last;
-    const std::size_t n = text.size();
-    if (last.code >= 0 && n == last.size) {
-        // Texts of a batch differ early: their first eight characters, compared in place, mostly
-        // tell a new one.
-        std::uint64_t a = 0, b = 0;
-        if (n >= 8) {
-            std::memcpy(&a, text.data(), 8);
-            std::memcpy(&b, last.text, 8);
-        }
-        if (a == b && std::memcmp(text.data(), last.text, n) == 0) return last;
-    }
-    last.code = -1; // empty until both are written
-    if (n <= kModelTextCopy) {
-        std::memcpy(last.text, text.data(), n);
-        last.text[n] = 0;
-        last.size = n;
-        last.code = ReadModelTextAt<true>(last.text, n, last.values);
-    } else {
-        last.size = std::string::npos; // matches no text
-        last.code = ReadModelText(text, last.values);
-    }
-    return last;
-}
-
-} // namespace
-
-int CheckModelText(const std::string& text, TModelRec& rec) {
-    const TModelTextRead& read = ReadModelTextOnce(text);
-    if (read.code != fatOk) return read.code;
-    const double(&v)[5] = read.values;
+int CheckModelText(const std::string& text, TModelRec& rec, TModelTextRead* read) {
+    TModelTextRead own;
+    TModelTextRead& r = read ? *read : own;
+    r.Code = ReadModelText(text, r.Values);
+    if (r.Code != fatOk) return r.Code;
+    const double(&v)[5] = r.Values;
     // On the default tube, with every value inside the ranges the reader allows, UpdateSteps
     // fails at two steps only, both checked here with its own arithmetic:
     // - tubes high, RoundEven(height / Sy) (height / Sy < 657, no fault), is 0 for a coil up to
@@ -449,16 +412,21 @@ int CheckModelText(const std::string& text, TModelRec& rec) {
 }
 
 void TFinAndTube::SetModelString(const std::string& text) {
-    const TModelTextRead& read = ReadModelTextOnce(text);
-    if (read.code != fatOk) {
-        FError = read.code;
+    TModelTextRead read;
+    read.Code = ReadModelText(text, read.Values);
+    SetModelRead(read);
+}
+
+void TFinAndTube::SetModelRead(const TModelTextRead& read) {
+    if (read.Code != fatOk) {
+        FError = read.Code;
         return;
     }
-    FRec.fHeight = read.values[0] / 1000.0;
-    FRec.fLength = read.values[1] / 1000.0;
-    FRec.Rows = read.values[2];
-    FRec.fpi = read.values[3];
-    FRec.Circ = read.values[4];
+    FRec.fHeight = read.Values[0] / 1000.0;
+    FRec.fLength = read.Values[1] / 1000.0;
+    FRec.Rows = read.Values[2];
+    FRec.fpi = read.Values[3];
+    FRec.Circ = read.Values[4];
     UpdateGeometry();
 }
 

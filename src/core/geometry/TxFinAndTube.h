@@ -148,11 +148,18 @@ int ReadModelText(std::string_view text, double (&values)[5]);
 // above to it.
 int ReadModelTextByLineParser(std::string_view text, double (&values)[5]);
 
+// A model text as ReadModelText reads it: its code, and on fatOk its five values as written.
+struct TModelTextRead {
+    int Code = fatBadNumber;
+    double Values[5] = {};
+};
+
 // What a geometry of the default tube (TModelRec's defaults) makes of a model text: the code
 // SetModelString and TakeError would give on it, and on fatOk the five values it would then
 // hold (fHeight, fLength, Rows, fpi, Circ) written into rec; nothing else of rec changes. The
-// verdict comes from the numbers read, without deriving the rest of that geometry.
-int CheckModelText(const std::string& text, TModelRec& rec);
+// verdict comes from the numbers read, without deriving the rest of that geometry. With read,
+// the text's read is left there, for SetModelRead to take instead of reading the text again.
+int CheckModelText(const std::string& text, TModelRec& rec, TModelTextRead* read = nullptr);
 
 class TFinAndTube {
 public:
@@ -166,6 +173,8 @@ public:
     void SetMakerTube(const std::string& Maker, std::uint8_t TubeCode);
     // Parses and, when valid, takes the five main dimensions; otherwise keeps the error code.
     void SetModelString(const std::string& text);
+    // SetModelString of the text that gave read.
+    void SetModelRead(const TModelTextRead& read);
     void SetHeight(double value);
     void SetLength(double value);
     void SetRows(double value);

@@ -165,8 +165,14 @@ std::string TCoil::GetModel() {
 }
 
 void TCoil::SetModel(const std::string& text) {
+    TModelTextRead read;
+    read.Code = ReadModelText(text, read.Values);
+    SetModelRead(text, read);
+}
+
+void TCoil::SetModelRead(const std::string& text, const TModelTextRead& read) {
     Model = text;
-    Tube->SetModelString(text);
+    Tube->SetModelRead(read);
     ModelValid = Tube->TakeError() == 0;
     if (ModelValid) {
         UpdateTubeWall();

@@ -49,6 +49,8 @@ public:
     // --- virtual operations
     std::string GetModel() override;
     void SetModel(const std::string& text) override;
+    // SetModel of a text already read (CheckModelText's read of it).
+    void SetModelRead(const std::string& text, const TModelTextRead& read);
     void ReadFromStream(TValueReader& reader) override;
     void ReadFromXML(TXMLFile& doc, TXMLNode node) override;
     void WriteToXML(TXMLFile& doc, TXMLNode node) override;

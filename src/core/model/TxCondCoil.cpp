@@ -7,6 +7,7 @@
 #include "fluids/TxRefrig.h"
 #include "model/TxRefrigState.h"
 #include "numeric/TxBitsMemo.h"
+#include "numeric/TxLnBounds.h"
 #include "numeric/TxNumeric.h"
 #include "psychro/TxLibm.h"
 #include "psychro/TxPsychro.h"
@@ -15,7 +16,12 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velko {
 
@@ -99,11 +105,72 @@ std::uint8_t TCondCoil::Solve() {
     BypassFactor = CheckedExp(-AirNtu);
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
-    // The fluid's properties stay put through the loop: the film's terms are worked out in the
-    // first pass and kept.
-    TCondensingFilm film;
+    // The fluid's properties stay put through the loop: the film's terms are worked out once.
+    const TCondensingFilm film = CondensingFilm(fluid);
     const bool counterflow = EffectivenessFn == CounterflowEffectiveness;
     bool first = true;
+    if (counterflow) {
+        // The passes in plain arithmetic, the same operations in the same order as the checked
+        // pass below, on locals written back once. Each checked step faults exactly when its
+        // result is not finite (a quotient by zero is never finite), and the film needs a root
+        // of a number not below zero; a pass that meets all of that is the checked pass, and
+        // the first that does not is run checked, from the same state, to fault as it always
+        // did. Three of the checked results need no test of their own: an infinite X (NaN and
+        // -inf fail X >= 0) makes hi infinite or NaN, and then Ui, a quotient of two such
+        // numbers whatever kw and tw are, NaN; an infinite decay makes the effectiveness, the
+        // duty and the flux infinite or NaN, and so does a duty that is not finite.
+        double flux = fluid.Flux, qt = Qt, condRate = fluid.CondRate, hiPass = hi, UiPass = Ui;
+        double ratio = ConductanceRatio, UoPass = Uo, NtuPass = Ntu, ePass = e;
+        std::uint8_t status = ssIterating;
+        for (;;) {
+            if (!first) {
+                if (!(flux > 0))
+                    flux = 10;
+                else if (flux > 1e6)
+                    flux = 100;
+            }
+            const double c = flux * TubeData.Perimeter / fluid.hfg;
+            const double X = film.Density / (fluid.mu * c);
+            const double h = film.Factor * CubeRoot(X) * hiFactor;
+            const double u = h * kw / (kw + h * tw);
+            const double r = hoAo / (u * Ai);
+            const double wall = AreaRatio / u;
+            const double U = 1.0 / (airResistance + wall + Rf);
+            const double N = U * Ao / AirCapacity;
+            const double eff = (1.0 - libm::Exp(-N)) * DutyFactor;
+            const double q = eff * Qmax;
+            const double f = q / Ai;
+            // x - x is 0 for every finite x and NaN otherwise.
+            const double nonFinite = (c - c) + (u - u) + (r - r) + (wall - wall) + (U - U) +
+                                     (N - N) + (f - f);
+            if (!(nonFinite == 0 && X >= 0)) break;
+            first = false;
+            condRate = c;
+            hiPass = h;
+            UiPass = u;
+            ratio = r;
+            UoPass = U;
+            NtuPass = N;
+            ePass = eff;
+            const double previous = qt;
+            qt = q;
+            flux = std::fabs(f);
+            if (std::fabs(qt - previous) <= 1e-5) status = ssNone;
+            if (n > 100) status = ssCountOut;
+            ++n;
+            if (status != ssIterating) break;
+        }
+        fluid.CondRate = condRate;
+        hi = hiPass;
+        Ui = UiPass;
+        ConductanceRatio = ratio;
+        Uo = UoPass;
+        Ntu = NtuPass;
+        e = ePass;
+        Qt = qt;
+        fluid.Flux = flux;
+        Status = status;
+    }
     while (Status == ssIterating) {
         if (!first) {
             if (!(fluid.Flux > 0))
@@ -111,48 +178,7 @@ std::uint8_t TCondCoil::Solve() {
             else if (fluid.Flux > 1e6)
                 fluid.Flux = 100;
         }
-        if (first) film = CondensingFilm(fluid);
         first = false;
-        if (counterflow) {
-            // The pass below in plain arithmetic, the same operations in the same order. Each of
-            // its checked steps faults exactly when its result is not finite (a quotient by zero
-            // is never finite), and the film needs a root of a number not below zero; a pass
-            // that meets all of that is the checked pass, and any other is run checked, from
-            // the same state, to fault as it always did.
-            const double condRate = fluid.Flux * TubeData.Perimeter / fluid.hfg;
-            const double X = film.Density / (fluid.mu * condRate);
-            const double hiPass = film.Factor * CubeRoot(X) * hiFactor;
-            const double UiPass = hiPass * kw / (kw + hiPass * tw);
-            const double ratio = hoAo / (UiPass * Ai);
-            const double wall = AreaRatio / UiPass;
-            const double UoPass = 1.0 / (airResistance + wall + Rf);
-            const double NtuPass = UoPass * Ao / AirCapacity;
-            const double decay = libm::Exp(-NtuPass);
-            const double ePass = (1.0 - decay) * DutyFactor;
-            const double QtPass = ePass * Qmax;
-            const double fluxPass = QtPass / Ai;
-            // x - x is 0 for every finite x and NaN otherwise.
-            const double nonFinite = (condRate - condRate) + (X - X) + (UiPass - UiPass) +
-                                     (ratio - ratio) + (wall - wall) + (UoPass - UoPass) +
-                                     (NtuPass - NtuPass) + (decay - decay) + (QtPass - QtPass) +
-                                     (fluxPass - fluxPass);
-            if (nonFinite == 0 && X >= 0) {
-                fluid.CondRate = condRate;
-                hi = hiPass;
-                Ui = UiPass;
-                ConductanceRatio = ratio;
-                Uo = UoPass;
-                Ntu = NtuPass;
-                e = ePass;
-                const double previous = Qt;
-                Qt = QtPass;
-                fluid.Flux = std::fabs(fluxPass);
-                if (std::fabs(Qt - previous) <= 1e-5) Status = ssNone;
-                if (n > 100) Status = ssCountOut;
-                ++n;
-                continue;
-            }
-        }
         hi = CondensingCoefficient(TubeData, fluid, film) * hiFactor;
         Ui = fp::Div(hi * kw, kw + hi * tw);
         ConductanceRatio = fp::Div(hoAo, Ui * Ai);
@@ -309,11 +335,35 @@ constexpr std::array<double, ConnectionSizes.size()> kLineArea = [] {
     return a;
 }();
 
+// (D_k / D_0)^4.75 for each size, and infinity past the last (the table is searched by halving
+// 16 entries): with a smooth-pipe friction factor a line's pressure drop goes as D^-4.75 at one
+// flow, so size k's drop is the smallest size's over this. Only for the first guess of the
+// size, so a few units in the last place either way are of no account.
+constexpr double GuessSqrt(double x) {
+    double g = x;
+    for (int i = 0; i < 64; ++i)
+        g = 0.5 * (g + x / g);
+    return g;
+}
+constexpr std::array<double, 16> kSmoothDropScale = [] {
+    std::array<double, 16> s{};
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i >= ConnectionSizes.size()) {
+            s[i] = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        const double x = kLineBore[i] / kLineBore[0];
+        s[i] = x * x * x * x * GuessSqrt(x) * GuessSqrt(GuessSqrt(x));
+    }
+    return s;
+}();
+
 // What the liquid line's choice takes from the refrigerant alone: the liquid's density and
 // viscosity, the saturation pressure (when the library gives one), whether the saturation curve
 // is known to rise up to it, and the pressure drop the limit allows.
 struct TLineFluid {
-    double rho = 0, mu = 0, Ps = 0, allowed = 0;
+    double rho = 0, mu = 0, Ps = 0;
+    double allowed = 0; // the pressure drop the limit allows, kPa, for a first guess
     bool HasPs = false, Rising = false;
     // Where the saturation temperature a line leaves, tc - T((Ps - dP) 1000), is certain without
     // working it out (see LineMargins): below qOver (Pa) the line loses more than the limit,
@@ -349,6 +399,7 @@ void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc, doub
     r.qOver = qLimit * (1 - kMove);
     r.qWithin = qLimit * (1 + kMove);
     r.qLosing = r.Ps * 1000 * (1 - kMove);
+    r.allowed = r.Ps - qLimit * 0.001;
     r.Margins = true;
 }
 
@@ -374,12 +425,102 @@ TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
     if (r.HasPs) {
         const double lnPs = libm::Log(r.Ps * 1000);
         r.Rising = FinitePositive(r.Ps) && dp[1] < 0 && lnPs < dp[0];
-        r.allowed =
-            r.Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
         if (r.Rising) LineMargins(r, dp, tc, lnPs);
+        // Only for the first guess of the size: the limit's own pressure where the margins
+        // have it.
+        if (!r.Margins)
+            r.allowed =
+                r.Ps * -std::expm1(dp[1] / (tc - MaxLineTempDrop + dp[2]) - dp[1] / (tc + dp[2]));
     }
     slot.Keep(r);
     return r;
+}
+
+// Each line size's relative roughness.
+constexpr std::array<double, ConnectionSizes.size()> kLineRoughness = [] {
+    std::array<double, ConnectionSizes.size()> r{};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = RefrigPipeRoughness / kLineBore[i];
+    return r;
+}();
+
+// The square root of a number known not to be negative, without the library's error path.
+inline double RootOf(double x) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+
+enum class TLineVerdict { Narrow, Fits, Unknown };
+
+// Bounds of the step the Colebrook fixed point takes from f, 1 / (2 log10 a)^2 with
+// a = r / 3.7 + 2.51 / (Re sqrt f), as ColebrookStep works it out: low <= step <= high. Its
+// logarithm is within a unit or two in the last place of ln a and LnBounds's within 1e-4; the
+// part in 10^9 each side covers the first and the rounding of both. False where a is not
+// below 1/e.
+inline bool StepRange(double Re, double r, double f, double& low, double& high) {
+    const double a = r / 3.7 + 2.51 / (Re * RootOf(f));
+    double lnLow = 0, lnHigh = 0;
+    if (!LnBounds(a, lnLow, lnHigh) || !(lnHigh < -1)) return false;
+    constexpr double kTwoLog10OfE = 2 * 0.43429448190325182765;
+    const double xLow = -kTwoLog10OfE * lnHigh * (1 - 1e-9);
+    const double xHigh = -kTwoLog10OfE * lnLow * (1 + 1e-9);
+    low = 1 / (xHigh * xHigh);
+    high = 1 / (xLow * xLow);
+    return true;
+}
+
+// Whether the line of size `row` is too narrow, decided where that takes no logarithm, or
+// Unknown. The velocity is the line's either way; a line that Fits loses some saturation
+// temperature.
+//
+// The search bounds the line's friction factor below by fLow = 0.9 Blasius and above by fHigh,
+// the Colebrook step from fLow widened by 1e-4, and when the drop at fHigh is not within the
+// limit, below by the step from fHigh narrowed by 1e-4. It trusts them where fHigh >= fLow and
+// is finite, which holds for every line that is neither laminar nor fully rough: a is at most
+// 3.1e-4 / 3.7 + 2.51 / (Re sqrt fLow) < 0.006, and with a >= 2.51 / (Re sqrt fLow) the step
+// from fLow is at least 1 / (2 log10 (0.2126 Re^0.875))^2, which is above fLow = 0.2848
+// Re^-0.25 by 9 % or more at every Re from 2300 up (least near Re = 2e4). The steps here are
+// taken from the same fLow and from a high bound no lower, and widened the same way, so each
+// bound here is as wide as the search's or wider (a step falls as f rises), and the drops at
+// them too (each operation of the drop rises with f). So a line decided here is decided as the
+// search would decide it, and as working the line out would. The margins decide the saturation
+// temperature; without them, or between them, the answer is Unknown. Within the bounds
+// ConnectionSize checks, no division here can fault or overflow.
+[[gnu::noinline]] TLineVerdict QuickLineVerdict(const TLineFluid& line, double flow, int row,
+                                                double& velocity) {
+    const double D = kLineBore[row];
+    const double V = flow / kLineArea[row];
+    velocity = V;
+    const double Re = line.rho * V * D / line.mu;
+    const double r = kLineRoughness[row];
+    // laminar and fully rough lines are evaluated as they are
+    if (!line.Margins || !(Re >= 2300) || std::sqrt(0.013) * Re * r > 200)
+        return TLineVerdict::Unknown;
+    const double fLow = 0.9 * (0.3164 / RootOf(RootOf(Re)));
+    const double Ps = line.Ps;
+    auto dP = [&](double f) {
+        return PipePressureGradient(line.rho, f, V, D) * 0.001 * LiquidLineLength;
+    };
+    const double dPLow = dP(fLow);
+    if (!(Ps > dPLow)) return TLineVerdict::Narrow;
+    const double qLow = (Ps - dPLow) * 1000;
+    if (qLow < line.qOver) return TLineVerdict::Narrow;
+    if (!(qLow > line.qWithin) || !(qLow < line.qLosing)) return TLineVerdict::Unknown;
+    double stepLow = 0, stepHigh = 0;
+    if (!StepRange(Re, r, fLow, stepLow, stepHigh)) return TLineVerdict::Unknown;
+    const double fHigh = stepHigh * (1 + 1e-4);
+    const double dPHigh = dP(fHigh);
+    if (Ps > dPHigh && (Ps - dPHigh) * 1000 > line.qWithin) return TLineVerdict::Fits;
+    // the step from the high bound is a tighter low bound
+    if (!StepRange(Re, r, fHigh, stepLow, stepHigh)) return TLineVerdict::Unknown;
+    const double fLow2 = stepLow * (1 - 1e-4);
+    if (!(fLow2 > fLow)) return TLineVerdict::Unknown;
+    const double dPLow2 = dP(fLow2);
+    if (!(Ps > dPLow2) || (Ps - dPLow2) * 1000 < line.qOver) return TLineVerdict::Narrow;
+    return TLineVerdict::Unknown;
 }
 
 } // namespace
@@ -428,7 +569,7 @@ int TCondCoil::ConnectionSize() {
             // A line too narrow or not, decided where it can be from bounds of the Colebrook
             // friction factor (the drop rises with the pressure drop, which rises with f), and
             // by evaluating the line otherwise.
-            auto narrow = [&](int row) {
+            auto bounded = [&](int row) __attribute__((noinline)) {
                 if (!known[row]) {
                     const double D = ConnectionSizes[row].ID * 0.001;
                     const double V = fp::Div(flow, std::numbers::pi * D * D / 4);
@@ -479,6 +620,21 @@ int TCondCoil::ConnectionSize() {
                 losing[row] = r.Drop > 0;
                 return r.Over || r.Drop > MaxLineTempDrop;
             };
+            // Most lines are decided without a logarithm; the rest as above.
+            auto narrow = [&](int row) {
+                if (!known[row]) {
+                    switch (QuickLineVerdict(line, flow, row, velocity[row])) {
+                    case TLineVerdict::Narrow:
+                        return true;
+                    case TLineVerdict::Fits:
+                        losing[row] = true;
+                        return false;
+                    case TLineVerdict::Unknown:
+                        break;
+                    }
+                }
+                return bounded(row);
+            };
             // Where to start: the pressure drop the limit allows, and each size's with a
             // smooth-pipe (or laminar) friction factor, halving the list of sizes (the drop
             // falls from size to size). Only a guess; the rows decide.
@@ -491,13 +647,31 @@ int TCondCoil::ConnectionSize() {
                                            : 0.3164 / std::sqrt(std::sqrt(Re));
                 return V * V * 0.5 * rho * f / D * 0.001 * LiquidLineLength <= allowed;
             };
+            // The smallest size's smooth-pipe drop scaled to each size; where the guess is a
+            // laminar line (whose drop the smooth-pipe law overstates), the sizes are halved
+            // with each one's own factor.
             int k = 0;
-            for (int last = kSizes - 1; k < last;) {
-                const int mid = (k + last) / 2;
-                if (fits(mid))
-                    last = mid;
-                else
-                    k = mid + 1;
+            {
+                const double V0 = flow / kLineArea[0];
+                const double Re0 = rho * V0 * kLineBore[0] / mu;
+                const double dP0 = V0 * V0 * 0.5 * rho * (0.3164 / RootOf(RootOf(Re0))) /
+                                   kLineBore[0] * 0.001 * LiquidLineLength;
+                const double t = dP0 / allowed;
+                if (kSmoothDropScale[k + 7] < t) k += 8;
+                if (kSmoothDropScale[k + 3] < t) k += 4;
+                if (kSmoothDropScale[k + 1] < t) k += 2;
+                if (kSmoothDropScale[k] < t) k += 1;
+                if (k > kSizes - 1) k = kSizes - 1;
+                if (!(Re0 * kLineBore[0] >= 2300 * kLineBore[k])) {
+                    k = 0;
+                    for (int last = kSizes - 1; k < last;) {
+                        const int mid = (k + last) / 2;
+                        if (fits(mid))
+                            last = mid;
+                        else
+                            k = mid + 1;
+                    }
+                }
             }
             if (narrow(k)) {
                 do

@@ -6,15 +6,19 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <iomanip>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "controls/TxEntryGrid.h"
 #include "controls/TxInplaceEdit.h"
 #include "controls/TxUnitsForm.h"
+#include "files/TxErrors.h"
 #include "files/TxFormat.h"
 #include "files/TxUserPrompt.h"
 #include "TestRandom.h"
+#include "units/TxUnits.h"
 
 namespace velko {
 namespace {
@@ -679,6 +683,73 @@ TEST_F(EntryGridTest, PairRowNumbersAreWhatTheRowGivesBack) {
     EXPECT_EQ(PairRowNumbers("%d/%d", 1, 0, "1/2", first, second), 0);
 }
 
+
+// The pair row's numbers of an entry read, as worked out before unconverted rows took the short
+// way (each half through the display units and back, rounded on both sides).
+int PairRowNumbersOfThroughUnits(std::string_view fmt, double factor, double offset, double a,
+                                 double b, double& first, double& second) {
+    const bool fixedPair = fmt.size() == 11 && fmt.substr(0, 3) == "%0." && fmt[3] >= '0' &&
+                           fmt[3] <= '6' && fmt.substr(4, 5) == std::string_view("f/%0.", 5) &&
+                           fmt[9] == fmt[3] && fmt[10] == 'f';
+    if (!fixedPair || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    const int decimals = fmt[3] - '0';
+    try {
+        const double shownA = RoundedFixed(ToDisplayUnits(a, factor, offset), decimals);
+        const double shownB = RoundedFixed(ToDisplayUnits(b, factor, offset), decimals);
+        first = RoundedFixed(FromDisplayUnits(shownA, factor, offset), decimals);
+        second = RoundedFixed(FromDisplayUnits(shownB, factor, offset), decimals);
+        return 2;
+    } catch (const EVelkoError&) {
+        return 0;
+    }
+}
+
+// The short way of an unconverted row gives the same bits as the way through the units, for
+// any finite double: ties of the last digit and the doubles next to them, zeros of both signs,
+// denormals, values where the rounding leaves its exact path, and doubles of random bits.
+TEST(PairRowNumbers, UnconvertedRowsGiveWhatTheWayThroughTheUnitsGives) {
+    velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
+    auto fromBits = [](std::uint64_t b) {
+        double v = 0;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    };
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072014e-308,
+                                  1.7976931348623157e308, -1.7976931348623157e308, 0.05, -0.05,
+                                  0.5, -0.5, 1e9, 999999999.5, 1e15, 4503599627370496.5,
+                                  9007199254740993.0};
+    for (int i = 0; i < 20000; ++i) {
+        const int d = static_cast<int>(next() % 7);
+        const double scale = std::pow(10.0, d);
+        const double tie = (static_cast<double>(next() % 2000000) - 1000000 + 0.5) / scale;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, tie * 2));
+        values.push_back((static_cast<double>(next() % 200000) - 100000) / scale); // typed
+        values.push_back((static_cast<double>(next() % 1000) + 1e9) / scale);      // large
+        std::uint64_t b = next();
+        if ((b >> 52 & 0x7FF) == 0x7FF) b ^= std::uint64_t{1} << 62; // finite
+        values.push_back(fromBits(b));
+    }
+    for (const char* fmt : {"%0.0f/%0.0f", "%0.1f/%0.1f", "%0.2f/%0.2f", "%0.3f/%0.3f",
+                            "%0.6f/%0.6f", "%0.1f/%0.2f"}) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double a = values[i], b = values[(i * 7919 + 1) % values.size()];
+            double first = 1, second = 1, oldFirst = 1, oldSecond = 1;
+            const int n = PairRowNumbersOf(fmt, 1.0, 0.0, 2, a, b, first, second);
+            ASSERT_EQ(n, PairRowNumbersOfThroughUnits(fmt, 1.0, 0.0, a, b, oldFirst, oldSecond))
+                << fmt << " " << a << "/" << b;
+            if (n == 0) continue;
+            ASSERT_EQ(bits(first), bits(oldFirst)) << fmt << std::setprecision(17) << " " << a;
+            ASSERT_EQ(bits(second), bits(oldSecond)) << fmt << std::setprecision(17) << " " << b;
+        }
+    }
+}
 
 // A number set into a "%0.Nf" row and read back is the number NumberRowNumber gives, bit for
 // bit, in the row's own units and converted, fixed and automatic for small values; rows shown

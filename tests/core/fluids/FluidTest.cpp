@@ -220,6 +220,50 @@ std::vector<double> UpdatedProperties(const TRefrigLib& lib, double t) {
     return {Cp, ro, Ko, mu, lib.VapourViscosity(T), lib.VapourVolume(T), hfg, fp::Div(Cp * mu, Ko)};
 }
 
+// A property that faults stops the update there: what came before it is set, the rest is as it
+// was, and nothing is kept for the state.
+class FaultingFluids : public LibraryTest {};
+
+TEST_F(FaultingFluids, StopAtTheFaultingProperty) {
+    UseFile("faults.rdf", "[R22]\n"
+                          "[NoVolume]\nRNumber=NV\nlv=0.0, 0, 0, 0\n"
+                          "[HugeVapour]\nRNumber=HV\nvv=1000, 0, 1, 0, 0, 0\n"
+                          "[NoConductivity]\nRNumber=NK\nkl=1e-322, 0, 0, 0\n");
+    struct Case {
+        const char* name;
+        int set; // properties set before the fault, in the update's order
+    };
+    // The update's order: Cp, ro, Ko, mu, mug, vv, hfg, Pr.
+    const Case cases[] = {{"NoVolume", 1}, {"HugeVapour", 5}, {"NoConductivity", 7}};
+    for (const Case& c : cases) {
+        RefrigLib().SelectRefrigerant("R22"); // the fluid starts by an update of what is held
+        TCondensingRefrig f("Condensing Refrig", 0, "R22");
+        f.SetRefrigerant(c.name);
+        double* props[] = {&f.Cp, &f.ro, &f.Ko, &f.mu, &f.mug, &f.vv, &f.hfg, &f.Pr};
+        for (double* p : props)
+            *p = -1;
+        EXPECT_THROW(f.SetTemperature(40), EMathError) << c.name;
+        const TRefrigLib& lib = RefrigLib();
+        const double want[] = {lib.LiquidCp(40) * 0.001,
+                               c.set > 1 ? 1 / lib.LiquidVolume(40) : -1,
+                               lib.LiquidConductivity(40) * 0.001,
+                               lib.LiquidViscosity(40),
+                               lib.VapourViscosity(40),
+                               c.set > 5 ? lib.VapourVolume(40) : -1,
+                               c.set > 5 ? (lib.VapourEnthalpy(40) - lib.LiquidEnthalpy(40)) * 0.001
+                                         : -1,
+                               -1};
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(*props[k], k < c.set ? want[k] : -1) << c.name << " property " << k;
+        // Asked again, the update faults again.
+        for (double* p : props)
+            *p = -1;
+        EXPECT_THROW(f.UpdateProperties(), EMathError) << c.name;
+        EXPECT_EQ(f.Cp, want[0]) << c.name;
+        EXPECT_EQ(LastSaturatedProperties(lib, 40), nullptr) << c.name;
+    }
+}
+
 // With the sections kept, a batch comes back to refrigerants and temperatures it has had:
 // whatever came before, on any of two fluids, the update gives the library's values, and what it
 // leaves for the next reader of the saturated values is the library's.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "FluidsFixture.h"
+#include "TestRandom.h"
 #include "files/TxErrors.h"
 #include "files/TxFormat.h"
 
@@ -69,6 +71,90 @@ TEST(TransportFallback, NotANumberTakesTheBuiltInList) {
     // An own list that gives a number is used, even a small one.
     d.uv = {1e-3, 0, 0, 0};
     EXPECT_DOUBLE_EQ(refcalc::VapourViscosity(d, 20), 1e-9);
+}
+
+// The eight saturated properties worked out at once are the functions' own, bit for bit, and the
+// set is refused exactly when one of the functions faults: on records with zeros, huge and
+// non-numbers among their coefficients, at temperatures up to the poles and beyond.
+TEST(SaturatedSet, TheFunctionsValuesOrTheirFault) {
+    test::XorShift64 next(0x5EED5A7u);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto coefficient = [&](double own) {
+        switch (next() % 12) {
+        case 0:
+            return 0.0;
+        case 1:
+            return own * 1e300;
+        case 2:
+            return -own;
+        case 3:
+            return next() % 2 ? inf : nan;
+        case 4:
+            return own * 1e-300;
+        case 5:
+            return std::bit_cast<double>(next());
+        default:
+            return own;
+        }
+    };
+    auto temperature = [&]() {
+        static constexpr double edges[] = {
+            -273.15, -273.1499999999999, 0.0, -0.0, 40.0, 1e5, -1e5, 1e200, 1e-310};
+        switch (next() % 4) {
+        case 0:
+            return edges[next() % std::size(edges)];
+        case 1:
+            return std::bit_cast<double>(next());
+        default:
+            return -100.0 + static_cast<double>(next() % 300000) / 1000.0;
+        }
+    };
+    int refused = 0, taken = 0;
+    for (int i = 0; i < 40000; ++i) {
+        TRefrigData d = DefaultRefrigData();
+        if (i % 3 != 0) {
+            for (auto* list : {&d.lv, &d.lh, &d.ul, &d.uv, &d.kl})
+                for (double& c : *list)
+                    c = coefficient(c);
+            for (double& c : d.cl)
+                c = coefficient(c);
+            for (double& c : d.vh)
+                c = coefficient(c);
+            for (double& c : d.vv)
+                c = coefficient(c);
+        }
+        const double T = temperature();
+        double want[8] = {};
+        bool faults = false;
+        try {
+            want[0] = refcalc::LiquidCp(d, T);
+            want[1] = refcalc::LiquidVolume(d, T);
+            want[2] = refcalc::LiquidConductivity(d, T);
+            want[3] = refcalc::LiquidViscosity(d, T);
+            want[4] = refcalc::VapourViscosity(d, T);
+            want[5] = refcalc::VapourVolume(d, T);
+            want[6] = refcalc::VapourEnthalpy(d, T);
+            want[7] = refcalc::LiquidEnthalpy(d, T);
+        } catch (const EMathError&) {
+            faults = true;
+        }
+        refcalc::TSaturatedSet s{};
+        ASSERT_EQ(refcalc::TrySaturatedSet(d, T, s), !faults) << i << " T=" << T;
+        if (faults) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const double got[8] = {s.LiquidCp,        s.LiquidVolume,    s.LiquidConductivity,
+                               s.LiquidViscosity, s.VapourViscosity, s.VapourVolume,
+                               s.VapourEnthalpy,  s.LiquidEnthalpy};
+        for (int k = 0; k < 8; ++k)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(want[k]))
+                << i << " value " << k << " T=" << T;
+    }
+    EXPECT_GT(refused, 5000);
+    EXPECT_GT(taken, 10000);
 }
 
 TEST_F(BuiltInR22, FloatingPointFaultsThrow) {

@@ -154,6 +154,18 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
                       static_cast<double>(next() % 40000) / 1000.0,
                       static_cast<unsigned long long>(next() % 2000));
         texts.push_back(buf);
+        // Runs of 1 to 16 digits (digits only are read as they are scanned, up to 15), each ended
+        // by any kind of character, the end of the text included.
+        static const std::string enders(" ()-/Xcfrx\t.eE+;%a\x01\xff\0", 21);
+        std::string model;
+        for (int k = 0; k < 5; ++k) {
+            const int digits = 1 + static_cast<int>(next() % 16);
+            for (int d = 0; d < digits; ++d)
+                model += static_cast<char>('0' + next() % 10);
+            if (k < 4 || next() % 2) model += enders[next() % enders.size()];
+            if (next() % 4 == 0) model += ' ';
+        }
+        texts.push_back(model);
     }
     int valid = 0;
     for (const std::string& t : texts) {
@@ -204,7 +216,7 @@ TEST(FinAndTube, ModelTextReadAndWrittenAsBefore) {
 // its whole UpdateGeometry: the same verdict and code for every text, and the same five values.
 TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     velko::test::XorShift64 next(0xD1B54A32D192ED03ull);
-    // (Pairs of one length and one start, and one text twice: the last text read is kept.)
+    // (Pairs of one length and one start, and one text twice.)
     std::vector<std::string> texts = {"686 1720 3r 8f 9c", "686 1720 3r 8f 8c", "686 1720 3r 9f 8c",
                                       "686 1720 3r 9f 8c", "686 1720", "686 1721", "",
                                       "1", "686 by 1720", "19 720 1r 0f 1c",
@@ -221,7 +233,7 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     for (const char* h : heights)
         for (const char* f : fins)
             texts.push_back(std::string(h) + " 720 2r " + f + "f 3c");
-    // Texts too long to be kept, one after the other and again.
+    // Texts too long for the reader's copy, one after the other and again.
     const std::string pad(70, ' ');
     for (const char* t : {"686 1720 3r 8f 9c", "686 1720 3r 8f 10c", "686 1720 3r 8f 9c", "1"})
         texts.push_back(t + pad);
@@ -247,9 +259,14 @@ TEST(FinAndTube, ModelTextCheckedAsTheDefaultGeometryTakesIt) {
     int valid = 0, refusedByGeometry = 0;
     for (const std::string& t : texts) {
         TModelRec got;
-        const int code = CheckModelText(t, got);
+        TModelTextRead checkRead; // what SetModelRead takes in place of the text
+        const int code = CheckModelText(t, got, &checkRead);
         double read[5];
         const int readCode = ReadModelText(t, read);
+        ASSERT_EQ(checkRead.Code, readCode) << t;
+        if (readCode == fatOk) {
+            ASSERT_EQ(std::memcmp(checkRead.Values, read, sizeof read), 0) << t;
+        }
         TFinAndTube fresh;
         fresh.SetModelString(t);
         ASSERT_EQ(code, fresh.TakeError()) << t;

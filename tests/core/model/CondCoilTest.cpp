@@ -186,6 +186,67 @@ TEST(ConnectionSizeSearch, ChoosesTheScansSizeWhateverCameBefore) {
     }
 }
 
+// Flows at the edges where the scan's size changes, found by halving between a flow one size
+// carries and one it does not, and the flows a few units in the last place and a few parts in
+// 10^12, 10^9 and 10^6 either side: the search decides most lines from bounds of the friction
+// factor and of the saturation temperature, and an edge is where a bound too narrow would choose
+// another size.
+TEST(ConnectionSizeSearch, ChoosesTheScansSizeAtTheEdgesBetweenSizes) {
+    test::ResetProcessObjects(true);
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    const char* names[] = {"R22", "R134a", "R410A", "R717", "R1234yf", "R404A"};
+    test::XorShift64 random(47);
+    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    int edges = 0;
+    for (int i = 0; i < 150; ++i) {
+        d.fluid->SetRefrigerant(names[random() % std::size(names)]);
+        const TRefrigLib& lib = RefrigLib();
+        const double lo = lib.MinPropertyTemperature(), hi = lib.MaxPropertyTemperature();
+        c.CondState->SetCondensingTemp(lo + (hi - lo) * unit());
+        c.CondState->sc = 20 * unit();
+        auto scan = [&](double m) {
+            d.fluid->m = m;
+            return ScanEveryLineSize(c).size;
+        };
+        auto compare = [&](double m) {
+            d.fluid->m = m;
+            c.State->Vr = -7;
+            const TLineScan want = ScanEveryLineSize(c);
+            c.State->Vr = -7;
+            const TLineScan found = ConnectionSizeOf(c);
+            return want.size == found.size && want.error == found.error &&
+                   std::bit_cast<std::uint64_t>(want.vr) == std::bit_cast<std::uint64_t>(found.vr);
+        };
+        // every change of size between a trickle and a flow no line carries
+        double low = 1e-6;
+        const double top = 1e4;
+        while (low < top) {
+            const int size = scan(low);
+            double high = low * 2;
+            while (high < top && scan(high) == size)
+                high *= 2;
+            if (high >= top) break;
+            for (int step = 0; step < 60; ++step) {
+                const double mid = 0.5 * (low + high);
+                if (mid <= low || mid >= high) break;
+                (scan(mid) == size ? low : high) = mid;
+            }
+            ++edges;
+            double m = low;
+            for (int step = 0; step < 3; ++step)
+                m = std::nextafter(m, 0.0);
+            for (int step = 0; step < 7; ++step, m = std::nextafter(m, 1e300))
+                ASSERT_TRUE(compare(m)) << i << " m " << std::hexfloat << m;
+            for (double rel : {1e-12, 1e-9, 1e-6})
+                for (double m2 : {low * (1 - rel), low * (1 + rel)})
+                    ASSERT_TRUE(compare(m2)) << i << " m " << std::hexfloat << m2;
+            low = high;
+        }
+    }
+    EXPECT_GT(edges, 150 * 5) << edges; // the sizes between a trickle and no size at all
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rating invariants over a table of designs
 
@@ -394,7 +455,7 @@ TEST(SolvePasses, PlainArithmeticIsTheCheckedPassBitForBit) {
         const double fluxSeed = odd == 4 ? pick({0.0, -1.0, nan, 1e7}) : uniform(1, 5000);
         const double wall = odd == 5 ? pick({0.0, -0.003, inf}) : uniform(0.0002, 0.002);
         const double areaScale = odd == 6 ? pick({0.0, 1e-300, 1e-322, 1e300, -1.0}) : 1.0;
-        const double conductivity = odd == 7 ? pick({0.0, inf}) : 0.0;
+        const double conductivity = odd == 7 ? pick({0.0, inf, 1.7e308}) : 0.0;
         const bool fouling = random() % 2 == 0;
         struct Outcome {
             std::string fault;

@@ -1,4 +1,5 @@
 #include "numeric/TxNumeric.h"
+#include "numeric/TxLnBounds.h"
 
 #include <bit>
 #include <cmath>
@@ -184,6 +185,46 @@ TEST(Friction, ColebrookBoundsHoldTheSolution) {
             // a step from the high bound is a low bound again
             EXPECT_LE(ColebrookStep(Re, r, hi) * (1 - 1e-4), ColebrookFriction(Re, r, 0.013));
         }
+}
+
+// The bounds hold the logarithm (worked out in long double) of every positive normal double,
+// 2e-4 apart: random patterns, log-uniform magnitudes, the range ends, powers of two and the
+// neighbours of the square root of two where the reduction switches; nothing else has bounds.
+TEST(LnBounds, HoldTheLogarithm) {
+    int wrong = 0;
+    auto check = [&](double a) {
+        double lo = 7, hi = 7;
+        const bool known = LnBounds(a, lo, hi);
+        if (!(a > 0) || !std::isnormal(a)) {
+            if ((known || lo != 7 || hi != 7) && ++wrong <= 10)
+                ADD_FAILURE() << std::hexfloat << a << " has bounds";
+            return;
+        }
+        const long double ln = std::log(static_cast<long double>(a));
+        if (!(known && lo <= ln && ln <= hi && hi - lo <= 2.0001e-4) && ++wrong <= 10)
+            ADD_FAILURE() << std::hexfloat << a << ": " << lo << " " << hi;
+    };
+    test::XorShift64 random(0x1b0u);
+    for (int i = 0; i < 1000000; ++i) {
+        check(std::bit_cast<double>(random()));
+        check(std::pow(10.0, -300 + 600 * static_cast<double>(random() >> 11) * 0x1p-53));
+    }
+    constexpr double kMin = std::numeric_limits<double>::min();
+    constexpr double kMax = std::numeric_limits<double>::max();
+    for (double a : {kMin, kMax, 1.0, 0.5, 2.0, 0x1p-1022, 0x1p1023, std::nextafter(kMin, 0.0),
+                     0.0, -0.0, -1.0, std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), std::nextafter(1.0, 0.0),
+                     std::nextafter(1.0, 2.0), std::nextafter(kMax, 0.0)})
+        check(a);
+    for (int e = -1022; e <= 1023; ++e) {
+        double a = std::ldexp(std::sqrt(2.0), e - 1);
+        for (int step = 0; step < 4; ++step)
+            a = std::nextafter(a, 0.0);
+        for (int step = 0; step < 8; ++step, a = std::nextafter(a, kMax))
+            check(a);
+        check(std::ldexp(1.0, e));
+    }
 }
 
 TEST(Friction, SmoothPipeSolvesItsEquation) {
