@@ -692,9 +692,12 @@ private:
         row.noFouling = false;
         row.duty.reset();
         row.texts.clear();
+        row.cellTexts.clear();
         row.units = defaults.units; // the row's values are read in the same units
-        if (textColumns_ + defaults.texts.size() > 0)
+        if (textColumns_ + defaults.texts.size() > 0) {
             row.texts.reserve(textColumns_ + defaults.texts.size());
+            row.cellTexts.reserve(textColumns_);
+        }
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (static_cast<int>(i) == idColumn_) continue;
             const std::string_view cell = TrimmedView(cells[first + i]);

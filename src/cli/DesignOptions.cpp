@@ -95,6 +95,8 @@ int SizeMethodIndex(const std::string& name) {
 }
 
 std::string GivenText(const DesignInputs& in, std::string_view name, double value) {
+    for (auto it = in.cellTexts.rbegin(); it != in.cellTexts.rend(); ++it)
+        if (it->first == name) return Trim(it->second);
     for (auto it = in.texts.rbegin(); it != in.texts.rend(); ++it)
         if (it->first == name) return Trim(it->second);
     return FloatToStr(value);
@@ -278,7 +280,7 @@ void DesignOptionReader::Set(DesignInputs& in, std::string_view value) const {
             if (!quantity_.Read(value, v)) break;
             if (kind_ == Kind::Positive && !(v > 0)) break;
             if (kind_ == Kind::Subcooling && (v < 0 || v > 50)) break;
-            in.texts.emplace_back(name_, value);
+            in.cellTexts.emplace_back(name_, value);
             in.*number_ = v;
             return;
         }

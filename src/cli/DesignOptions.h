@@ -46,6 +46,10 @@ struct DesignInputs {
     // wrote (GivenText). (name, text) pairs; a later pair of the same name wins. A flat list,
     // because batches build these inputs for every row.
     std::vector<std::pair<std::string, std::string>> texts;
+    // The same for the values of a batch row read by its columns' readers (DesignOptionReader),
+    // as views of the option's name and of the row's cell: valid while the row is solved. They
+    // come after `texts` (the row's values replace the command line's).
+    std::vector<std::pair<std::string_view, std::string_view>> cellTexts;
     // (A batch row's merge with the command line, BatchCommand::RowInputs, names every field.)
 };
 
@@ -87,7 +91,9 @@ public:
     const std::string& Name() const { return name_; }
     // Whether the option's given text is kept (DesignInputs::texts).
     bool KeepsText() const { return number_ != nullptr; }
-    // As SetDesignOption(in, Name(), value), for a value with the row's units (in.units).
+    // As SetDesignOption(in, Name(), value), for a value with the row's units (in.units); the
+    // text a number was given as is kept in in.cellTexts, as a view of `value` (which must
+    // outlive the use of `in`), or in in.texts.
     void Set(DesignInputs& in, std::string_view value) const;
     // The text field a value sets (model, air-on, ...; nullptr for the other options). Set
     // writes into the field's own string when it holds one, so inputs used again for row after

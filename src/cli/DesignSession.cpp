@@ -337,7 +337,7 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
         lastEntry_[row] = value;
         lastHeld_[row] = HeldNumber(row, value);
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
-        Edit(row, lastHeld_[row], option, given);
+        EditNumber(row, lastHeld_[row], option, given);
         return;
     }
     if (!force && CurrentValue(row) == value) return;
@@ -466,39 +466,19 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
             c.SetModel(value.AsString());
             flowDirty_ = true;
             break;
-        case vrBarometer: {
-            // Both air states as their "%0.1f/%0.1f" texts read, at the new pressure.
-            d.FPressure = value.AsFloat();
-            const TAirStateRec on = d.FAirOn, off = d.FAirOff;
-            double db = RoundedFixed(on.db, 1);
-            double wb = RoundedFixed(on.wb, 1);
-            d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
-            db = RoundedFixed(off.db, 1);
-            wb = RoundedFixed(off.wb, 1);
-            d.FAirOff = AirStateOfPair(db, wb, d.FPressure);
-            flowDirty_ = true;
-            break;
-        }
         case vrOnCoil:
             TakeAirOn(value.AsString());
-            break;
-        case vrAirVolume:
-            c.SetAirVolume(value.AsFloat());
-            flowDirty_ = false;
-            break;
-        case vrAirVelocity:
-            c.SetFaceVelocity(value.AsFloat());
-            flowDirty_ = false;
             break;
         case vrRefrigerant:
             d.Refrig().SetRefrigerantIndex(static_cast<int>(value.AsInt()));
             d.Refrig().UpdateProperties();
             break;
+        case vrBarometer:
+        case vrAirVolume:
+        case vrAirVelocity:
         case vrCondensing:
-            c.CondState->SetCondensingTemp(value.AsFloat());
-            break;
         case vrDesignDuty:
-            d.FDesignDuty = value.AsFloat();
+            TakeNumber(row, value.AsFloat());
             break;
         default:
             break;
@@ -506,6 +486,56 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
     } catch (const std::exception& e) {
         throw UsageError(std::string("--") + option + ": the design cannot take '" +
                          given.Text() + "': " + e.what());
+    }
+}
+
+void DesignSession::EditNumber(int row, double value, const char* option,
+                               const GivenRef& given) {
+    if (!direct_) {
+        Edit(row, value, option, given);
+        return;
+    }
+    try {
+        TakeNumber(row, value);
+    } catch (const std::exception& e) {
+        throw UsageError(std::string("--") + option + ": the design cannot take '" +
+                         given.Text() + "': " + e.what());
+    }
+}
+
+void DesignSession::TakeNumber(int row, double value) {
+    TVelkoForm& d = *design_;
+    TCondCoil& c = Coil();
+    switch (row) {
+    case vrBarometer: {
+        // Both air states as their "%0.1f/%0.1f" texts read, at the new pressure.
+        d.FPressure = value;
+        const TAirStateRec on = d.FAirOn, off = d.FAirOff;
+        double db = RoundedFixed(on.db, 1);
+        double wb = RoundedFixed(on.wb, 1);
+        d.FAirOn = AirStateOfPair(db, wb, d.FPressure);
+        db = RoundedFixed(off.db, 1);
+        wb = RoundedFixed(off.wb, 1);
+        d.FAirOff = AirStateOfPair(db, wb, d.FPressure);
+        flowDirty_ = true;
+        break;
+    }
+    case vrAirVolume:
+        c.SetAirVolume(value);
+        flowDirty_ = false;
+        break;
+    case vrAirVelocity:
+        c.SetFaceVelocity(value);
+        flowDirty_ = false;
+        break;
+    case vrCondensing:
+        c.CondState->SetCondensingTemp(value);
+        break;
+    case vrDesignDuty:
+        d.FDesignDuty = value;
+        break;
+    default:
+        break;
     }
 }
 

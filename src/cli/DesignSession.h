@@ -219,6 +219,10 @@ private:
     // Edit's on-coil case itself.
     void EditAirOn(const std::string& text);
     void TakeAirOn(const std::string& text);
+    // Edit(row, value, option, given) of a number row without the TVariant, and Edit's number
+    // cases themselves.
+    void EditNumber(int row, double value, const char* option, const GivenRef& given);
+    void TakeNumber(int row, double value);
 };
 
 // The "checks" member: one object per finding (code, severity, text, value, limit, unit, source).

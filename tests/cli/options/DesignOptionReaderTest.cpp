@@ -57,8 +57,11 @@ std::string Describe(const DesignInputs& in) {
     text("units", in.units);
     number("duty", in.duty);
     text("by", in.by);
+    // (The row's values come after the command line's, in either list.)
     for (const auto& [name, given] : in.texts)
         out += "text " + name + "=" + given + "\n";
+    for (const auto& [name, given] : in.cellTexts)
+        out += "text " + std::string(name) + "=" + std::string(given) + "\n";
     return out;
 }
 
@@ -123,6 +126,26 @@ TEST(DesignOptionReader, CellsReadAsSetDesignOptionReadsThem) {
             }
         }
     EXPECT_GT(read, 10000); // most cells read: the readers' own paths are the ones compared
+}
+
+// A message quotes the text a value was given as: a row's cell over the command line's text,
+// whichever path read either, and the number itself where no text was kept.
+TEST(DesignOptionReader, MessagesQuoteTheRowsOwnText) {
+    const DesignOptionReader velocity("velocity", false), volume("volume", false);
+    DesignInputs in;
+    SetDesignOption(in, "velocity", "3");
+    SetDesignOption(in, "volume", "1.5");
+    const std::string fast = "2.50", general = "2.5m/s";
+    velocity.Set(in, fast);
+    EXPECT_EQ(GivenText(in, "velocity", 2.5), "2.50");
+    EXPECT_EQ(GivenText(in, "volume", 1.5), "1.5");
+    EXPECT_EQ(GivenText(in, "duty", 0.25), "0.25");
+    DesignInputs other;
+    SetDesignOption(other, "velocity", "3");
+    velocity.Set(other, general);
+    volume.Set(other, fast);
+    EXPECT_EQ(GivenText(other, "velocity", 2.5), "2.5m/s");
+    EXPECT_EQ(GivenText(other, "volume", 2.5), "2.50");
 }
 
 // A plain number is what ReadQuantity reads it as, for every option's conversion.
