@@ -657,10 +657,11 @@ int TCondCoil::ConnectionSize() {
                 const double dP0 = V0 * V0 * 0.5 * rho * (0.3164 / RootOf(RootOf(Re0))) /
                                    kLineBore[0] * 0.001 * LiquidLineLength;
                 const double t = dP0 / allowed;
-                if (kSmoothDropScale[k + 7] < t) k += 8;
-                if (kSmoothDropScale[k + 3] < t) k += 4;
-                if (kSmoothDropScale[k + 1] < t) k += 2;
-                if (kSmoothDropScale[k] < t) k += 1;
+                // without branches: the size varies from row to row
+                k += 8 * static_cast<int>(kSmoothDropScale[k + 7] < t);
+                k += 4 * static_cast<int>(kSmoothDropScale[k + 3] < t);
+                k += 2 * static_cast<int>(kSmoothDropScale[k + 1] < t);
+                k += static_cast<int>(kSmoothDropScale[k] < t);
                 if (k > kSizes - 1) k = kSizes - 1;
                 if (!(Re0 * kLineBore[0] >= 2300 * kLineBore[k])) {
                     k = 0;
