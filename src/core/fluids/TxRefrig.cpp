@@ -221,24 +221,6 @@ double SuperheatVolume(const TRefrigData& d, double P, double T) {
     return fp::Check(VapourVolume(d, Ts) * (1 + SuperheatFactor(d.sv, T - Ts, Ts)));
 }
 
-double PolytropicIndexBase(const TRefrigData& d, double Te, double L) {
-    const auto& c = d.ic;
-    return fp::Check(c[0] + c[7] * L +
-                     Te * (c[1] + c[2] * Te + L * (c[3] + c[4] * Te + c[5] * L + c[6] * Te * L)));
-}
-
-double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L) {
-    const auto& c = d.sc;
-    return fp::Check(PolytropicIndexBase(d, Te, L) *
-                     (1 + SH * (c[0] + c[1] * SH + Te * (c[2] + c[3] * SH))));
-}
-
-double PolytropicWork(double n, double Pin, double vin, double Pout) {
-    const double f = fp::Div(n - 1, n);
-    const double ratio = CheckedPower(fp::Div(Pout, Pin), f);
-    return fp::Div((ratio - 1) * Pin * vin, f);
-}
-
 double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts) {
     const double Pe = SatPressure(d, Te);
     const double Pc = SatPressure(d, Tc);

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "files/TxErrors.h"
+#include "numeric/TxNumeric.h"
+
 namespace velko {
 
 // The coefficient record of one refrigerant, fields in file order.
@@ -81,9 +84,23 @@ double VapourEnthalpy(const TRefrigData& d, double T);
 double SuperheatEnthalpy(const TRefrigData& d, double Ts, double T);
 double VapourVolume(const TRefrigData& d, double T);
 double SuperheatVolume(const TRefrigData& d, double P, double T);
-double PolytropicIndexBase(const TRefrigData& d, double Te, double L);
-double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L);
-double PolytropicWork(double n, double Pin, double vin, double Pout);
+// (The three of the compression work inline: a rating's duty evaluates them for every new
+// condensing temperature.)
+inline double PolytropicIndexBase(const TRefrigData& d, double Te, double L) {
+    const auto& c = d.ic;
+    return fp::Check(c[0] + c[7] * L +
+                     Te * (c[1] + c[2] * Te + L * (c[3] + c[4] * Te + c[5] * L + c[6] * Te * L)));
+}
+inline double PolytropicIndex(const TRefrigData& d, double Te, double SH, double L) {
+    const auto& c = d.sc;
+    return fp::Check(PolytropicIndexBase(d, Te, L) *
+                     (1 + SH * (c[0] + c[1] * SH + Te * (c[2] + c[3] * SH))));
+}
+inline double PolytropicWork(double n, double Pin, double vin, double Pout) {
+    const double f = fp::Div(n - 1, n);
+    const double ratio = CheckedPower(fp::Div(Pout, Pin), f);
+    return fp::Div((ratio - 1) * Pin * vin, f);
+}
 double CompressionWork(const TRefrigData& d, double Te, double Tc, double Ts);
 // The eight saturated properties a refrigerant fluid takes at T, worked out together and without
 // the checks: true when each of them, and each checked step on the way, is finite; each is then

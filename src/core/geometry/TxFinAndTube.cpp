@@ -485,11 +485,100 @@ void TFinAndTube::SetMakerModelLine(const std::string& Maker, const std::string&
 // Derived geometry
 
 void TFinAndTube::UpdateGeometry() {
+    if (UpdatePlainSteps()) return;
     try {
         UpdateSteps();
     } catch (const EMathError&) {
         FError = fatBadNumber;
     }
+}
+
+// UpdateSteps for a geometry whose tube terms are kept, without a check per step: each value by
+// the same expression, into locals, taken only when every value a step of UpdateSteps checks is
+// finite and both integer parts fit. Those steps fault exactly when such a value is not finite (a
+// quotient by zero is not) or an integer part does not fit, so UpdateSteps would then have
+// derived the same values without a fault. Otherwise nothing is changed and UpdateSteps runs.
+bool TFinAndTube::UpdatePlainSteps() {
+    if (!TubeTermsKnown()) return false;
+    const TModelRec& r = FRec;
+    const TTubeTerms& t = FTubeTerms;
+    const double faceArea = r.fHeight * r.fLength;
+    const double high = r.fHeight / r.Sy;
+    if (!(std::fabs(high) < 0x1p30)) return false;
+    const int tubesHigh = RoundEven(high);
+    const double tubeCount = tubesHigh * r.Rows;
+    const double serpRatio = r.cb == 1 ? r.Circ / r.Rows : r.Circ / tubesHigh;
+    const double circ = r.Circ >= 1 ? r.Circ : 1;
+    const double perCircuit = tubeCount / circ;
+    if (!(std::fabs(perCircuit) < 9.2e18)) return false;
+    const double fpi = r.fpi > 0 ? r.fpi : 2;
+    const double finPitch = 0.0254 / fpi;
+    const double finCount = r.fLength / finPitch;
+    const double rows = r.Rows;
+    const double whole = std::fabs(rows) < 0x1p52
+                             ? static_cast<double>(static_cast<std::int64_t>(rows))
+                             : std::trunc(rows);
+    const double depth = (whole + (r.Rows != whole ? 1 : 0)) * r.Sx;
+    const double Dc = t.Dc;
+    const double finArea = 2 * finCount *
+                           (r.Sx * r.Sy * tubeCount * r.fc + (r.fHeight + depth) * r.tf -
+                            tubeCount * Pi * Dc * Dc / 4);
+    const double totalArea = Pi * tubeCount * Dc * (r.fLength - finCount * r.tf) + finArea;
+    const double perFace = totalArea / faceArea;
+    const double areaPerFaceRow = perFace / r.Rows;
+    const double sigma = (finPitch - r.tf) * (r.Sy - Dc) / (r.Sy * finPitch);
+    const double freeFlowArea = faceArea * sigma;
+    const double dh = 4 * sigma * r.Sx / areaPerFaceRow;
+    const double insideArea = (Pi / 2 * t.Diagonal + r.fLength) * Pi * r.ID * tubeCount * r.ft;
+    const double areaRatio = totalArea / insideArea;
+    const double intVolume = tubeCount * t.TubeFlowArea * (Pi * r.Sy / 2 + r.fLength);
+    const double finShare = finArea / totalArea;
+    const double surfEff = 1 - finShare * (1 - t.FinEff);
+    // (Not listed: the values whose fault shows in a later one: a sum, product or quotient of a
+    // value that is not finite is not finite either. Tubes high is in range, so finite; the
+    // tube count is in the tubes per circuit, the rows in the depth, the fin area in the total,
+    // the area per face in the area per face and row, the free-flow ratio in the free-flow
+    // area, the fins' share in the surface efficiency. A divisor is listed itself.)
+    const double zero = (faceArea - faceArea) + (serpRatio - serpRatio) +
+                        (perCircuit - perCircuit) + (finPitch - finPitch) + (finCount - finCount) +
+                        (depth - depth) + (totalArea - totalArea) +
+                        (areaPerFaceRow - areaPerFaceRow) + (freeFlowArea - freeFlowArea) +
+                        (dh - dh) + (insideArea - insideArea) + (areaRatio - areaRatio) +
+                        (intVolume - intVolume) + (surfEff - surfEff);
+    if (!(zero == 0)) return false;
+    TModelRec& w = FRec;
+    FFaceArea = faceArea;
+    FTubesHigh = tubesHigh;
+    FTubeCount = tubeCount;
+    w.Serp = NearestSerpentine(r.Serp, serpRatio);
+    w.Circ = circ;
+    FConnEnd = static_cast<int>(static_cast<std::int64_t>(perCircuit) % 2 != 0);
+    w.fpi = fpi;
+    FFinPitch = finPitch;
+    FFinCount = finCount;
+    FDepth = depth;
+    FDc = Dc;
+    FFinHeight = t.FinHeight;
+    FFinArea = finArea;
+    FTotalArea = totalArea;
+    FAreaPerFaceRow = areaPerFaceRow;
+    FSigma = sigma;
+    FFreeFlowArea = freeFlowArea;
+    FDh = dh;
+    FTubeFlowArea = t.TubeFlowArea;
+    FInsideArea = insideArea;
+    FAreaRatio = areaRatio;
+    FIntVolume = intVolume;
+    FmL = t.mL;
+    FFinEff = t.FinEff;
+    FSurfEff = surfEff;
+    FModelValues[0] = w.fHeight;
+    FModelValues[1] = w.fLength;
+    FModelValues[2] = w.Rows;
+    FModelValues[3] = w.fpi;
+    FModelValues[4] = w.Circ;
+    FModelStringStale = true;
+    return true;
 }
 
 inline bool TFinAndTube::TubeTermsKnown() const {

@@ -265,6 +265,7 @@ private:
     static char* WriteModelString(char* buf, double heightM, double lengthM, double rows,
                                   double fpi, double circ);
     void UpdateSteps();
+    bool UpdatePlainSteps();
     bool TubeTermsKnown() const;
     void TubeSideOf(TTubeSideRec& rec) const; // TubeSide, computed
     void ReadBack();

@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -405,6 +406,165 @@ TEST(FinAndTube, KeptGeometryDerivesAsANewOne) {
     }
     EXPECT_GT(faults, 500);
     EXPECT_LT(faults, 3000);
+}
+
+// The derived values of a geometry, in the order its update sets them.
+struct TDerived {
+    double FaceArea, TubesHigh, TubeCount, ConnEnd, FinPitch, FinCount, Depth, Dc, FinHeight,
+        FinArea, TotalArea, AreaPerFaceRow, Sigma, FreeFlowArea, Dh, TubeFlowArea, InsideArea,
+        AreaRatio, IntVolume, mL, FinEff, SurfEff;
+};
+
+TDerived DerivedOf(const TFinAndTube& g) {
+    return {g.FaceArea(),
+            static_cast<double>(g.TubesHigh()),
+            g.TubeCount(),
+            static_cast<double>(g.ConnectionEnd()),
+            g.FinPitch(),
+            g.FinCount(),
+            g.Depth(),
+            g.CollarDiameter(),
+            g.FinHeight(),
+            g.FinArea(),
+            g.TotalArea(),
+            g.AreaPerFacePerRow(),
+            g.FreeFlowRatio(),
+            g.FreeFlowArea(),
+            g.HydraulicDiameter(),
+            g.TubeFlowArea(),
+            g.InsideArea(),
+            g.AreaRatio(),
+            g.InternalVolume(),
+            g.FinParameter(),
+            g.FinEfficiency(),
+            g.SurfaceEfficiency()};
+}
+
+// The update step by step with a check on every step, as it always was: it stops at the first
+// fault, with what came before it set. False for a fault.
+bool CheckedSteps(TModelRec& r, TDerived& d) {
+    constexpr double Pi = std::numbers::pi;
+    auto roundEven = [](double x) {
+        fp::Check(x);
+        double v = std::round(x);
+        if (std::fabs(x - std::trunc(x)) == 0.5) v = 2.0 * std::round(x / 2.0);
+        if (v > std::numeric_limits<std::int32_t>::max() ||
+            v < std::numeric_limits<std::int32_t>::min())
+            throw EMathError("Invalid floating point operation");
+        return static_cast<int>(v);
+    };
+    auto truncInt = [](double x) {
+        fp::Check(x);
+        if (!(std::fabs(x) < 9.2e18)) throw EMathError("Invalid floating point operation");
+        return static_cast<std::int64_t>(x);
+    };
+    try {
+        d.FaceArea = fp::Check(r.fHeight * r.fLength);
+        const int high = roundEven(fp::Div(r.fHeight, r.Sy));
+        d.TubesHigh = high;
+        d.TubeCount = fp::Check(high * r.Rows);
+        r.Serp = NearestSerpentine(r.Serp, r.cb == 1 ? fp::Div(r.Circ, r.Rows)
+                                                     : fp::Div(r.Circ, static_cast<double>(high)));
+        if (!(r.Circ >= 1)) r.Circ = 1;
+        d.ConnEnd = truncInt(fp::Div(d.TubeCount, r.Circ)) % 2 != 0;
+        if (!(r.fpi > 0)) r.fpi = 2;
+        d.FinPitch = fp::Div(0.0254, r.fpi);
+        d.FinCount = fp::Div(r.fLength, d.FinPitch);
+        const double whole = std::trunc(fp::Check(r.Rows));
+        d.Depth = fp::Check((whole + (r.Rows != whole ? 1 : 0)) * r.Sx);
+        d.Dc = fp::Check(r.OD + 2 * r.tf);
+        d.FinHeight = fp::Check((fp::Sqrt(4 * r.Sx * r.Sy / Pi) - d.Dc) / 2);
+        d.FinArea = fp::Check(2 * d.FinCount *
+                              (r.Sx * r.Sy * d.TubeCount * r.fc + (r.fHeight + d.Depth) * r.tf -
+                               d.TubeCount * Pi * d.Dc * d.Dc / 4));
+        d.TotalArea =
+            fp::Check(Pi * d.TubeCount * d.Dc * (r.fLength - d.FinCount * r.tf) + d.FinArea);
+        d.AreaPerFaceRow = fp::Div(fp::Div(d.TotalArea, d.FaceArea), r.Rows);
+        d.Sigma = fp::Div((d.FinPitch - r.tf) * (r.Sy - d.Dc), r.Sy * d.FinPitch);
+        d.FreeFlowArea = fp::Check(d.FaceArea * d.Sigma);
+        d.Dh = fp::Div(4 * d.Sigma * r.Sx, d.AreaPerFaceRow);
+        d.TubeFlowArea = fp::Check(Pi * r.ID * r.ID / 4);
+        const double diagonal = fp::Sqrt(r.Sx * r.Sx + r.Sy * r.Sy);
+        d.InsideArea = fp::Check((Pi / 2 * diagonal + r.fLength) * Pi * r.ID * d.TubeCount * r.ft);
+        d.AreaRatio = fp::Div(d.TotalArea, d.InsideArea);
+        d.IntVolume = fp::Check(d.TubeCount * d.TubeFlowArea * (Pi * r.Sy / 2 + r.fLength));
+        const double k = MaterialOf(r.Mf).Conductivity;
+        d.mL = fp::Check(fp::Sqrt(fp::Div(0.08, k * r.tf)) * d.FinHeight);
+        d.FinEff = fp::Div(std::tanh(d.mL), d.mL);
+        d.SurfEff = fp::Check(1 - fp::Div(d.FinArea, d.TotalArea) * (1 - d.FinEff));
+    } catch (const EMathError&) {
+        return false;
+    }
+    return true;
+}
+
+// A geometry that takes definition after definition (the same tube for a while, as a batch)
+// leaves what the checked steps leave, bit for bit, faults and what they leave included.
+TEST(FinAndTube, UpdateIsTheCheckedStepsBitForBit) {
+    velko::test::XorShift64 next(0xBF58476D1CE4E5B9ull);
+    const double inf = std::numeric_limits<double>::infinity();
+    auto odd = [&](double usual) { // the usual value, or one that may fault a step
+        static constexpr double edges[] = {0.0, -0.0, 1e-310, -1.0, 1e300, 1e10, 0x1p31};
+        switch (next() % 16) {
+        case 0:
+            return edges[next() % std::size(edges)];
+        case 1:
+            return next() % 2 ? inf : std::numeric_limits<double>::quiet_NaN();
+        default:
+            return usual;
+        }
+    };
+    TFinAndTube g;
+    TModelRec tube;
+    int faults = 0, derived = 0;
+    for (int i = 0; i < 30000; ++i) {
+        if (i % 40 == 0) { // another tube now and then
+            tube = TModelRec();
+            switch (next() % 4) {
+            case 1:
+                tube.Sx = 0.022, tube.Sy = 0.0254, tube.OD = 0.009525, tube.ID = 0.0089;
+                break;
+            case 2:
+                tube.Sy = odd(0.05), tube.tf = odd(0.0002);
+                break;
+            case 3:
+                tube.ID = odd(0.012), tube.ft = odd(1.2), tube.fc = odd(0.9);
+                break;
+            default:
+                break;
+            }
+        }
+        TModelRec rec = tube;
+        rec.Serp = g.Rec().Serp;
+        rec.fHeight = odd(static_cast<double>(next() % 3000) / 1000.0);
+        rec.fLength = odd(static_cast<double>(next() % 5000 + 1) / 1000.0);
+        rec.Rows = odd(static_cast<double>(static_cast<int>(next() % 45)) / 2.0);
+        rec.fpi = odd(static_cast<double>(next() % 31));
+        rec.Circ = odd(static_cast<double>(next() % 1700));
+        rec.cb = static_cast<std::int32_t>(next() % 2);
+        TModelRec want = rec;
+        TDerived wantDerived = DerivedOf(g);
+        const bool ok = CheckedSteps(want, wantDerived);
+        g.SetModelRec(rec);
+        ASSERT_EQ(g.TakeError(), ok ? fatOk : fatBadNumber) << i;
+        (ok ? derived : faults) += 1;
+        const TDerived got = DerivedOf(g);
+        ASSERT_EQ(std::memcmp(&got, &wantDerived, sizeof got), 0) << i;
+        ASSERT_EQ(g.Rec().Serp, want.Serp) << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(g.Rec().Circ),
+                  std::bit_cast<std::uint64_t>(want.Circ))
+            << i;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(g.Rec().fpi), std::bit_cast<std::uint64_t>(want.fpi))
+            << i;
+        if (ok) {
+            ASSERT_EQ(g.ModelString(),
+                      TFinAndTube::FormatModelString(want.fHeight, want.fLength, want.Rows,
+                                                     want.fpi, want.Circ))
+                << i;
+        }
+    }
+    EXPECT_GT(faults, 3000);
+    EXPECT_GT(derived, 10000);
 }
 
 // Tubes high as the C library's round gave them: the nearest integer, a tie to the even one,
