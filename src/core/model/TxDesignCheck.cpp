@@ -216,8 +216,13 @@ bool TubeSizesFit(const TModelRec& m, std::index_sequence<I...>) {
     return (TubeSizeFits(m.*kTubeSizes[I].field) && ...);
 }
 
+bool TubeSound(const TModelRec& m) {
+    return TubeSizesFit(m, std::make_index_sequence<std::size(kTubeSizes)>()) && m.ID < m.OD &&
+           m.OD < m.Sy;
+}
+
 // The tube entry: positive sizes, a bore inside the tube and tubes that fit their pitches.
-void CheckTubeData(TCondCoil& coil, TFindingList& list) {
+[[gnu::noinline]] void CheckTubeData(TCondCoil& coil, TFindingList& list) {
     const TModelRec& m = coil.Tube->Rec();
     auto source = [&] { // only for a finding
         std::string file = CoilMakers().FileName();
@@ -225,9 +230,7 @@ void CheckTubeData(TCondCoil& coil, TFindingList& list) {
             file = file.substr(slash + 1);
         return Format("tube %d of maker %s in the coil makers catalogue %s", m.Tube, m.Mnf, file);
     };
-    if (TubeSizesFit(m, std::make_index_sequence<std::size(kTubeSizes)>()) && m.ID < m.OD &&
-        m.OD < m.Sy)
-        return;
+    if (TubeSound(m)) return;
     for (const TTubeSize& s : kTubeSizes) {
         const double value = m.*s.field;
         if (TubeSizeFits(value)) continue;
@@ -284,7 +287,7 @@ bool StateInRange(const TCondRefrigState& s, std::index_sequence<I...>) {
 }
 
 // The refrigerant state read with a document: multipliers and temperatures the physics allow.
-void CheckStateData(TCondCoil& coil, TFindingList& list) {
+[[gnu::noinline]] void CheckStateData(TCondCoil& coil, TFindingList& list) {
     const TCondRefrigState& s = *coil.CondState;
     if (StateInRange(s, std::make_index_sequence<std::size(kStateRanges)>())) return;
     for (const TStateRange& range : kStateRanges) {
@@ -306,12 +309,18 @@ void CheckStateData(TCondCoil& coil, TFindingList& list) {
     }
 }
 
-void CheckCondensing(TCondCoil& coil, TFindingList& list) {
-    const TRefrigLib& lib = RefrigLib();
+// What the condensing and refrigerant-side checks read from the refrigerant, taken once.
+struct TCondensing {
+    const TRefrigLib& Lib;
+    double tc, lo, hi; // the condensing temperature and the property range
+};
+
+void CheckCondensing(TCondCoil& coil, TFindingList& list, const TCondensing& c) {
+    const TRefrigLib& lib = c.Lib;
     const std::string& r = lib.Data().RNumber;
-    const double tc = coil.CondState->GetCondensingTemp();
+    const double tc = c.tc;
     const double tcrit = lib.CriticalTemperature();
-    const double hi = lib.MaxPropertyTemperature(), lo = lib.MinPropertyTemperature();
+    const double hi = c.hi, lo = c.lo;
     auto section = [&] { // only for a finding
         return "section " + r + " of the refrigerant library " + LibraryName();
     };
@@ -433,7 +442,8 @@ void CheckFaceVelocity(TCondCoil& coil, TFindingList& list) {
 
 // Mass flux and pressure drop come from the refrigerant mass flow of the last rating.
 // With `evaluated`, the drop is handed out and the coil left as FluidPressureDrop leaves it.
-void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list, TCheckedPressureDrop* evaluated) {
+void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list, TCheckedPressureDrop* evaluated,
+                          const TCondensing& c) {
     if (!(coil.Qt > 0)) return;
     TCondensingRefrig* fluid = coil.RefFluid();
     if (!fluid) return;
@@ -447,9 +457,8 @@ void CheckRefrigerantSide(TCondCoil& coil, TFindingList& list, TCheckedPressureD
                  G, G < kMinTubeMassFlux ? kMinTubeMassFlux : kMaxTubeMassFlux, "kg/(m²·s)",
                  "range of gravity-driven film condensation in horizontal tubes");
 
-    const TRefrigLib& lib = RefrigLib();
-    const double tc = std::clamp(coil.CondState->GetCondensingTemp(), lib.MinPropertyTemperature(),
-                                 lib.MaxPropertyTemperature());
+    const TRefrigLib& lib = c.Lib;
+    const double tc = std::clamp(c.tc, c.lo, c.hi);
     const double savedVr = coil.CondState->Vr;
     try {
         const double dp = coil.FluidPressureDrop(); // kPa
@@ -509,18 +518,23 @@ void CheckContext(const TDesignCheckContext& c, TCondCoil& coil, TFindingList& l
 
 void CheckData(TCondCoil& coil, TFindingList& list) {
     CheckRefrigerantData(coil, list);
-    CheckTubeData(coil, list);
-    CheckStateData(coil, list);
+    // Sound entries, the rule, are told here; the checks that write findings run otherwise.
+    if (!TubeSound(coil.Tube->Rec())) CheckTubeData(coil, list);
+    if (!StateInRange(*coil.CondState, std::make_index_sequence<std::size(kStateRanges)>()))
+        CheckStateData(coil, list);
 }
 
 // What follows the data check, in its order.
 void CheckDesign(TCondCoil& coil, const TDesignCheckContext& context, TFindingList& list,
                  TCheckedPressureDrop* dp = nullptr) {
-    CheckCondensing(coil, list);
+    const TRefrigLib& lib = RefrigLib();
+    const TCondensing condensing{lib, coil.CondState->GetCondensingTemp(),
+                                 lib.MinPropertyTemperature(), lib.MaxPropertyTemperature()};
+    CheckCondensing(coil, list, condensing);
     CheckCircuits(coil, list);
     CheckGeometryRange(coil, list, context.Solved);
     CheckFaceVelocity(coil, list);
-    if (context.Solved) CheckRefrigerantSide(coil, list, dp);
+    if (context.Solved) CheckRefrigerantSide(coil, list, dp, condensing);
     CheckContext(context, coil, list);
 }
 
