@@ -311,16 +311,31 @@ void TCoil::SetOnCoilWetBulb(double t) {
 // ---------------------------------------------------------------------------------------------
 // Pressure drop and condensate
 
-double ContractionCoefficient(double sg) {
+namespace {
+
+// The bodies of the three below, which the air-side pressure drop takes inline.
+inline double ContractionOf(double sg) {
     return 0.503138 - 0.038765 * sg - 0.299002 * sg * sg - 0.076219 * sg * sg * sg;
+}
+inline double ExpansionOf(double sg) {
+    return 1.006211 - 2.142254 * sg + 1.105172 * sg * sg - 0.058724 * sg * sg * sg;
+}
+inline double CoreFrictionOf(double Re) {
+    return CheckedExp(-1.2 - 0.3 * CheckedLn(Re));
+}
+
+} // namespace
+
+double ContractionCoefficient(double sg) {
+    return ContractionOf(sg);
 }
 
 double ExpansionCoefficient(double sg) {
-    return 1.006211 - 2.142254 * sg + 1.105172 * sg * sg - 0.058724 * sg * sg * sg;
+    return ExpansionOf(sg);
 }
 
 double CoreFrictionFactor(double Re) {
-    return CheckedExp(-1.2 - 0.3 * CheckedLn(Re));
+    return CoreFrictionOf(Re);
 }
 
 double TCoil::AirPressureDrop() const {
@@ -329,11 +344,11 @@ double TCoil::AirPressureDrop() const {
     if (rows != Nr) Nr += 1;
     if (FaceVelocity <= 0.001) return 5 * Nr;
     const double sg = SurfaceData.Sigma;
-    const double Kc = ContractionCoefficient(sg);
-    const double Ke = ExpansionCoefficient(sg);
+    const double Kc = ContractionOf(sg);
+    const double Ke = ExpansionOf(sg);
     const double Vmax = fp::Div(FaceVelocity, sg);
     const double Re = fp::Div(AirIn->ro * Vmax * SurfaceData.Dh, AirIn->mu);
-    const double f = CoreFrictionFactor(Re);
+    const double f = CoreFrictionOf(Re);
     const double r1 = AirIn->ro, r2 = AirOut->ro, rm = (r1 + r2) / 2;
     const double r12 = fp::Div(r1, r2);
     const double dP = 0.5 * r1 * Vmax * Vmax *

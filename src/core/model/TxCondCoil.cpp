@@ -25,8 +25,17 @@
 
 namespace velko {
 
-TCondensingFilm CondensingFilm(const TCondensingRefrig& Fluid) {
+namespace {
+
+// The film's terms; the rating loop takes them from here, inline.
+inline TCondensingFilm FilmOf(const TCondensingRefrig& Fluid) {
     return {Fluid.ro * (Fluid.ro - fp::Div(1.0, Fluid.vv)) * 9.81, 0.8 * 0.951 * Fluid.Ko};
+}
+
+} // namespace
+
+TCondensingFilm CondensingFilm(const TCondensingRefrig& Fluid) {
+    return FilmOf(Fluid);
 }
 
 double CondensingCoefficient(const TTubeSideRec& TubeData, TCondensingRefrig& Fluid,
@@ -106,7 +115,7 @@ std::uint8_t TCondCoil::Solve() {
     const double airResistance = fp::Div(1.01, ho);
     Qmax = (fluid.GetTemperature() - AirIn->db) * AirCapacity;
     // The fluid's properties stay put through the loop: the film's terms are worked out once.
-    const TCondensingFilm film = CondensingFilm(fluid);
+    const TCondensingFilm film = FilmOf(fluid);
     const bool counterflow = EffectivenessFn == CounterflowEffectiveness;
     bool first = true;
     if (counterflow) {
@@ -202,11 +211,13 @@ std::uint8_t TCondCoil::Solve() {
     Qs = Qt;
     AirOut->db = AirIn->db + fp::Div(Qt, AirCapacity);
     AirOut->wa = AirIn->wa;
+    // Completed on a copy of the record (the state of its dry bulb and moisture content, z and
+    // ma carried): a failure leaves the record as it was.
     TAirStateRec rec = *AirOut;
     // An off-coil state the air properties cannot describe (a calibrated duty far beyond what
     // the air can carry, say) is a fault of the inputs, not a result: the record would keep
     // stale fields beside a dry bulb of no physical meaning.
-    if (AirState(rec, *AirOut, pmTW) != psOk)
+    if (SetState(rec, rec.pa, rec.db, rec.wa, pmTW) != psOk)
         throw EMathError(Format("No off-coil air state at a dry bulb of %0.1f °C", AirOut->db));
     *AirOut = rec;
     DewPointIn = AirIn->td;

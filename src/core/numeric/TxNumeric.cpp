@@ -41,10 +41,14 @@ double FullyRoughFriction(double r) {
     return fp::Div(1.0, d * d);
 }
 
-double ColebrookFriction(double Re, double r, double f0) {
+namespace {
+
+// ColebrookFriction from 1 / sqrt(f0) (sqrt(f0) given, as the friction factor has it already),
+// inline there.
+inline double ColebrookFrom(double Re, double r, double rootF0) {
     const double A = r / 3.7;
     const double B = fp::Div(2.51, Re);
-    double x = fp::Div(1.0, fp::Sqrt(f0));
+    double x = fp::Div(1.0, rootF0);
     // s estimates 1/g'(x); it starts from the analytic slope and is refined by secants.
     double s = fp::Div(A + B * x, A + B * (x + kTwoOverLn10));
     double g = x + 2.0 * CheckedLog10(A + B * x);
@@ -59,6 +63,12 @@ double ColebrookFriction(double Re, double r, double f0) {
         if (std::fabs(gNew) <= 1e-6 || k > 20) break;
     }
     return fp::Div(1.0, x * x);
+}
+
+} // namespace
+
+double ColebrookFriction(double Re, double r, double f0) {
+    return ColebrookFrom(Re, r, fp::Sqrt(f0));
 }
 
 double ColebrookStep(double Re, double r, double f) {
@@ -89,12 +99,13 @@ double FrictionFactor(bool Mode, double Re, double D, double e, double f0, int& 
     } else {
         const double r = fp::Div(e, D);
         if (f0 == 0.0) f0 = FullyRoughFriction(r);
-        if (fp::Sqrt(f0) * Re * r > 200.0) {
+        const double rootF0 = fp::Sqrt(f0);
+        if (rootF0 * Re * r > 200.0) {
             Regime = 2;
             return FullyRoughFriction(r);
         }
         Regime = 1;
-        return ColebrookFriction(Re, r, f0);
+        return ColebrookFrom(Re, r, rootF0);
     }
     Regime = -1;
     return (f0 >= 0.0 && f0 <= 1.0) ? f0 : 0.02;

@@ -87,10 +87,13 @@ TAirStateRec SolvedStateOfPair(double db, double wb, double pa) {
 // The states of recent on-coil pairs and the library's status after them, by the inputs' exact
 // bits: the state is a pure function of them, and a batch meets the same on-coil air again and
 // again. Two per slot, the older one replaced. The keys of a slot share one cache line and each
-// state fills two, so a look-up reads one line and a hit two more; the pressure and dry bulb of
-// a state are not kept, as they follow from the keys (see StateOf). 5 MB, zero until used. One
-// thread uses it, the first to ask (a batch worker process inherits it with its thread); the
-// others solve.
+// state fills one, so a look-up reads one line and a hit one more. A state keeps only what takes
+// work: the pressure and dry bulb follow from the keys, and the enthalpy, relative humidity,
+// density and specific heat are the library's same few operations on the kept values (see
+// StateOf). 3 MB, zero until used: a table of thousands of pages misses the address translation
+// buffers on nearly every look-up, and the page walk costs about as much as the memory access,
+// so the fewer pages the better. One thread uses it, the first to ask (a batch worker process
+// inherits it with its thread); the others solve.
 struct alignas(64) TPairKeys {
     std::uint64_t db[2] = {}, wb[2] = {}, pa[2] = {};
     std::uint8_t used = 0;   // bit i: entry i holds a state
@@ -99,11 +102,15 @@ struct alignas(64) TPairKeys {
 struct alignas(64) TPairState {
     // Every member zero by default, so the tables below are zero-initialized at compile time
     // and their pages are touched only where a state is kept, not by a start-up loop.
-    double wb = 0, ha = 0, wa = 0, rh = 0, td = 0, pv = 0, ps = 0, ro = 0, cp = 0, k = 0, mu = 0;
-    TDewPointMemo dew; // the library's kept dew point after the solve
+    double wb = 0, wa = 0, td = 0, pv = 0, ps = 0, k = 0, mu = 0;
     int status = 0;
+    // The library kept td as the dew point of pv after the solve (TDewPointMemo), so a hit
+    // hands the same back. Otherwise it kept another's, or one td differs from (a dew point
+    // above the dry bulb is the dry bulb), and a hit leaves the kept one alone: it only ever
+    // hands back what the library would work out again.
+    bool dewKept = false;
 };
-static_assert(sizeof(TPairKeys) == 64 && sizeof(TPairState) == 128);
+static_assert(sizeof(TPairKeys) == 64 && sizeof(TPairState) == 64);
 constexpr std::size_t kPairSlots = 16384;
 constinit std::array<TPairKeys, kPairSlots> gPairKeys;
 constinit std::array<std::array<TPairState, 2>, kPairSlots> gPairStates;
@@ -121,23 +128,37 @@ double Sanitised(double x) {
 
 // The state SolvedStateOfPair gave for (db, wb, pa). It set a fresh record from the clamped dry
 // bulb at pa: a solved state holds pa and that dry bulb, a refused one the same with anything not
-// finite zeroed, and z and ma are zero either way.
+// finite zeroed and its wet bulb, and z and ma are zero either way. The fields not kept are
+// worked out as the library's state did, from the same values: enthalpy, density and specific
+// heat from the dry bulb, pressure and humidity ratio, and the relative humidity as the vapour
+// pressure over the saturation pressure, at most 1.
 TAirStateRec StateOf(const TPairState& e, double db, double pa) {
     TAirStateRec rec;
     rec.pa = Sanitised(pa);
     rec.db = Sanitised(ClampDb(db));
     rec.wb = e.wb;
-    rec.ha = e.ha;
-    rec.wa = e.wa;
-    rec.rh = e.rh;
+    if (e.status != psOk) return rec;
+    const double t = rec.db, w = e.wa;
+    rec.ha = MoistEnthalpy(t, w);
+    rec.wa = w;
+    const double rh = e.pv / e.ps;
+    rec.rh = rh > 1.0 ? 1.0 : rh;
     rec.td = e.td;
     rec.pv = e.pv;
     rec.ps = e.ps;
-    rec.ro = e.ro;
-    rec.cp = e.cp;
+    rec.ro = MoistDensity(rec.pa, t, w);
+    rec.cp = 1.006 + 1.86 * w;
     rec.k = e.k;
     rec.mu = e.mu;
     return rec;
+}
+
+// The state kept of a record SolvedStateOfPair gave, with the library's status after it.
+TPairState KeptStateOf(const TAirStateRec& rec, int status) {
+    const TDewPointMemo dew = KeptDewPoint();
+    const bool dewKept = status == psOk && dew.valid && dew.ok && dew.pv == BitsOf(rec.pv) &&
+                         BitsOf(dew.td) == BitsOf(rec.td);
+    return TPairState{rec.wb, rec.wa, rec.td, rec.pv, rec.ps, rec.k, rec.mu, status, dewKept};
 }
 
 // The slot of (db, wb, pa), by the inputs' exact bits: every bit mixed in, as decimal fractions
@@ -156,9 +177,8 @@ std::size_t PairSlotOf(std::uint64_t dbb, std::uint64_t wbb, std::uint64_t pb) {
 // asked for together, the waits overlap (a hit reads one state, a miss writes one).
 void PrefetchPairSlot(std::size_t slot) {
     __builtin_prefetch(&gPairKeys[slot]);
-    const char* states = reinterpret_cast<const char*>(&gPairStates[slot]);
-    for (int line = 0; line < 4; ++line)
-        __builtin_prefetch(states + 64 * line);
+    __builtin_prefetch(&gPairStates[slot][0]);
+    __builtin_prefetch(&gPairStates[slot][1]);
 }
 
 } // namespace
@@ -178,7 +198,7 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
         if (((keys.used >> i) & 1u) && keys.db[i] == dbb && keys.wb[i] == wbb && keys.pa[i] == pb) {
             const TPairState& e = gPairStates[slot][i];
             Psychro().SetStatus(e.status);
-            KeepDewPoint(e.dew);
+            if (e.dewKept) KeepDewPoint(TDewPointMemo{BitsOf(e.pv), e.td, true, true});
             keys.recent = i;
             return StateOf(e, db, pa);
         }
@@ -191,8 +211,7 @@ TAirStateRec AirStateOfPair(double db, double wb, double pa) {
     keys.pa[i] = pb;
     keys.used |= static_cast<std::uint8_t>(1u << i);
     keys.recent = i;
-    gPairStates[slot][i] = TPairState{rec.wb, rec.ha, rec.wa, rec.rh, rec.td, rec.pv, rec.ps,
-                                      rec.ro, rec.cp, rec.k,  rec.mu, KeptDewPoint(), PsyStatus()};
+    gPairStates[slot][i] = KeptStateOf(rec, PsyStatus());
     return rec;
 }
 
