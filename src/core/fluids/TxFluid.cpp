@@ -222,10 +222,11 @@ thread_local TLastSaturated tLastSaturated;
 // this thread: a batch comes back to the same refrigerant and condensing temperature again and
 // again. The fluid's properties and the library values the update evaluated (at the temperature
 // clamped to the property range).
+// (Only what the rest follows from, by the update's own arithmetic: a small record keeps more of
+// the table in the cache.)
 struct TKeptUpdate {
-    double Cp, ro, Ko, mu, mug, vv, hfg, Pr;
-    std::uint64_t T;
-    TSaturatedProperties Values;
+    double Cp, mug;
+    TSaturatedProperties Values; // the liquid viscosity is mu, the vapour volume vv
 };
 thread_local TBitsMemo<2, TKeptUpdate, 8192> tKeptUpdates;
 
@@ -244,32 +245,37 @@ void TRefrigFluid::UpdateProperties() {
     TPropertyMemo& m = FProperties;
     const std::uint64_t tBits = std::bit_cast<std::uint64_t>(t);
     const std::uint64_t generation = lib.DataGeneration();
-    // The eight properties from a kept record of them (the memo's or the table's).
-    auto take = [this](const auto& kept) {
-        Cp = kept.Cp;
-        ro = kept.ro;
-        Ko = kept.Ko;
-        mu = kept.mu;
-        mug = kept.mug;
-        vv = kept.vv;
-        hfg = kept.hfg;
-        Pr = kept.Pr;
-    };
     if (m.Valid && m.Generation == generation && m.T == tBits) {
-        take(m);
+        Cp = m.Cp;
+        ro = m.ro;
+        Ko = m.Ko;
+        mu = m.mu;
+        mug = m.mug;
+        vv = m.vv;
+        hfg = m.hfg;
+        Pr = m.Pr;
     } else {
         const TBitsMemo<2, TKeptUpdate, 8192>::Key key = {generation, tBits};
         auto slot = tKeptUpdates.Slot(key);
+        double T = t;
+        if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
+        if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
         if (const TKeptUpdate* kept = slot.Found()) {
-            // What the update below gave for this record and temperature, and what it leaves
-            // for the next reader of the saturated properties.
-            take(*kept);
-            tLastSaturated = {generation, kept->T, kept->Values, true};
+            // What the update below gave for this record and temperature (the same steps on the
+            // same values, which were all finite), and what it leaves for the next reader of the
+            // saturated properties.
+            const TSaturatedProperties& v = kept->Values;
+            Cp = kept->Cp;
+            ro = 1 / v.LiquidVolume;
+            Ko = v.LiquidConductivity * 0.001;
+            mu = v.LiquidViscosity;
+            mug = kept->mug;
+            vv = v.VapourVolume;
+            hfg = (v.VapourEnthalpy - v.LiquidEnthalpy) * 0.001;
+            Pr = Cp * mu / Ko;
+            tLastSaturated = {generation, std::bit_cast<std::uint64_t>(T), v, true};
         } else {
             m.Valid = false;
-            double T = t;
-            if (T < lib.MinPropertyTemperature()) T = lib.MinPropertyTemperature();
-            if (T > lib.MaxPropertyTemperature()) T = lib.MaxPropertyTemperature();
             tLastSaturated.Valid = false;
             // The library's values at once; when one of them, or a quotient below, would fault,
             // one by one, so the fault comes where it always did, with what was set before it.
@@ -309,7 +315,7 @@ void TRefrigFluid::UpdateProperties() {
             const TSaturatedProperties values{liquidVolume,   mu,             conductivity,
                                               vapourEnthalpy, liquidEnthalpy, vv};
             tLastSaturated = {generation, std::bit_cast<std::uint64_t>(T), values, true};
-            slot.Keep({Cp, ro, Ko, mu, mug, vv, hfg, Pr, std::bit_cast<std::uint64_t>(T), values});
+            slot.Keep({Cp, mug, values});
         }
         // (Left invalid above when the update faults part-way.)
         m = {generation, tBits, Cp, ro, Ko, mu, mug, vv, hfg, Pr, true};

@@ -64,23 +64,39 @@ double TCondRefrigState::GetEvaporatingTemp() const {
     return te;
 }
 
-void TCondRefrigState::SetCondensingTemp(double T) {
-    if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
-    CondFluid->SetTemperature(T);
-}
-
-void TCondRefrigState::SetEvaporatingTemp(double T) {
-    te = T;
-}
-
 namespace {
 
 // The enthalpy change by the record's generation and the bits of te, the suction temperature,
 // tc, the sub-cooling and the isentropic efficiency, for this thread: it depends on nothing else,
 // and a batch comes back to the same refrigerant and condensing temperature again and again.
-thread_local TBitsMemo<6, double, 8192> tEnthalpyChanges;
+using TEnthalpyChanges = TBitsMemo<6, double, 8192>;
+thread_local TEnthalpyChanges tEnthalpyChanges;
+
+TEnthalpyChanges::Key EnthalpyChangeKey(const TRefrigLib& lib, double e, double Ts, double tc,
+                                        double sc, double Ie) {
+    return {lib.DataGeneration(),
+            std::bit_cast<std::uint64_t>(e),
+            std::bit_cast<std::uint64_t>(Ts),
+            std::bit_cast<std::uint64_t>(tc),
+            std::bit_cast<std::uint64_t>(sc),
+            std::bit_cast<std::uint64_t>(Ie)};
+}
 
 } // namespace
+
+void TCondRefrigState::SetCondensingTemp(double T) {
+    if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
+    CondFluid->SetTemperature(T);
+    // The duty at this temperature comes next, as a rule: its kept enthalpy change is fetched
+    // into the cache while the design does the rest (a table this large is mostly not there).
+    const double e = GetEvaporatingTemp();
+    tEnthalpyChanges.Prefetch(
+        EnthalpyChangeKey(RefrigLib(), e, e + sh, GetCondensingTemp(), sc, Ie));
+}
+
+void TCondRefrigState::SetEvaporatingTemp(double T) {
+    te = T;
+}
 
 void TCondRefrigState::SetDuty(double Q) {
     if (!CondFluid) throw EVelkoError("Refrigerant state has no condensing fluid");
@@ -89,10 +105,7 @@ void TCondRefrigState::SetDuty(double Q) {
     const double e = GetEvaporatingTemp();
     const double tc = GetCondensingTemp();
     const double Ts = e + sh;
-    const TBitsMemo<6, double, 8192>::Key key = {
-        lib.DataGeneration(),           std::bit_cast<std::uint64_t>(e),
-        std::bit_cast<std::uint64_t>(Ts), std::bit_cast<std::uint64_t>(tc),
-        std::bit_cast<std::uint64_t>(sc), std::bit_cast<std::uint64_t>(Ie)};
+    const TEnthalpyChanges::Key key = EnthalpyChangeKey(lib, e, Ts, tc, sc, Ie);
     auto slot = tEnthalpyChanges.Slot(key);
     if (const double* change = slot.Found()) {
         CondFluid->EnthalpyChange = *change;

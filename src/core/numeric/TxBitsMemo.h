@@ -24,10 +24,12 @@ public:
     using Key = std::array<std::uint64_t, Words>;
 
 private:
+    // (The flag beside the key: a look-up reads the start of an entry only, one cache line
+    // where the table is not in the cache.)
     struct Entry {
         Key K;
-        Value V;
         bool Valid;
+        Value V;
     };
     static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>,
                   "entries live in zeroed memory");
@@ -40,7 +42,7 @@ public:
         const Value* Found() const { return FFound; }
         void Keep(const Value& value) {
             FPair[1] = FPair[0];
-            FPair[0] = Entry{*FKey, value, true};
+            FPair[0] = Entry{*FKey, true, value};
         }
 
     private:
@@ -59,14 +61,45 @@ public:
         TSlot slot;
         slot.FKey = &key;
         slot.FPair = FEntries.get() + 2 * SetOf(key);
-        if (slot.FPair[0].Valid && slot.FPair[0].K == key)
+        if (slot.FPair[0].Valid && Same(slot.FPair[0].K, key))
             slot.FFound = &slot.FPair[0].V;
-        else if (slot.FPair[1].Valid && slot.FPair[1].K == key)
+        else if (slot.FPair[1].Valid && Same(slot.FPair[1].K, key))
             slot.FFound = &slot.FPair[1].V;
         return slot;
     }
 
+    // Asks the processor to bring a key's place into the cache: for a look-up known to come (a
+    // hint only; nothing changes).
+    // (A pair of up to two cache lines, at any alignment: its first, middle and last bytes.)
+    void Prefetch(const Key& key) const {
+        static_assert(2 * sizeof(Entry) <= 128, "a pair of up to three lines");
+        const Entry* const entries = FEntries.get();
+        if (entries == nullptr) return;
+        const char* const pair = reinterpret_cast<const char*>(entries + 2 * SetOf(key));
+        Touch(pair);
+        Touch(pair + sizeof(Entry));
+        Touch(pair + 2 * sizeof(Entry) - 1);
+    }
+
 private:
+    // A prefetch of the line of p. (GCC drops __builtin_prefetch of these addresses as a dead
+    // computation, so on x86 the instruction is written out.)
+    static void Touch(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+        __asm__ volatile("prefetcht0 %0" : : "m"(*p));
+#else
+        __builtin_prefetch(p);
+#endif
+    }
+
+    // Word by word (the array's == is a call to memcmp).
+    static bool Same(const Key& a, const Key& b) {
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < Words; ++i)
+            differ |= a[i] ^ b[i];
+        return differ == 0;
+    }
+
     static std::size_t SetOf(const Key& key) {
         std::uint64_t h = 0;
         for (std::size_t i = 0; i < Words; ++i)
