@@ -115,6 +115,22 @@ bool PaddedByBlanksOnly(std::string_view s) {
     return true;
 }
 
+// One half of an on-coil text, read as the row reads it (see Apply); decimals becomes the most
+// decimals of the halves read as plain decimals so far, or -1 once a half was read otherwise.
+[[gnu::always_inline]] inline bool ReadAirHalf(std::string_view t, double& v, int& decimals) {
+    if (TryPlainDecimal(t, v)) {
+        // The text is [-]digits[.digits]: its decimals are the digits that end it, after a ".".
+        size_t i = t.size();
+        while (i > 0 && static_cast<unsigned>(t[i - 1] - '0') < 10)
+            --i;
+        if (i > 0 && t[i - 1] == '.' && decimals >= 0)
+            decimals = std::max(decimals, static_cast<int>(t.size() - i));
+        return true; // (a plain decimal is finite)
+    }
+    decimals = -1;
+    return PaddedByBlanksOnly(t) && TryStrToFloat(t, v) && std::isfinite(v);
+}
+
 // The grid's own range rule: a value within 0.5 % of a bound passes, as a typed entry does.
 bool InRange(const RowRange& r, double v) {
     if (!std::isfinite(v)) return false;
@@ -561,7 +577,10 @@ void DesignSession::TakeAirOn(const std::string& text) {
                             ? static_cast<const TDelimNumField*>(cell)
                             : nullptr;
     int numbers = 0;
-    if (field && readAir_.count)
+    if (field && readAir_.count == 2 && readAir_.decimals >= 0)
+        numbers = PairRowNumbersOfRead(field->FormatStr, field->Factor, field->Offset, readAir_.db,
+                                       readAir_.wb, readAir_.decimals, db, wb);
+    else if (field && readAir_.count)
         numbers = PairRowNumbersOf(field->FormatStr, field->Factor, field->Offset, readAir_.count,
                                    readAir_.db, readAir_.wb, db, wb);
     else if (field)
@@ -726,12 +745,10 @@ void DesignSession::Apply(const DesignInputs& in) {
         // then keep the air it held before instead of the air given.
         // (Padded so, a half reads as its trimmed text: the reader skips those blanks itself. A
         // plain decimal, padded by nothing, is read as TryStrToFloat reads it.)
-        auto half = [](std::string_view t, double& v) {
-            return (TryPlainDecimal(t, v) || (PaddedByBlanksOnly(t) && TryStrToFloat(t, v))) &&
-                   std::isfinite(v);
-        };
-        bool ok = half(view.substr(0, slash), db);
-        if (ok && slash != std::string::npos) ok = half(view.substr(slash + 1), wb);
+        int decimals = 0; // the most of a half read as a plain decimal; -1: a half was not
+        bool ok = ReadAirHalf(view.substr(0, slash), db, decimals);
+        if (ok && slash != std::string::npos)
+            ok = ReadAirHalf(view.substr(slash + 1), wb, decimals);
         if (!ok)
             throw UsageError("--air-on: '" + text +
                              "' is not a dry bulb and wet bulb such as 35/24 (°C)");
@@ -755,7 +772,7 @@ void DesignSession::Apply(const DesignInputs& in) {
         if (text != lastAirText_ || d.FPressure != lastAirPressure_) {
             // The row reads each half as it stands, which is what was read here (the halves
             // are padded only by what its reader skips).
-            readAir_ = {slash == std::string::npos ? 1 : 2, db, wb};
+            readAir_ = {slash == std::string::npos ? 1 : 2, db, wb, decimals};
             EditAirOn(text);
             readAir_ = {};
         }

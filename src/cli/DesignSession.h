@@ -203,10 +203,12 @@ private:
     std::string lastAirText_;
     double lastAirPressure_ = 0;
     // Batch: the numbers Apply read the on-coil text as, for the edit that follows (count 2 for
-    // "db/wb", 1 for a lone dry bulb, 0 when the row must read the text itself).
+    // "db/wb", 1 for a lone dry bulb, 0 when the row must read the text itself), and the most
+    // decimals of a half when both halves were plain decimals (-1 otherwise).
     struct ReadAir {
         int count = 0;
         double db = 0, wb = 0;
+        int decimals = -1;
     } readAir_;
     // Batch: the on-coil texts the design took without its row since they were last noted in
     // heldTexts_ (the texts longer than a key holds in airLongTexts_, in their order), and the

@@ -211,6 +211,29 @@ int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int cou
     }
 }
 
+int PairRowNumbersOfRead(std::string_view fmt, double factor, double offset, double a, double b,
+                         int readDecimals, double& first, double& second) {
+    // A half read from n digits with k <= d decimals is v = RN(n / 10^k). The row rounds
+    // y = RN(|v| 10^d), which lies within 2^-52 of the whole number m = n 10^(d-k) (relatively),
+    // so within 2.3e-7 of m below 1e9: its fraction is nowhere near one half, the rounding
+    // gives m, and m / 10^d, one correctly rounded division, is RN(n / 10^k) = v again. A zero
+    // of either sign is held as +0 (hence the + 0.0).
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const bool fixedPair = fmt.size() == 11 && fmt.substr(0, 3) == "%0." && fmt[3] >= '0' &&
+                           fmt[3] <= '6' && fmt.substr(4, 5) == std::string_view("f/%0.", 5) &&
+                           fmt[9] == fmt[3] && fmt[10] == 'f';
+    if (fixedPair && factor == 1.0 && offset == 0.0 && readDecimals >= 0 &&
+        readDecimals <= fmt[3] - '0') {
+        const double scale = kScale[fmt[3] - '0'];
+        if (std::fabs(a) * scale < 999999999.0 && std::fabs(b) * scale < 999999999.0) {
+            first = a + 0.0;
+            second = b + 0.0;
+            return 2;
+        }
+    }
+    return PairRowNumbersOf(fmt, factor, offset, 2, a, b, first, second);
+}
+
 std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType,
                            int sigDigs) {
     if (IsIntegerFormat(fmt)) return FormatNumber(fmt, value);

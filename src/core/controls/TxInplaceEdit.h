@@ -53,6 +53,10 @@ bool NumberRowNumber(std::string_view fmt, TFormatType formatType, double factor
 // TryStrToFloat), 1 for a lone number a.
 int PairRowNumbersOf(std::string_view fmt, double factor, double offset, int count, double a,
                      double b, double& first, double& second);
+// The same for a pair "a/b" whose halves TryPlainDecimal read, the longer with readDecimals
+// decimals: on an unconverted row that shows at least that many, each half is held as read.
+int PairRowNumbersOfRead(std::string_view fmt, double factor, double offset, double a, double b,
+                         int readDecimals, double& first, double& second);
 
 // The display text of one number by the format and the format type (integer formats round).
 std::string NumDisplayText(double value, std::string_view fmt, TFormatType formatType, int sigDigs);

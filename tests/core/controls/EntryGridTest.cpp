@@ -2,6 +2,7 @@
 // units, the row operations and the editing behaviour a view drives.
 
 #include <tuple>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -747,6 +748,64 @@ TEST(PairRowNumbers, UnconvertedRowsGiveWhatTheWayThroughTheUnitsGives) {
             if (n == 0) continue;
             ASSERT_EQ(bits(first), bits(oldFirst)) << fmt << std::setprecision(17) << " " << a;
             ASSERT_EQ(bits(second), bits(oldSecond)) << fmt << std::setprecision(17) << " " << b;
+        }
+    }
+}
+
+// Halves read from plain decimals give the numbers PairRowNumbersOf gives for what was read,
+// bit for bit: as read where the row shows as many decimals or more, and the general way where
+// it shows fewer, converts, or the number is too large for the shown digits to be exact.
+TEST(PairRowNumbers, PlainDecimalsReadAreHeldAsRead) {
+    velko::test::XorShift64 next(0xD1B54A32D192ED03ull);
+    auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto decimalsOf = [](const std::string& t) {
+        const size_t dot = t.find('.');
+        return dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+    };
+    std::vector<std::string> texts = {"0", "-0", "-0.0", "0.000000", "5.", ".5", "-.5",
+                                      "999999999", "99999999.9", "9999999.99", "999999.999",
+                                      "123456789012345", "12345678901234.5", "0.000001",
+                                      "-0.05", "0.15", "2.675", "1.0000005"};
+    for (int i = 0; i < 30000; ++i) {
+        const int k = static_cast<int>(next() % 8);
+        const int digits = 1 + static_cast<int>(next() % 15);
+        std::string t = next() % 3 == 0 ? "-" : "";
+        std::string d;
+        for (int j = 0; j < digits; ++j)
+            d += static_cast<char>('0' + next() % 10);
+        if (k > 0 && k < digits)
+            d.insert(d.size() - static_cast<size_t>(k), ".");
+        else if (k > 0)
+            d = "." + d;
+        texts.push_back(t + d);
+    }
+    struct Row {
+        const char* fmt;
+        double factor, offset;
+    };
+    for (const Row row : {Row{"%0.0f/%0.0f", 1, 0}, Row{"%0.1f/%0.1f", 1, 0},
+                          Row{"%0.2f/%0.2f", 1, 0}, Row{"%0.6f/%0.6f", 1, 0},
+                          Row{"%0.1f/%0.1f", 1.8, 32}, Row{"%0.1f/%0.1f", 1, 0.5},
+                          Row{"%0.1f/%0.2f", 1, 0}}) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string& ta = texts[i];
+            const std::string& tb = texts[(i * 7919 + 3) % texts.size()];
+            double a = 0, b = 0;
+            if (!TryPlainDecimal(ta, a) || !TryPlainDecimal(tb, b)) continue;
+            const int decimals = std::max(decimalsOf(ta), decimalsOf(tb));
+            double first = 1, second = 1, wayFirst = 1, waySecond = 1;
+            const int n = PairRowNumbersOfRead(row.fmt, row.factor, row.offset, a, b, decimals,
+                                               first, second);
+            ASSERT_EQ(n, PairRowNumbersOf(row.fmt, row.factor, row.offset, 2, a, b, wayFirst,
+                                          waySecond))
+                << row.fmt << " " << ta << "/" << tb;
+            if (n == 0) continue;
+            ASSERT_EQ(bits(first), bits(wayFirst)) << row.fmt << " " << ta;
+            ASSERT_EQ(bits(second), bits(waySecond)) << row.fmt << " " << tb;
         }
     }
 }
