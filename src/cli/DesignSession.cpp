@@ -71,7 +71,7 @@ RowRange RangeOfRow(int row) {
     return a;
 }
 
-const std::array<RowRange, 10>& Ranges() {
+[[gnu::always_inline]] inline const std::array<RowRange, 10>& Ranges() {
     static const std::array<RowRange, 10> ranges = MakeRanges();
     return ranges;
 }
@@ -353,7 +353,13 @@ void DesignSession::ApplyRowValue(int row, double value, const char* option,
         lastEntry_[row] = value;
         lastHeld_[row] = HeldNumber(row, value);
         if (!force && CurrentValue(row) == lastHeld_[row]) return;
-        EditNumber(row, lastHeld_[row], option, given);
+        // Edit(row, lastHeld_[row], option, given), without its TVariant.
+        try {
+            TakeNumber(row, lastHeld_[row]);
+        } catch (const std::exception& e) {
+            throw UsageError(std::string("--") + option + ": the design cannot take '" +
+                             given.Text() + "': " + e.what());
+        }
         return;
     }
     if (!force && CurrentValue(row) == value) return;
@@ -499,20 +505,6 @@ void DesignSession::Edit(int row, const TVariant& entry, const char* option,
         default:
             break;
         }
-    } catch (const std::exception& e) {
-        throw UsageError(std::string("--") + option + ": the design cannot take '" +
-                         given.Text() + "': " + e.what());
-    }
-}
-
-void DesignSession::EditNumber(int row, double value, const char* option,
-                               const GivenRef& given) {
-    if (!direct_) {
-        Edit(row, value, option, given);
-        return;
-    }
-    try {
-        TakeNumber(row, value);
     } catch (const std::exception& e) {
         throw UsageError(std::string("--") + option + ": the design cannot take '" +
                          given.Text() + "': " + e.what());

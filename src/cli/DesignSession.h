@@ -221,9 +221,7 @@ private:
     // Edit's on-coil case itself.
     void EditAirOn(const std::string& text);
     void TakeAirOn(const std::string& text);
-    // Edit(row, value, option, given) of a number row without the TVariant, and Edit's number
-    // cases themselves.
-    void EditNumber(int row, double value, const char* option, const GivenRef& given);
+    // Edit's number cases, from the number itself.
     void TakeNumber(int row, double value);
 };
 
