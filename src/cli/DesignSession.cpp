@@ -703,6 +703,9 @@ void DesignSession::Apply(const DesignInputs& in) {
         }
         lastAirText_.clear();
     }
+    // The fluid's kept properties at the condensing temperature are looked up at its turn
+    // below; fetched into the cache meanwhile.
+    if (in.condensing) d.Refrig().PrefetchProperties(*in.condensing);
     ApplyMakerTube(in);
     TCondCoil& c = Coil();
     if (in.model) {

@@ -240,6 +240,10 @@ const TSaturatedProperties* LastSaturatedProperties(const TRefrigLib& lib, doubl
     return nullptr;
 }
 
+void TRefrigFluid::PrefetchProperties(double T) const {
+    tKeptUpdates.Prefetch({RefrigLib().DataGeneration(), std::bit_cast<std::uint64_t>(T)});
+}
+
 void TRefrigFluid::UpdateProperties() {
     const TRefrigLib& lib = RefrigLib();
     TPropertyMemo& m = FProperties;

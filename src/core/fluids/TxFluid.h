@@ -91,6 +91,9 @@ public:
     double GetPressure() const override;
     // Saturated properties at t clamped to the library's property range.
     void UpdateProperties() override;
+    // A hint that the properties at T of the refrigerant held now are asked for soon: their
+    // kept record, if any, is fetched into the cache. Changes nothing.
+    void PrefetchProperties(double T) const;
     void ReadStream(TValueReader& reader) override;
     void WriteStream(TValueWriter& writer) const override;
     void ReadXml(TXMLFile& doc, TXMLNode node) override;

@@ -70,14 +70,13 @@ public:
 
     // Asks the processor to bring a key's place into the cache: for a look-up known to come (a
     // hint only; nothing changes).
-    // (A pair of up to two cache lines, at any alignment: its first, middle and last bytes.)
+    // (Every line a pair spans, at any alignment.)
     void Prefetch(const Key& key) const {
-        static_assert(2 * sizeof(Entry) <= 128, "a pair of up to three lines");
         const Entry* const entries = FEntries.get();
         if (entries == nullptr) return;
         const char* const pair = reinterpret_cast<const char*>(entries + 2 * SetOf(key));
-        Touch(pair);
-        Touch(pair + sizeof(Entry));
+        for (std::size_t at = 0; at < 2 * sizeof(Entry); at += 64)
+            Touch(pair + at);
         Touch(pair + 2 * sizeof(Entry) - 1);
     }
 
