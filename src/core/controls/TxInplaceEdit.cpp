@@ -154,6 +154,12 @@ bool NumberRowNumber(std::string_view fmt, TFormatType formatType, double factor
                        fmt[3] <= '6' && fmt[4] == 'f';
     if (!fixed || !std::isfinite(value)) return false;
     const int decimals = fmt[3] - '0';
+    if (factor == 1.0 && offset == 0.0 && (formatType == ft_Fixed || formatType == ft_Manual)) {
+        // Unconverted, the number is shown as it is and the shown number reads back as itself
+        // (see PairRowNumbersOf).
+        held = RoundedFixed(value, decimals);
+        return true;
+    }
     try {
         const double shown = ToDisplayUnits(value, factor, offset);
         switch (formatType) {

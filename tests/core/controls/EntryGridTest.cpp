@@ -705,8 +705,8 @@ int PairRowNumbersOfThroughUnits(std::string_view fmt, double factor, double off
     }
 }
 
-// The short way of an unconverted row gives the same bits as the way through the units, for
-// any finite double: ties of the last digit and the doubles next to them, zeros of both signs,
+// The short way of an unconverted pair or number row gives the same bits as the way through the
+// units, for any finite double: ties of the last digit and the doubles next to them, zeros of both signs,
 // denormals, values where the rounding leaves its exact path, and doubles of random bits.
 TEST(PairRowNumbers, UnconvertedRowsGiveWhatTheWayThroughTheUnitsGives) {
     velko::test::XorShift64 next(0x9E3779B97F4A7C15ull);
@@ -748,6 +748,19 @@ TEST(PairRowNumbers, UnconvertedRowsGiveWhatTheWayThroughTheUnitsGives) {
             if (n == 0) continue;
             ASSERT_EQ(bits(first), bits(oldFirst)) << fmt << std::setprecision(17) << " " << a;
             ASSERT_EQ(bits(second), bits(oldSecond)) << fmt << std::setprecision(17) << " " << b;
+        }
+    }
+    // A number row the same way: shown through the units, rounded, and back.
+    for (const char* fmt : {"%0.0f", "%0.1f", "%0.3f", "%0.6f"}) {
+        const int decimals = fmt[3] - '0';
+        for (const TFormatType type : {ft_Fixed, ft_Manual}) {
+            for (const double v : values) {
+                double held = 1;
+                ASSERT_TRUE(NumberRowNumber(fmt, type, 1.0, 0.0, v, held)) << fmt << " " << v;
+                const double way = FromDisplayUnits(
+                    RoundedFixed(ToDisplayUnits(v, 1.0, 0.0), decimals), 1.0, 0.0);
+                ASSERT_EQ(bits(held), bits(way)) << fmt << std::setprecision(17) << " " << v;
+            }
         }
     }
 }
