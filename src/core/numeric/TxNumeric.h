@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__GLIBC__) && defined(__x86_64__)
 // The C library's pow routine itself: pow is a wrapper that calls it and hands its result back
 // untouched, only setting errno, which nothing here reads.
@@ -79,13 +83,24 @@ inline double CubeRoot(double x) {
     // Zero, infinity and NaN come back as the library gives them.
     if (magnitude == 0 || magnitude >= 0x7ff0000000000000u) return x + x;
     int xe = 0;
+    double scaled = std::fabs(x); // the bits of magnitude
     if (magnitude < 0x0010000000000000u) {
         // Subnormal: scaled into the normal range first (exact).
-        magnitude = std::bit_cast<std::uint64_t>(std::bit_cast<double>(magnitude) * 0x1p54);
+        scaled *= 0x1p54;
+        magnitude = std::bit_cast<std::uint64_t>(scaled);
         xe = -54;
     }
     xe += static_cast<int>(magnitude >> 52) - 1022;
+#if defined(__SSE2__)
+    // The same bits, formed in the floating-point register (and, or) without a round trip
+    // through an integer one: the mantissa heads the chain of the root.
+    const __m128d m =
+        _mm_or_pd(_mm_and_pd(_mm_set_sd(scaled), _mm_set_sd(std::bit_cast<double>(kFraction))),
+                  _mm_set_sd(std::bit_cast<double>(kHalf)));
+    const double xm = _mm_cvtsd_f64(m);
+#else
     const double xm = std::bit_cast<double>((magnitude & kFraction) | kHalf);
+#endif
     const double u =
         (0x1.6b69cba168ff2p-2 +
          ((0x1.8218dde9028b4p+0 +
