@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace velko {
 
@@ -100,9 +101,11 @@ private:
     }
 
     static std::size_t SetOf(const Key& key) {
-        std::uint64_t h = 0;
-        for (std::size_t i = 0; i < Words; ++i)
-            h ^= key[i] * (0x9E3779B97F4A7C15u + 2 * i);
+        // (The words' terms written out, not looped over: the compiler left the loop in.)
+        std::uint64_t h = [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((key[I] * (0x9E3779B97F4A7C15u + 2 * I)) ^ ...);
+        }
+        (std::make_index_sequence<Words>{});
         h ^= h >> 31;
         h *= 0xD6E8FEB86659FD93u;
         return static_cast<std::size_t>(h >> (64 - std::countr_zero(Sets)));
