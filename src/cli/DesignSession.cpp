@@ -433,7 +433,7 @@ void DesignSession::NoteAirTexts() {
     // the table is larger than the caches, and the look-ups do not depend on each other's
     // memory, only on each other's outcome.)
     THeldTexts& table = heldTexts_[vrOnCoil];
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 32;
     const size_t n = airTexts_.size();
     for (size_t i = 0; i < n && i < kAhead; ++i)
         table.Prefetch(airTexts_[i]);
