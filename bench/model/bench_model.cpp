@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,28 @@ void BM_Report(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Report);
+
+// The liquid connection size over 64 flows from a trickle to more than the largest line
+// carries, in a shuffled order, at eight condensing temperatures in turn (whose fluid terms the
+// coil keeps after their first pass).
+void BM_ConnectionSize(benchmark::State& state) {
+    TDefaultDesign d;
+    d.coil->Solve();
+    double flows[64];
+    for (int i = 0; i < 64; ++i)
+        flows[i] = 0.002 * std::pow(1.12, (i * 37) % 64);
+    int i = 0, t = 0;
+    for (auto _ : state) {
+        if (i == 0) {
+            d.coil->CondState->SetCondensingTemp(36 + 2.5 * t);
+            t = (t + 3) % 8;
+        }
+        d.fluid->m = flows[i];
+        benchmark::DoNotOptimize(d.coil->ConnectionSize());
+        i = (i + 1) & 63;
+    }
+}
+BENCHMARK(BM_ConnectionSize);
 
 void PrintDefaultDesign() {
     TDefaultDesign d;

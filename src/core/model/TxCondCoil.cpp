@@ -346,17 +346,11 @@ constexpr std::array<double, ConnectionSizes.size()> kLineArea = [] {
     return a;
 }();
 
-// (D_k / D_0)^4.75 for each size, and infinity past the last (the table is searched by halving
+// (D_k / D_0)^19 for each size, and infinity past the last (the table is searched by halving
 // 16 entries): with a smooth-pipe friction factor a line's pressure drop goes as D^-4.75 at one
-// flow, so size k's drop is the smallest size's over this. Only for the first guess of the
-// size, so a few units in the last place either way are of no account.
-constexpr double GuessSqrt(double x) {
-    double g = x;
-    for (int i = 0; i < 64; ++i)
-        g = 0.5 * (g + x / g);
-    return g;
-}
-constexpr std::array<double, 16> kSmoothDropScale = [] {
+// flow, so size k's drop is the smallest size's over the fourth root of this. Only for the
+// first guess of the size, so a few units in the last place either way are of no account.
+constexpr std::array<double, 16> kSmoothDropScale4 = [] {
     std::array<double, 16> s{};
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (i >= ConnectionSizes.size()) {
@@ -364,7 +358,8 @@ constexpr std::array<double, 16> kSmoothDropScale = [] {
             continue;
         }
         const double x = kLineBore[i] / kLineBore[0];
-        s[i] = x * x * x * x * GuessSqrt(x) * GuessSqrt(GuessSqrt(x));
+        const double x4 = x * x * x * x;
+        s[i] = x4 * x4 * x4 * x4 * x * x * x; // x^19
     }
     return s;
 }();
@@ -663,16 +658,20 @@ int TCondCoil::ConnectionSize() {
             // with each one's own factor.
             int k = 0;
             {
-                const double V0 = flow / kLineArea[0];
-                const double Re0 = rho * V0 * kLineBore[0] / mu;
-                const double dP0 = V0 * V0 * 0.5 * rho * (0.3164 / RootOf(RootOf(Re0))) /
-                                   kLineBore[0] * 0.001 * LiquidLineLength;
-                const double t = dP0 / allowed;
+                // The drop K rho V0^2 Re0^-0.25 over the allowed one, to the fourth power so
+                // that it takes no root: (K^4 / D0) rho^3 mu V0^7 / allowed^4.
+                constexpr double K = 0.5 * 0.3164 * 0.001 * LiquidLineLength / kLineBore[0];
+                constexpr double kDrop4 = K * K * K * K / kLineBore[0];
+                const double V0 = flow * (1 / kLineArea[0]);
+                const double V2 = V0 * V0, a2 = allowed * allowed;
+                const double t4 =
+                    (V2 * V2 * V2 * V0) * (rho * rho * rho * mu) * kDrop4 / (a2 * a2);
                 // without branches: the size varies from row to row
-                k += 8 * static_cast<int>(kSmoothDropScale[k + 7] < t);
-                k += 4 * static_cast<int>(kSmoothDropScale[k + 3] < t);
-                k += 2 * static_cast<int>(kSmoothDropScale[k + 1] < t);
-                k += static_cast<int>(kSmoothDropScale[k] < t);
+                k += 8 * static_cast<int>(kSmoothDropScale4[k + 7] < t4);
+                k += 4 * static_cast<int>(kSmoothDropScale4[k + 3] < t4);
+                k += 2 * static_cast<int>(kSmoothDropScale4[k + 1] < t4);
+                k += static_cast<int>(kSmoothDropScale4[k] < t4);
+                const double Re0 = rho * V0 * kLineBore[0] / mu;
                 if (k > kSizes - 1) k = kSizes - 1;
                 if (!(Re0 * kLineBore[0] >= 2300 * kLineBore[k])) {
                     k = 0;
