@@ -620,7 +620,7 @@ private:
             const std::string_view statusName = SolveStatusName(c.Status);
             at = out.Room(32 + statusName.size());
             *at++ = ',';
-            at = WriteWholeText(at, static_cast<std::uint64_t>(c.Status));
+            at = WriteSmallWholeText(at, c.Status);
             *at++ = ',';
             at = put(at, statusName);
             *at++ = ',';

@@ -355,11 +355,10 @@ static_assert(ShiftsInRange());
 #endif
 }
 
-// The text of f 10^e (0 < f < 10^17) at `out`, fixed or scientific, whichever is shorter. The
-// digits are first scaled to 17 places, so each form copies them at a fixed place and size (the
-// room beyond the text is scratch).
-[[gnu::always_inline]] inline char* WriteDecimal(char* out, Decimal dec) {
-    const int digitsOfF = DigitCount(dec.f);
+// The text of f 10^e (0 < f < 10^17, of digitsOfF digits) at `out`, fixed or scientific,
+// whichever is shorter. The digits are first scaled to 17 places, so each form copies them at a
+// fixed place and size (the room beyond the text is scratch).
+[[gnu::always_inline]] inline char* WriteDecimal(char* out, Decimal dec, int digitsOfF) {
     const int x = dec.e + digitsOfF - 1; // the scientific exponent
     const std::uint64_t f17 = dec.f * kPow10[17 - digitsOfF];
     const int absX = x < 0 ? -x : x;
@@ -458,9 +457,14 @@ template <bool kByBounds> char* WriteShortestOf(char* out, double value) {
         *out++ = '-';
     const std::uint64_t c = (1ULL << 52) | fraction;
     Decimal d;
-    if (kByBounds || (fraction == 0 && biased > 1) || !DigitsByOneProduct(c, biased - 1075, d))
+    if (kByBounds || (fraction == 0 && biased > 1) || !DigitsByOneProduct(c, biased - 1075, d)) {
         d = DigitsByBounds(fraction, biased);
-    return WriteDecimal(out, d);
+        return WriteDecimal(out, d, DigitCount(d.f));
+    }
+    // The one product's digits number 15 to 17: its right end z lies in [2^52 100, 2^53 1000)
+    // (c 2^q 10^m with 10^k <= 2^q < 10^(k+1)), so 4.5 10^14 <= z / 1000 < 9.1 10^15 and the
+    // digits s or 10 s + h lie in [4.5 10^14, 9.1 10^16).
+    return WriteDecimal(out, d, 15 + (d.f >= kPow10[15] ? 1 : 0) + (d.f >= kPow10[16] ? 1 : 0));
 }
 } // namespace
 
