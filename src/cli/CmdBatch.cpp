@@ -466,12 +466,12 @@ private:
     // UpperCase), found in a small table open by address (a slot holds its group + 1, or 0), at
     // least twice as large as the names are many.
     static std::uint64_t KeyHash(std::string_view key) {
-        std::uint64_t h = 0xCBF29CE484222325ull; // FNV-1a of the upper-case name
-        for (char c : key) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-        }
-        return h ^ (h >> 29);
+        // The chars with 0x20 set, the same for a letter of either case (other chars may meet
+        // in the hash, never in SameKey), a rotation apart, mixed by one product at the end.
+        std::uint64_t h = key.size();
+        for (char c : key)
+            h = ((h << 7) | (h >> 57)) ^ (static_cast<unsigned char>(c) | 0x20u);
+        return (h * 0x9E3779B97F4A7C15ull) >> 32;
     }
     // Whether `key` in upper case is `upper`.
     static bool SameKey(std::string_view key, const std::string& upper) {

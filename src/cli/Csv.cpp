@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -189,11 +190,26 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
     const bool crLf = lf < n && nextCr_ + 1 == lf; // its only CR is that of a CR LF
     if (nextQuote_ >= lf && (nextCr_ >= lf || crLf)) {
         const std::size_t last = crLf ? lf - 1 : lf; // where its text ends
-        for (;;) {
-            const std::size_t end = CommaOrEnd(b, p, last);
-            fields.views_.emplace_back(b + p, end - p);
-            if (end == last) break;
-            p = end + 1;
+        std::size_t at = p; // where the scan for commas goes on
+#if defined(__SSE2__)
+        // Sixteen chars at a time while the input has them (past the record's end too, whose
+        // commas are left out).
+        for (; at < last && n - at >= 16; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+            if (last - at < 16) commas &= (1u << (last - at)) - 1;
+            for (; commas != 0; commas &= commas - 1) {
+                const std::size_t comma = at + static_cast<std::size_t>(std::countr_zero(commas));
+                fields.views_.emplace_back(b + p, comma - p);
+                p = comma + 1;
+            }
+        }
+        at = std::min(at, last);
+#endif
+        for (;; p = at + 1) {
+            at = CommaOrEnd(b, std::max(at, p), last);
+            fields.views_.emplace_back(b + p, at - p);
+            if (at == last) break;
         }
         if (lf < n) {
             ++line_;

@@ -87,6 +87,16 @@ std::vector<std::string> Texts() {
             c = alphabet[random() % sizeof alphabet];
         texts.push_back(t);
     }
+    // Longer records of plain fields (commas and line ends at every place of a 16-char step),
+    // some with a quote or a CR late in them.
+    const char plain[] = {'a', 'b', ',', ',', ' ', '\n', '\xAC', '1'};
+    for (int i = 0; i < 4000; ++i) {
+        std::string t(random() % 120, ' ');
+        for (char& c : t)
+            c = plain[random() % sizeof plain];
+        if (i % 8 == 0 && !t.empty()) t[random() % t.size()] = i % 16 ? '"' : '\r';
+        texts.push_back(t);
+    }
     return texts;
 }
 
