@@ -549,7 +549,6 @@ int TCondCoil::ConnectionSize() {
     // losing the whole pressure) come first, and only the first line that is not, and the one
     // before it, need evaluating. Where the numbers cannot promise that, every size is tried in
     // turn as before.
-    const double Ps = line.Ps;
     const double flow = w / rho; // m³/s
     // Without a saturation pressure the scan below raises the fault where it always did.
     const bool ordered = FinitePositive(rho) && FinitePositive(mu) && FinitePositive(w) &&
@@ -559,81 +558,93 @@ int TCondCoil::ConnectionSize() {
         try {
             // Per size: the line evaluated (known), whether a line that is not too narrow loses
             // any saturation temperature, and its line velocity.
-            std::array<TLineDrop, kSizes> drops;
-            std::array<bool, kSizes> known{};
-            std::array<bool, kSizes> losing;          // written before it is read
-            std::array<double, kSizes> velocity;      // written before it is read
-            auto at = [&](int row) -> const TLineDrop& {
-                if (!known[row]) {
-                    drops[row] = LineDrop(lib, ConnectionSizes[row].ID * 0.001, Ps, tc, mu, rho,
-                                          LiquidLineLength, w);
-                    velocity[row] = drops[row].V;
-                    known[row] = true;
+            // (Kept in one place, so that the evaluations below, off the usual path, hold one
+            // reference to it rather than one to each.)
+            struct TSearch {
+                // (A constructor, so that the lists below are not zeroed as an aggregate's.)
+                TSearch(const TRefrigLib& lib, const TLineFluid& line, double tc, double w,
+                        double flow)
+                    : lib(lib), line(line), tc(tc), rho(line.rho), mu(line.mu), w(w),
+                      flow(flow), Ps(line.Ps) {}
+                const TRefrigLib& lib;
+                const TLineFluid& line;
+                double tc, rho, mu, w, flow, Ps;
+                std::array<TLineDrop, kSizes> drops;
+                std::array<bool, kSizes> known{};
+                std::array<bool, kSizes> losing;     // written before it is read
+                std::array<double, kSizes> velocity; // written before it is read
+            } s(lib, line, tc, w, flow);
+            auto at = [&s](int row) -> const TLineDrop& {
+                if (!s.known[row]) {
+                    s.drops[row] = LineDrop(s.lib, ConnectionSizes[row].ID * 0.001, s.Ps, s.tc,
+                                            s.mu, s.rho, LiquidLineLength, s.w);
+                    s.velocity[row] = s.drops[row].V;
+                    s.known[row] = true;
                 }
-                return drops[row];
+                return s.drops[row];
             };
             // A line too narrow or not, decided where it can be from bounds of the Colebrook
             // friction factor (the drop rises with the pressure drop, which rises with f), and
             // by evaluating the line otherwise.
-            auto bounded = [&](int row) __attribute__((noinline)) {
-                if (!known[row]) {
+            auto bounded = [&s, &at](int row) __attribute__((noinline)) {
+                if (!s.known[row]) {
                     const double D = ConnectionSizes[row].ID * 0.001;
-                    const double V = fp::Div(flow, std::numbers::pi * D * D / 4);
-                    const double Re = fp::Div(rho * V * D, mu);
+                    const double V = fp::Div(s.flow, std::numbers::pi * D * D / 4);
+                    const double Re = fp::Div(s.rho * V * D, s.mu);
                     const double r = RefrigPipeRoughness / D;
-                    velocity[row] = V;
+                    s.velocity[row] = V;
                     // Laminar and fully rough lines take no iteration: evaluated as they are.
                     if (Re >= 2300 && !(std::sqrt(0.013) * Re * r > 200)) {
                         auto dP = [&](double f) {
-                            return PipePressureGradient(rho, f, V, D) * 0.001 * LiquidLineLength;
+                            return PipePressureGradient(s.rho, f, V, D) * 0.001 * LiquidLineLength;
                         };
                         // tc - T((Ps - p) 1000) above the limit, and above zero, as working
                         // it out would say, from the margins where they decide it.
                         auto over = [&](double p) {
-                            const double q = (Ps - p) * 1000;
-                            if (line.Margins) {
-                                if (q < line.qOver) return true;
-                                if (q > line.qWithin) return false;
+                            const double q = (s.Ps - p) * 1000;
+                            if (s.line.Margins) {
+                                if (q < s.line.qOver) return true;
+                                if (q > s.line.qWithin) return false;
                             }
-                            return tc - lib.SatTemperature(q) > MaxLineTempDrop;
+                            return s.tc - s.lib.SatTemperature(q) > MaxLineTempDrop;
                         };
                         auto losesSome = [&](double p) {
-                            const double q = (Ps - p) * 1000;
-                            if (line.Margins && q < line.qLosing) return true;
-                            return tc - lib.SatTemperature(q) > 0;
+                            const double q = (s.Ps - p) * 1000;
+                            if (s.line.Margins && q < s.line.qLosing) return true;
+                            return s.tc - s.lib.SatTemperature(q) > 0;
                         };
                         double fLow = 0, fHigh = 0;
                         ColebrookBounds(Re, r, fLow, fHigh);
                         if (fLow > 0 && fHigh >= fLow && std::isfinite(fHigh)) {
                             const double dPLow = dP(fLow);
-                            if (!(Ps > dPLow)) return true;
+                            if (!(s.Ps > dPLow)) return true;
                             if (over(dPLow)) return true;
                             const double dPHigh = dP(fHigh);
-                            if (Ps > dPHigh && !over(dPHigh)) {
-                                losing[row] = losesSome(dPLow);
+                            if (s.Ps > dPHigh && !over(dPHigh)) {
+                                s.losing[row] = losesSome(dPLow);
                                 return false;
                             }
                             // The step from the high bound is a tighter low bound.
                             const double fLow2 = ColebrookStep(Re, r, fHigh) * (1 - 1e-4);
                             if (fLow2 > fLow && fLow2 <= fHigh) {
                                 const double dPLow2 = dP(fLow2);
-                                if (!(Ps > dPLow2) || over(dPLow2)) return true;
+                                if (!(s.Ps > dPLow2) || over(dPLow2)) return true;
                             }
                         }
                     }
                 }
                 const TLineDrop& r = at(row);
-                losing[row] = r.Drop > 0;
+                s.losing[row] = r.Drop > 0;
                 return r.Over || r.Drop > MaxLineTempDrop;
             };
             // Most lines are decided without a logarithm; the rest as above.
             auto narrow = [&](int row) {
-                if (!known[row]) {
-                    switch (QuickLineVerdict(line, flow, row, velocity[row])) {
+                if (!s.known[row]) {
+                    switch (QuickLineVerdict(line, flow, row, s.velocity[row])) {
                     case TLineVerdict::Narrow:
                         return true;
                     case TLineVerdict::Fits:
-                        losing[row] = true;
+                        s.losing[row] = true;
                         return false;
                     case TLineVerdict::Unknown:
                         break;
@@ -693,12 +704,12 @@ int TCondCoil::ConnectionSize() {
                     --k;
             }
             if (k == kSizes) {
-                State->Vr = velocity[kSizes - 1];
+                State->Vr = s.velocity[kSizes - 1];
                 return -1;
             }
             // Not narrow and losing some temperature: the answer.
-            if (losing[k] || at(k).Drop > 0) {
-                State->Vr = velocity[k];
+            if (s.losing[k] || at(k).Drop > 0) {
+                State->Vr = s.velocity[k];
                 return ConnectionSizes[k].Nominal;
             }
             // Losing no temperature at all (to round-off): the larger sizes lose no more, but
@@ -710,7 +721,7 @@ int TCondCoil::ConnectionSize() {
                     return ConnectionSizes[row].Nominal;
                 }
             }
-            State->Vr = velocity[kSizes - 1];
+            State->Vr = s.velocity[kSizes - 1];
             return -1;
         } catch (const EMathError&) {
             // Not expected within the bounds above; the scan gives whatever it always gave.
