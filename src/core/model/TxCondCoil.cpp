@@ -410,11 +410,16 @@ void LineMargins(TLineFluid& r, const std::array<double, 3>& dp, double tc, doub
 }
 
 // By the record's generation and the bits of tc and the sub-cooling, for this thread.
-thread_local TBitsMemo<3, TLineFluid, 8192> tLineFluids;
+using TLineFluids = TBitsMemo<3, TLineFluid, 8192>;
+thread_local TLineFluids tLineFluids;
+
+TLineFluids::Key LineFluidKey(const TRefrigLib& lib, double tc, double sc) {
+    return {lib.DataGeneration(), std::bit_cast<std::uint64_t>(tc),
+            std::bit_cast<std::uint64_t>(sc)};
+}
 
 TLineFluid LineFluid(const TRefrigLib& lib, double tc, double sc) {
-    const TBitsMemo<3, TLineFluid, 8192>::Key key = {
-        lib.DataGeneration(), std::bit_cast<std::uint64_t>(tc), std::bit_cast<std::uint64_t>(sc)};
+    const TLineFluids::Key key = LineFluidKey(lib, tc, sc);
     auto slot = tLineFluids.Slot(key);
     if (const TLineFluid* kept = slot.Found()) return *kept;
     TLineFluid r;
@@ -530,6 +535,11 @@ inline bool StepRange(double Re, double r, double f, double& low, double& high) 
 }
 
 } // namespace
+
+void TCondCoil::PrefetchConnectionSize() const {
+    if (!CondState->CondFluid) return;
+    tLineFluids.Prefetch(LineFluidKey(RefrigLib(), CondState->GetCondensingTemp(), CondState->sc));
+}
 
 int TCondCoil::ConnectionSize() {
     TCondensingRefrig& fluid = Connected(FRefFluid);

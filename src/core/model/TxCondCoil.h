@@ -96,6 +96,9 @@ public:
     std::uint8_t Solve() override;
     void StepByStep(double& Duty) override;
     int ConnectionSize() override;
+    // Asks for the line fluid terms ConnectionSize will look up at the state's condensing
+    // temperature and sub-cooling to be brought into the cache (a hint only; nothing changes).
+    void PrefetchConnectionSize() const;
     void PrepareSizing(double Duty) override;
     void ReadFromStream(TValueReader& reader) override;
     void ReadFromXML(TXMLFile& doc, TXMLNode node) override;
