@@ -582,6 +582,10 @@ private:
                 std::memset(at, ',', kNumbers);
                 out.End(at + kNumbers);
             } else {
+                // A sizing search moves the condensing temperature the line size is looked up
+                // by: its kept fluid terms come into the cache while the pressure drops are
+                // worked out.
+                if (design.duty) c.PrefetchConnectionSize();
                 const double airDp = c.AirPressureDrop();
                 // Evaluated by the check already, where it was (the same call on the same coil).
                 const double fluidDp = o.FluidPressureDrop.Known ? o.FluidPressureDrop.Value

@@ -831,6 +831,9 @@ void DesignSession::Apply(const DesignInputs& in) {
         ApplyRowValue(vrCondensing, *in.condensing, "condensing",
                       GivenRef(in, "condensing", *in.condensing));
     if (in.subcooling) c.CondState->sc = *in.subcooling;
+    // The line size's kept fluid terms at this condensing temperature and sub-cooling are
+    // looked up after the solve; fetched into the cache meanwhile.
+    c.PrefetchConnectionSize();
     if (in.factors && *in.factors != std::array<double, 5>{c.DutyFactor, c.hoFactor, c.hiFactor,
                                                            c.AirDPFactor, c.FluidDPFactor}) {
         const auto& f = *in.factors;
