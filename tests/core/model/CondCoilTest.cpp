@@ -72,6 +72,24 @@ TEST_F(CondCoilTest, ConnectionSizeOfR22Liquid) {
     EXPECT_NEAR(d.coil->State->Vr, 0.2 / rho / (3.14159265358979 * D * D / 4), 1e-9);
 }
 
+// A fetch into the cache ahead of the look-up is a hint: it changes no size and raises nothing,
+// even where the look-up itself would (a state with no fluid connected).
+TEST_F(CondCoilTest, LineSizeFetchChangesNothing) {
+    TDesign d;
+    TCondCoil& c = *d.coil;
+    d.fluid->m = 0.1;
+    const int size = c.ConnectionSize();
+    c.CondState->SetCondensingTemp(41.5);
+    c.PrefetchConnectionSize(); // another key's place
+    c.CondState->SetCondensingTemp(49);
+    EXPECT_EQ(c.ConnectionSize(), size);
+    TCondensingRefrig* const fluid = c.CondState->CondFluid;
+    c.CondState->CondFluid = nullptr;
+    EXPECT_NO_THROW(c.PrefetchConnectionSize());
+    EXPECT_THROW(c.ConnectionSize(), EVelkoError);
+    c.CondState->CondFluid = fluid;
+}
+
 // Every size tried in turn, smallest first: the connection size before it started from an
 // estimate. The size, the line velocity left behind and the error raised, if any.
 struct TLineScan {
