@@ -121,6 +121,17 @@ constexpr std::array<bool, 256> kFieldEnd = [] {
     return t;
 }();
 
+// Past a record whose line ends at `lf` (or that runs to the end `n` of the bytes): where the
+// next record starts, and its line.
+inline void PassRecordEnd(std::size_t lf, std::size_t n, std::size_t& at, std::size_t& line) {
+    if (lf < n) {
+        ++line;
+        at = lf + 1;
+    } else {
+        at = n;
+    }
+}
+
 // Where the unquoted text from `p` ends: the first comma, CR or LF, else `n`. Four chars a step
 // while four are left (one bound check for four), then one at a time.
 inline std::size_t FieldEnd(const char* b, std::size_t p, std::size_t n) {
@@ -211,12 +222,7 @@ bool CsvReader::NextFromBytes(CsvFields& fields) {
             fields.views_.emplace_back(b + p, at - p);
             if (at == last) break;
         }
-        if (lf < n) {
-            ++line_;
-            at_ = lf + 1;
-        } else {
-            at_ = n;
-        }
+        PassRecordEnd(lf, n, at_, line_);
         return true;
     }
     for (;;) {
@@ -325,12 +331,7 @@ bool CsvRecordScanner::Next() {
                 blank_ = false;
                 break;
             }
-        if (lf < n) {
-            ++line_;
-            at_ = lf + 1;
-        } else {
-            at_ = n;
-        }
+        PassRecordEnd(lf, n, at_, line_);
         return true;
     }
     // Quotes or CRs: the reader's own rules, character by character.
